@@ -1,0 +1,43 @@
+# Thin wrapper around CMake. `make` builds build/domrek, `make run` starts it
+# with the sample ladder, `make test` builds and runs every test (also under
+# AddressSanitizer and UndefinedBehaviorSanitizer).
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+MAKEFLAGS += --no-print-directory
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CTEST_ARGS ?= --output-on-failure -j $(JOBS)
+
+.PHONY: all build run test test-plain test-asan clean deps-build deps-test
+
+all: build
+
+deps-build:
+	@scripts/deps.sh build
+
+deps-test:
+	@scripts/deps.sh test
+
+build: deps-build
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# The working folder keeps its own domrek.tab, so edits survive the next run.
+run: build
+	@mkdir -p $(BUILD)/run
+	@[ -e $(BUILD)/run/domrek.tab ] || cp examples/domrek.tab $(BUILD)/run/domrek.tab
+	@cd $(BUILD)/run && ../domrek
+
+test: deps-test test-plain test-asan
+
+test-plain: build
+	@cd $(BUILD) && ctest $(CTEST_ARGS)
+
+test-asan: deps-test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

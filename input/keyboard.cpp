@@ -1,0 +1,72 @@
+#include "input/keyboard.h"
+
+#include "screen/console.h"
+
+namespace {
+
+constexpr int slotCount = 8;
+IdleTask idleTasks[slotCount] = {};
+int idleTaskTop = 0;
+int nextIdleTask = 0;
+
+}  // namespace
+
+int keyReady() {
+    if (console().keyHit()) return 1;
+    runIdleTask();
+    return 0;
+}
+
+KeyCode pollKey() {
+    if (keyReady() == 0) return 0;
+    int c = console().readChar();
+    if (c != 0) return c;
+    // Extended key: the scan code follows. A failed second read gives -256.
+    return static_cast<int>(static_cast<unsigned>(console().readChar()) << 8);
+}
+
+KeyCode waitKey() {
+    KeyCode key = 0;
+    while ((key = pollKey()) == 0) {
+    }
+    return key;
+}
+
+int addIdleTask(IdleTask* handle, IdleTask task) {
+    if (*handle != nullptr) return 1;
+    for (int i = 0; i < slotCount; ++i) {
+        if (idleTasks[i] == nullptr) {
+            idleTasks[i] = task;
+            if (i > idleTaskTop) idleTaskTop = i;
+            break;
+        }
+    }
+    // A full table leaves the task out, yet its handle reads as registered.
+    *handle = task;
+    return 1;
+}
+
+int removeIdleTask(IdleTask* handle) {
+    if (*handle == nullptr) return 1;
+    for (int i = 0; i < slotCount; ++i) {
+        if (idleTasks[i] == *handle) {
+            idleTasks[i] = nullptr;
+            break;
+        }
+    }
+    *handle = nullptr;
+    return 1;
+}
+
+int runIdleTask() {
+    if (IdleTask task = idleTasks[nextIdleTask]) task();
+    nextIdleTask = (nextIdleTask + 1) % (idleTaskTop + 1);
+    console().sleepMs(1);
+    return 1;
+}
+
+void resetIdleTasks() {
+    for (IdleTask& t : idleTasks) t = nullptr;
+    idleTaskTop = 0;
+    nextIdleTask = 0;
+}

@@ -1,0 +1,25 @@
+// Key input as one KeyCode per key press, and the idle tasks run one at a
+// time, round-robin, while the program waits for a key.
+#pragma once
+
+#include "input/keys.h"
+
+// A function run while waiting for a key. It must return promptly and must
+// not read keys itself.
+using IdleTask = void (*)();
+
+// 1 if a key is waiting; otherwise one idle step is taken and 0 answered.
+int keyReady();
+// The waiting key, read and removed; 0 (after an idle step) if none.
+KeyCode pollKey();
+// The next key, taking idle steps until one comes; never 0.
+KeyCode waitKey();
+
+// The handle belongs to the caller: null while not registered.
+int addIdleTask(IdleTask* handle, IdleTask task);
+int removeIdleTask(IdleTask* handle);
+// One idle step: the next slot's task, then a 1 ms sleep.
+int runIdleTask();
+
+// An empty table, as before start-up.
+void resetIdleTasks();

@@ -1,0 +1,75 @@
+#include "screen/colours.h"
+
+#include "screen/screen.h"
+
+namespace {
+
+DisplayState state = 0;
+DisplayState savedState = 0;
+
+// One role: colour and monochrome values per state, plain monochrome value.
+struct Role {
+    int colour[3];
+    int mono[3];
+    int plain;
+};
+
+int answer(const Role& r) {
+    if (screenPlainMono() != 0) return r.plain;
+    if (screenMono() != 0) return r.mono[state];
+    return r.colour[state];
+}
+
+constexpr Role text {{0x71, 0x31, 0x1B}, {0x07, 0x70, 0x70}, 0x07};
+constexpr Role output {{0x7E, 0x3E, 0x1E}, {0x0F, 0x70, 0x70}, 0x0F};
+constexpr Role field {{0x70, 0x30, 0x1F}, {0x0F, 0x70, 0x70}, 0x0F};
+constexpr Role buttonHotKey {{0x74, 0x34, 0x14}, {0x01, 0x01, 0x01}, 0x01};
+constexpr Role buttonSelected {{0x07, 0x03, 0x31}, {0x09, 0x09, 0x09}, 0x09};
+constexpr Role buttonSelectedHotKey {{0x04, 0x04, 0x34}, {0x01, 0x01, 0x01}, 0x01};
+constexpr Role menuItem {{0x30, 0x70, 0x30}, {0x70, 0x70, 0x70}, 0x70};
+constexpr Role menuHotKey {{0x34, 0x74, 0x34}, {0x01, 0x01, 0x01}, 0x01};
+constexpr Role menuOpen {{0x3E, 0x7E, 0x3E}, {0x0F, 0x0F, 0x0F}, 0x0F};
+constexpr Role menuSelected {{0x47, 0x47, 0x47}, {0x01, 0x01, 0x01}, 0x01};
+constexpr Role menuSelectedHotKey {{0x43, 0x43, 0x43}, {0x09, 0x09, 0x09}, 0x09};
+constexpr Role title {{0x1F, 0x1F, 0x1F}, {0x0F, 0x0F, 0x0F}, 0x0F};
+constexpr Role statusLine {{0x30, 0x70, 0x30}, {0x70, 0x70, 0x70}, 0x70};
+
+}  // namespace
+
+DisplayState displayState() { return state; }
+
+void enterPopupColours() {
+    if (state == 0) state = 1;
+    else if (state == 1) state = 0;
+}
+
+void leavePopupColours() { enterPopupColours(); }
+
+void enterHelpColours() {
+    savedState = state;
+    state = 2;
+}
+
+void leaveHelpColours() { state = savedState; }
+
+int attrText() { return answer(text); }
+int attrOutput() { return answer(output); }
+int attrField() { return answer(field); }
+int attrButton() { return answer(field); }
+int attrButtonHotKey() { return answer(buttonHotKey); }
+int attrButtonSelected() { return answer(buttonSelected); }
+int attrButtonSelectedHotKey() { return answer(buttonSelectedHotKey); }
+int attrMenuItem() { return answer(menuItem); }
+int attrMenuHotKey() { return answer(menuHotKey); }
+int attrMenuOpen() { return answer(menuOpen); }
+int attrMenuSelected() { return answer(menuSelected); }
+int attrMenuSelectedHotKey() { return answer(menuSelectedHotKey); }
+int attrTitle() { return answer(title); }
+// The credit text looks only at the monochrome flag.
+int attrCredit() { return screenMono() != 0 ? 0x07 : 0x13; }
+int attrStatusLine() { return answer(statusLine); }
+
+void resetColourState() {
+    state = 0;
+    savedState = 0;
+}

@@ -1,0 +1,31 @@
+// Colour roles: the attribute for each kind of screen element, answered for
+// the colour scheme chosen at start and the current display state.
+#pragma once
+
+// 0 base screen, 1 popup, 2 help.
+using DisplayState = int;
+
+DisplayState displayState();
+void enterPopupColours();
+void leavePopupColours();
+void enterHelpColours();
+void leaveHelpColours();
+
+int attrText();
+int attrOutput();
+int attrField();
+int attrButton();
+int attrButtonHotKey();
+int attrButtonSelected();
+int attrButtonSelectedHotKey();
+int attrMenuItem();
+int attrMenuHotKey();
+int attrMenuOpen();
+int attrMenuSelected();
+int attrMenuSelectedHotKey();
+int attrTitle();
+int attrCredit();
+int attrStatusLine();
+
+// State 0 and an empty saved slot, as before start-up.
+void resetColourState();

@@ -1,0 +1,22 @@
+// Taking over the console at start, handing it back at the end, and the
+// stack of saved screens every view rests on.
+#pragma once
+
+// One saved screen: cells, cursor offset, cursor mode and attribute.
+struct SavedScreen;
+
+// Measures the console, reads "SCHERM", saves the screen found and hides
+// the cursor.
+void screenOpen();
+// Restores every saved screen in turn (the last is the one found at start)
+// and shows the cursor.
+void screenClose();
+void pushScreen();
+void popScreen();
+int screenMono();
+int screenPlainMono();
+
+// Entries on the save stack (1 while only the screen found at start is).
+int saveStackDepth();
+// Empties the stack and clears the flags, as before start-up.
+void resetScreenState();

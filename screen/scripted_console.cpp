@@ -1,0 +1,82 @@
+#include "screen/scripted_console.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "screen/cp437.h"
+
+ScriptedConsole::ScriptedConsole(int cols, int rows, int colourBits)
+    : CellGrid(cols, rows, colourBits) {}
+
+void ScriptedConsole::feedKey(int keyCode) {
+    if (keyCode >= 256) {
+        script_.push_back({0, 0});
+        script_.push_back({(keyCode >> 8) & 0xFF, 0});
+    } else {
+        script_.push_back({keyCode, 0});
+    }
+}
+
+void ScriptedConsole::feedKeys(std::initializer_list<int> keyCodes) {
+    for (int k : keyCodes) feedKey(k);
+}
+
+void ScriptedConsole::feedText(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) feedKey(static_cast<unsigned char>(*p));
+}
+
+void ScriptedConsole::feedPause(int polls) {
+    if (polls > 0) script_.push_back({0, polls});
+}
+
+bool ScriptedConsole::keyboardGone() const { return script_.empty(); }
+
+bool ScriptedConsole::keyHit() {
+    ++keyTests_;
+    if (!script_.empty() && script_.front().pause > 0) {
+        if (--script_.front().pause == 0) script_.pop_front();
+        return false;
+    }
+    return true;  // a scripted key, or the gone keyboard's endless Esc
+}
+
+int ScriptedConsole::readChar() {
+    ++reads_;
+    // A pause only delays keys; a read during one takes the key after it.
+    while (!script_.empty() && script_.front().pause > 0) script_.pop_front();
+    int value = 27;
+    if (script_.empty()) {
+        if (++goneReads_ > goneReadLimit)
+            throw std::runtime_error("scripted console: still reading long after the keyboard went away");
+    } else {
+        value = script_.front().value;
+        script_.pop_front();
+    }
+    if (onRead_) onRead_(value);
+    return value;
+}
+
+void ScriptedConsole::tone(int hz, int ms) { tones_.emplace_back(hz, ms); }
+
+void ScriptedConsole::sleepMs(int ms) {
+    ++sleepCount_;
+    sleptMs_ += ms;
+    if (advance_) timeMs_ = (timeMs_ + ms) % (24L * 3600 * 1000);
+}
+
+void ScriptedConsole::setTimeOfDay(int hours, int minutes, int seconds) {
+    timeMs_ = ((hours * 60L + minutes) * 60L + seconds) * 1000L;
+}
+
+void ScriptedConsole::timeOfDay(char out[9]) {
+    long s = (timeMs_ / 1000) % (24L * 3600);
+    std::snprintf(out, 9, "%02ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+}
+
+std::string ScriptedConsole::rowText(int row) const { return rowText(row, 0, cols_); }
+
+std::string ScriptedConsole::rowText(int row, int col, int length) const {
+    std::string out;
+    for (int c = col; c < col + length && c < cols_; ++c) appendUtf8(out, cp437ToUnicode(charAt(row, c)));
+    return out;
+}

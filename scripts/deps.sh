@@ -1,0 +1,45 @@
+#!/bin/sh
+# Makes sure the Debian packages a make target needs are installed.
+# Usage: scripts/deps.sh build|test|bench|fuzz
+# As root the missing ones are installed with apt-get; otherwise the exact
+# command is printed and the script fails.
+set -u
+
+need="cmake g++ make pkg-config libncurses-dev"
+case "${1:-build}" in
+  build) ;;
+  test)  need="$need libgtest-dev tmux clang" ;;
+  fuzz)  need="$need clang" ;;
+  bench) need="$need dialog python3" ;;
+  *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
+esac
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  # Not a Debian system: trust the tools that are there, and say which ones.
+  echo "deps.sh: no dpkg here; needs the equivalents of: $need" >&2
+  exit 0
+fi
+
+missing=""
+for p in $need; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  case "$status" in
+    *"install ok installed"*) ;;
+    *) missing="$missing $p" ;;
+  esac
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "deps.sh: installing$missing" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >/dev/null && apt-get install -y -qq $missing >/dev/null || {
+    echo "deps.sh: apt-get could not install$missing" >&2
+    exit 1
+  }
+  exit 0
+fi
+
+echo "Missing packages. Install them with:" >&2
+echo "  sudo apt-get install -y$missing" >&2
+exit 1
