@@ -70,7 +70,11 @@ void ScriptedConsole::setTimeOfDay(int hours, int minutes, int seconds) {
 
 void ScriptedConsole::timeOfDay(char out[9]) {
     long s = (timeMs_ / 1000) % (24L * 3600);
-    std::snprintf(out, 9, "%02ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+    if (s < 0) s += 24L * 3600;
+    int h = static_cast<int>(s / 3600) % 24;
+    int m = static_cast<int>(s / 60) % 60;
+    int sec = static_cast<int>(s % 60);
+    std::snprintf(out, 9, "%02d:%02d:%02d", h, m, sec);
 }
 
 std::string ScriptedConsole::rowText(int row) const { return rowText(row, 0, cols_); }
