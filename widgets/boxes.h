@@ -1,0 +1,13 @@
+// Centred message, input, list and notice boxes, and the button bar.
+#pragma once
+
+#include "input/keys.h"
+
+// Index of the chosen button, or -1 when cancelled.
+int messageBox(const char* text, const char* const* buttons);
+KeyCode inputBox(const char* text, char* buffer, int width);
+KeyCode listBox(const char* const* items, int* sel);
+int noticeBox(const char* text);
+void drawButtonBar(int row, int col, int sel, const char* const* buttons);
+KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons);
+int buttonBarActive();

@@ -1,0 +1,13 @@
+// Labels with highlighted hot keys, the hot-key lookup every chooser uses,
+// and the framed, scrolling pick list.
+#pragma once
+
+#include "input/keys.h"
+
+// Covers width + 2 cells, from col - 1 to col + width; "-" draws a line.
+void drawLabel(int row, int col, int width, const char* text, int attr, int hotAttr);
+// A letter or digit that is a hot key of one of the texts selects it
+// (*index) and becomes Tab; any other key is left alone.
+void findHotKey(KeyCode* key, const char* const* texts, int* index);
+// mode 1 is interactive; any other mode only draws and returns -1.
+KeyCode pickList(int mode, int top, int col, int width, int rows, const char* const* items, int* sel);
