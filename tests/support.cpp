@@ -4,6 +4,7 @@
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "widgets/field.h"
 
 namespace {
 std::unique_ptr<ScriptedConsole> current;
@@ -14,6 +15,7 @@ ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
     resetColourState();
     resetOutputState();
     resetIdleTasks();
+    resetInsertMode();
     current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
     installConsole(current.get());
     return *current;
