@@ -15,6 +15,7 @@ CellGrid::CellGrid(int cols, int rows, int colourBits)
 VideoMode CellGrid::videoMode() { return {colourBits_, cols_, rows_}; }
 
 void CellGrid::setCursorPos(int row, int col) {
+    ++cursorPosCalls_;
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_) {
         ++outsideAccesses_;
         return;
@@ -24,7 +25,10 @@ void CellGrid::setCursorPos(int row, int col) {
 }
 
 CursorShape CellGrid::cursorShape() { return shape_; }
-void CellGrid::setCursorShape(const CursorShape& shape) { shape_ = shape; }
+void CellGrid::setCursorShape(const CursorShape& shape) {
+    ++cursorShapeCalls_;
+    shape_ = shape;
+}
 
 int CellGrid::cellIndex(int row, int col) {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_) {
