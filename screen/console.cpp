@@ -4,8 +4,9 @@
 #include <cstring>
 
 CellGrid::CellGrid(int cols, int rows, int colourBits)
-    : cells_(static_cast<size_t>(std::max(cols, 1)) * std::max(rows, 1) * 2, 0),
-      cols_(std::max(cols, 1)), rows_(std::max(rows, 1)), colourBits_(colourBits) {
+    : cols_(std::clamp(cols, 1, maxConsoleSide)), rows_(std::clamp(rows, 1, maxConsoleSide)),
+      colourBits_(colourBits) {
+    cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) * 2, 0);
     for (size_t i = 0; i < cells_.size(); i += 2) {
         cells_[i] = ' ';
         cells_[i + 1] = 0x07;

@@ -52,6 +52,10 @@ public:
     virtual void timeOfDay(char out[9]) = 0;
 };
 
+// Largest number of rows or columns a console has, so that rows x columns
+// cells of two bytes each stay within an int.
+constexpr int maxConsoleSide = 32767;
+
 // The video part over a grid of cells, with the placement rules the output
 // code relies on: a write that passes the last column goes on at the start of
 // the next row, one that passes the last cell of the screen is cut there, and

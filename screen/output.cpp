@@ -44,10 +44,6 @@ void writeAtCursor(const char* chars, int count) {
     console().writeCharsAttr(chars, count, offset / conCols, offset % conCols, attribute);
 }
 
-// Largest side of the console, so that rows x columns cells of two bytes
-// stay within an int.
-constexpr int maxConsoleSide = 32767;
-
 }  // namespace
 
 void syncCursor() {
