@@ -5,6 +5,7 @@
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "widgets/field.h"
 
 namespace {
 std::unique_ptr<ScriptedConsole> current;
@@ -16,6 +17,7 @@ ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
     resetOutputState();
     resetIdleTasks();
     resetClock();
+    resetInsertMode();
     current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
     installConsole(current.get());
     return *current;
