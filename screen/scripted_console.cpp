@@ -10,9 +10,7 @@ ScriptedConsole::ScriptedConsole(int cols, int rows, int colourBits)
     : CellGrid(cols, rows, colourBits) {}
 
 void ScriptedConsole::feedKey(int keyCode) {
-    if (keyCode < 0) {
-        script_.push_back({-1, 0});
-    } else if (keyCode >= 256) {
+    if (keyCode >= 256) {
         script_.push_back({0, 0});
         script_.push_back({(keyCode >> 8) & 0xFF, 0});
     } else {
