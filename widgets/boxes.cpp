@@ -201,6 +201,9 @@ KeyCode listBox(const char* const* items, int* sel) {
 }
 
 int noticeBox(const char* text) {
+    // Inside the help view the help colours are already in force; entering
+    // them again would overwrite the state that view returns to.
+    if (displayState() == 2) return messageBox(text, noticeButtons);
     enterHelpColours();
     int r = messageBox(text, noticeButtons);
     leaveHelpColours();
