@@ -1,9 +1,11 @@
 #include "tests/support.h"
 
+#include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "widgets/field.h"
 
 namespace {
 std::unique_ptr<ScriptedConsole> current;
@@ -14,6 +16,8 @@ ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
     resetColourState();
     resetOutputState();
     resetIdleTasks();
+    resetClock();
+    resetInsertMode();
     current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
     installConsole(current.get());
     return *current;
