@@ -6,10 +6,12 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 MAKEFLAGS += --no-print-directory
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all build run test test-plain test-asan clean deps-build deps-test
+.PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build clean deps-build deps-test deps-fuzz
 
 all: build
 
@@ -18,6 +20,9 @@ deps-build:
 
 deps-test:
 	@scripts/deps.sh test
+
+deps-fuzz:
+	@scripts/deps.sh fuzz
 
 build: deps-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -30,7 +35,7 @@ run: build
 	@[ -e $(BUILD)/run/domrek.tab ] || cp $(BUILD)/examples/domrek.tab $(BUILD)/run/domrek.tab
 	@cd $(BUILD)/run && ../domrek
 
-test: deps-test test-plain test-asan
+test: deps-test test-fuzz test-asan test-plain
 
 test-plain: build
 	@cd $(BUILD) && ctest $(CTEST_ARGS)
@@ -41,5 +46,17 @@ test-asan: deps-test
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
 
+# libFuzzer targets, built with clang. `make fuzz` runs each for FUZZ_SECONDS;
+# `make test` runs each briefly.
+fuzz-build: deps-fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test-fuzz: fuzz-build
+	@scripts/fuzz.sh $(FUZZ_BUILD) 10
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

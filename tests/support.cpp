@@ -11,10 +11,12 @@
 #include <iterator>
 
 #include "app/ladder.h"
+#include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "widgets/field.h"
 
 namespace {
 std::unique_ptr<ScriptedConsole> current;
@@ -25,6 +27,8 @@ ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
     resetColourState();
     resetOutputState();
     resetIdleTasks();
+    resetClock();
+    resetInsertMode();
     resetLadder();
     current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
     installConsole(current.get());

@@ -10,8 +10,8 @@
 #include "screen/scripted_console.h"
 
 // Installs a new scripted console of the given size and resets the screen,
-// colour, output, idle-task and ladder state. Returns the console (owned by
-// the support code until the next call).
+// colour, output, idle-task, clock, insert-mode and ladder state. Returns the
+// console (owned by the support code until the next call).
 ScriptedConsole& freshConsole(int cols = 80, int rows = 25, int colourBits = 4);
 
 // A new empty folder that is the current folder for the object's lifetime;
