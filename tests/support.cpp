@@ -1,5 +1,6 @@
 #include "tests/support.h"
 
+#include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/output.h"
@@ -14,6 +15,7 @@ ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
     resetColourState();
     resetOutputState();
     resetIdleTasks();
+    resetClock();
     current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
     installConsole(current.get());
     return *current;

@@ -7,6 +7,6 @@
 #include "screen/scripted_console.h"
 
 // Installs a new scripted console of the given size and resets the screen,
-// colour, output and idle-task state. Returns the console (owned by the
+// colour, output, idle-task and clock state. Returns the console (owned by the
 // support code until the next call).
 ScriptedConsole& freshConsole(int cols = 80, int rows = 25, int colourBits = 4);
