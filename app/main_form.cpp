@@ -8,12 +8,7 @@
 #include "app/number_text.h"
 #include "app/premium.h"
 #include "app/projection.h"
-// TODO(calculator): the clock module is still on its way; drop this guard
-// once input/clock.h is on main.
-#if __has_include("input/clock.h")
 #include "input/clock.h"
-#define DOMREK_HAVE_CLOCK 1
-#endif
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/output.h"
@@ -202,9 +197,7 @@ void drawMainScreen() {
     drawMenuBar(1, 0, 79, mainMenu);
     drawLabels();
     drawStatusLine();
-#ifdef DOMREK_HAVE_CLOCK
     startClock(0, screenCols() - 10);
-#endif
 }
 
 void showHelp() {
