@@ -122,17 +122,18 @@ KeyCode editCurrentField(FormState& form) {
     return key;
 }
 
-// The net premium from column 32 up to the last column; a value too long
-// for that space is shown shorter (see formatPremium). The rest of the row
-// is blanked so no digits of a longer earlier value are left behind.
+// The net premium as "%-8.2f" from column 32, in a shorter form of the same
+// amount when that would pass the last column. The rest of the row is
+// blanked so no digits of a longer earlier value are left behind.
 void showNet(double net) {
     constexpr int room = layoutCols - outputCol;
     char line[lineSize];
-    int n = std::snprintf(line, sizeof line, "%-8.2f", net);
-    if (n < 0 || n > room) fitNumber(line, sizeof line, net, room, 2, Align::Left);
+    fitNumber(line, sizeof line, net, room, 2, Align::Left);
+    int length = room;
+    while (length > premiumWidth && line[length - 1] == ' ') --length;
+    line[length] = '\0';
     putStringAt(netRow, outputCol, attrOutput(), line);
-    int end = outputCol + (n < 0 || n > room ? room : n);
-    for (int col = end; col < layoutCols; ++col) putCharAt(netRow, col, attrText(), ' ');
+    for (int col = outputCol + length; col < layoutCols; ++col) putCharAt(netRow, col, attrText(), ' ');
 }
 
 void showResults(const FormState& form) {

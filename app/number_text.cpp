@@ -36,6 +36,12 @@ bool fits(char (&scratch)[scratchSize], const char* fmt, int precision, double v
 bool fitNumber(char* out, size_t outSize, double value, int width, int decimals, Align align) {
     if (outSize == 0) return false;
     if (width < 1 || static_cast<size_t>(width) >= outSize) width = static_cast<int>(outSize) - 1;
+    // A NaN's sign bit says nothing about the value: always "nan".
+    if (std::isnan(value)) {
+        placeText(out, outSize, width >= 3 ? "nan" : "", width, align);
+        if (width < 3) fillStars(out, outSize, width);
+        return true;
+    }
     char scratch[scratchSize];
     for (int d = decimals; d >= 0; --d) {
         if (fits(scratch, "%.*f", d, value, width)) {
