@@ -89,15 +89,15 @@ void openTable(WorkingCopy& copy) {
 // form (false when the value had to be shortened to fit).
 bool formatCell(char* buffer, const WorkingRow& row, int column) {
     if (column != 1) return fitInt(buffer, lineSize, row.next[column - 2], nextWidth);
-    int n = std::snprintf(buffer, lineSize, "%5.1f", static_cast<double>(row.discount));
-    if (n >= 0 && n <= discountEditWidth) return true;
-    fitNumber(buffer, lineSize, row.discount, discountEditWidth, 1, Align::Right);
-    return false;
+    // "%5.1f", or its six-character form ("-100.0") that still fits the cells.
+    if (fitNumber(buffer, lineSize, row.discount, discountEditWidth - 1, 1, Align::Right)) return true;
+    return fitNumber(buffer, lineSize, row.discount, discountEditWidth, 1, Align::Right);
 }
 
 // Edits one cell and reads it back, whatever key ended the edit. A value
-// that had to be shortened to be offered, and whose text was left as it
-// was, keeps its own value: visiting a cell never changes what it holds.
+// that had to be shortened to be offered (a huge discount, a next step
+// beyond two digits from the file) keeps its own value when its text is
+// left as it was, so merely passing through such a cell changes nothing.
 KeyCode editCell(WorkingRow& row, int step, int column) {
     char buffer[lineSize];
     bool ownForm = formatCell(buffer, row, column);

@@ -38,9 +38,11 @@ bool fitNumber(char* out, size_t outSize, double value, int width, int decimals,
     if (width < 1 || static_cast<size_t>(width) >= outSize) width = static_cast<int>(outSize) - 1;
     // A NaN's sign bit says nothing about the value: always "nan".
     if (std::isnan(value)) {
-        placeText(out, outSize, width >= 3 ? "nan" : "", width, align);
-        if (width < 3) fillStars(out, outSize, width);
-        return true;
+        if (width >= 3)
+            placeText(out, outSize, "nan", width, align);
+        else
+            fillStars(out, outSize, width);
+        return width >= 3;
     }
     char scratch[scratchSize];
     for (int d = decimals; d >= 0; --d) {
