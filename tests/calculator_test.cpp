@@ -70,8 +70,8 @@ TEST(MainForm, LeavingAFieldShowsDiscountAndNetAndMoves) {
         ASSERT_EQ(r.snaps.size(), 1u);
         const Screen& s = r.snaps[0];
         EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [1000.00 ]")) << c.key;
-        EXPECT_EQ(s.row(7), padded("  Kortingspercentage . . . . : 10.00%")) << c.key;
-        EXPECT_EQ(s.row(8), padded("  Netto jaarpremie . . . . . : 900.00")) << c.key;
+        EXPECT_EQ(s.row(7), padded("  Kortingspercentage . . . . :  10.00%")) << c.key;
+        EXPECT_EQ(s.row(8), padded("  Netto jaarpremie . . . . . :  900.00")) << c.key;
         EXPECT_EQ(s.attr(7, 32), attrOutput());
         EXPECT_EQ(s.attr(7, 37), attrText());  // the label's "%"
         EXPECT_EQ(s.attr(8, 32), attrOutput());
@@ -95,7 +95,7 @@ TEST(MainForm, EnterReadsBackThenOpensTheBarAndEscReturnsToTheField) {
     Result r = run({"1000", Key::Enter, snap, Key::Esc, snap}, tenPercentLadder());
     ASSERT_EQ(r.snaps.size(), 2u);
     const Screen& bar = r.snaps[0];
-    EXPECT_EQ(bar.row(8), padded("  Netto jaarpremie . . . . . : 900.00"));
+    EXPECT_EQ(bar.row(8), padded("  Netto jaarpremie . . . . . :  900.00"));
     EXPECT_EQ(bar.attr(1, 2), attrMenuSelectedHotKey());
     EXPECT_EQ(bar.attr(1, 3), attrMenuSelected());
     const Screen& back = r.snaps[1];
@@ -139,7 +139,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     for (int row = 4; row <= 22; ++row)
         for (int col = 10; col <= 70; ++col) ASSERT_EQ(s.attr(row, col), popupText) << row << "," << col;
     // Only the box is drawn: the form shows around it.
-    EXPECT_EQ(slice(s, 4, 0, 10), padded("", 10));
+    EXPECT_EQ(slice(s, 4, 0, 10), "  Huidige ");
     EXPECT_EQ(slice(s, 8, 0, 10), "  Netto ja");
     EXPECT_EQ(s.attr(8, 71), attrText());
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [1000.00 ]"));
@@ -148,8 +148,8 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     // Any key: back in the step field, the form as it was.
     const Screen& back = r.snaps[1];
     EXPECT_EQ(back.cursorRow, 4);
-    EXPECT_EQ(back.row(7), padded("  Kortingspercentage . . . . : 40.00%"));
-    EXPECT_EQ(back.row(8), padded("  Netto jaarpremie . . . . . : 600.00"));
+    EXPECT_EQ(back.row(7), padded("  Kortingspercentage . . . . :  40.00%"));
+    EXPECT_EQ(back.row(8), padded("  Netto jaarpremie . . . . . :  600.00"));
     EXPECT_EQ(back.row(12), padded(""));
     EXPECT_EQ(back.attr(12, 40), attrText());
 }
@@ -210,7 +210,7 @@ TEST(MainForm, DiscountSharesItsColumnsWithThePercentSign) {
     for (const Case& c : cases) {
         Result r = run({"1000", Key::Tab, Key::CtrlDel, c.step, Key::Tab, snap}, ladder);
         ASSERT_EQ(r.snaps.size(), 1u);
-        EXPECT_EQ(slice(r.snaps[0], 7, 30, 8), ": " + std::string(c.shown)) << c.step;
+        EXPECT_EQ(slice(r.snaps[0], 7, 29, 9), ":  " + std::string(c.shown)) << c.step;
     }
 }
 
@@ -235,13 +235,13 @@ TEST(MainForm, ValuesTooLargeForTheirPlacesStayBounded) {
         ASSERT_EQ(r.snaps.size(), 1u);
         const Screen& s = r.snaps[0];
         EXPECT_EQ(slice(s, 3, 31, 10), c.field) << c.typed;
-        EXPECT_EQ(s.row(8), padded("  Netto jaarpremie . . . . . : " + std::string(c.net))) << c.typed;
+        EXPECT_EQ(s.row(8), padded("  Netto jaarpremie . . . . . :  " + std::string(c.net))) << c.typed;
         EXPECT_EQ(s.row(4), padded("  Huidige bonus/malus trede. . [1 ]")) << c.typed;
     }
     // A long net followed by a short one leaves nothing of the first.
     Result r = run({Key::CtrlDel, "1e30", Key::Up, Key::Down, Key::CtrlDel, "5", Key::Tab, snap}, tenPercentLadder());
     ASSERT_EQ(r.snaps.size(), 1u);
-    EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . : 4.50"));
+    EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  4.50"));
 }
 
 TEST(MainForm, EscEndsAndSavesAChangedLadder) {

@@ -68,7 +68,7 @@ TEST(LadderEditor, AnEmptyLadderShowsTwentyNumberedRowsAndEnterWritesNothing) {
     EXPECT_EQ(s.row(24).substr(0, 16), "  Enter=Verwerk ");
     EXPECT_EQ(slice(s, 3, 0, 10), "  Bruto ja");
     EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(r.file.has_value());  // twenty zero rows change nothing
+    EXPECT_TRUE(r.names.empty());  // twenty zero rows change nothing
 }
 
 TEST(LadderEditor, ShowsTheLadderAndEscBringsTheFormBackCellForCell) {

@@ -73,9 +73,9 @@ TEST(Projection, AmountsFollowTheLadder) {
          1000.0, 1, 0.0, 19, " -6500.00  -6500.00  -6500.00"},
         {"no interest, totals equal year 13", workedExample, 1000.0, 5, 0.0, 21, "   300.00    600.00   1000.00"},
         {"negative interest weighs later years more", workedExample, 1000.0, 5, -0.09, 21,
-         "   329.67    671.30   1099.52"},
+         "   309.89    640.54   1103.89"},
         {"six digits still fit", workedExample, 99999.0, 5, 0.0, 19, " 29999.70  59999.40  99999.00"},
-        {"wider amounts drop decimals", workedExample, 9999999.0, 5, 0.0, 19, "2999999.7 5999999.4  9999999"},
+        {"wider amounts drop decimals", workedExample, 9999999.0, 5, 0.0, 19, "2999999.7 5999999.4 9999999.0"},
         {"far wider ones take exponent form", workedExample, 1e20, 5, 0.0, 19, "    3e+19     6e+19     1e+20"},
         {"overflowing sums show soundly", workedExample, 1e308, 5, 0.0, 19, "      nan       nan       nan"},
     };

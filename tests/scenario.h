@@ -3,12 +3,8 @@
 // "domrek.tab"), with snapshots of the screen taken at marked points.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <fstream>
@@ -20,10 +16,8 @@
 
 #include "app/calculator.h"
 #include "app/ladder.h"
-#include "input/clock.h"
 #include "screen/scripted_console.h"
 #include "tests/support.h"
-#include "widgets/field.h"
 
 namespace scenario {
 
@@ -151,37 +145,11 @@ struct Result {
     std::string saveError;
     std::vector<Screen> snaps;
     std::optional<Bytes> file;  // "domrek.tab" after the run, if present
+    std::vector<std::string> names;  // everything in the folder after the run
     Screen final;               // the screen handed back at exit
 };
 
-// A fresh temporary folder as the current directory for one run.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/domrek-scenario-XXXXXX";
-        char* made = mkdtemp(pattern);
-        if (made != nullptr) path_ = made;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::current_path(old_, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path old_;
-};
-
-inline void writeFile(const char* name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+inline void writeFile(const char* name, const Bytes& bytes) { writeBytes(name, bytes); }
 
 inline std::optional<Bytes> readFile(const char* name) {
     std::ifstream in(name, std::ios::binary);
@@ -190,13 +158,7 @@ inline std::optional<Bytes> readFile(const char* name) {
 }
 
 // Every module back at its start values on a fresh 80 x 25 console.
-inline ScriptedConsole& freshProgram() {
-    ScriptedConsole& c = freshConsole();
-    resetLadder();
-    resetInsertMode();
-    resetClock();
-    return c;
-}
+inline ScriptedConsole& freshProgram() { return freshConsole(); }
 
 // Feeds the script to con and arranges the snapshots; returns the key
 // indices (0-based) at whose reading each mark's snapshot is taken.
@@ -255,6 +217,7 @@ inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& l
     con.setOnRead(nullptr);
     result.final = takeScreen(con);
     result.file = readFile(ladderFileName);
+    result.names = folder.names();
     return result;
 }
 
