@@ -39,6 +39,7 @@ struct WorkingCopy {
     WorkingRow rows[rowCount + 1];  // index = step; 0 unused
 };
 
+int screenRowOf(int step) { return firstTableRow + step - 1; }
 int cellScreenCol(int column) { return column == 1 ? valuesCol : valuesCol + 10 * (column - 1); }
 int cellWidth(int column) { return column == 1 ? discountEditWidth : nextWidth; }
 
@@ -54,7 +55,7 @@ void drawHeader() {
 void drawFrameRow(int step) {
     char line[lineSize];
     std::snprintf(line, sizeof line, "\xB3 %3d%55s\xB3", step, "");
-    putStringAt(step + 3, tableCol, attrText(), line);
+    putStringAt(screenRowOf(step), tableCol, attrText(), line);
 }
 
 // A value too wide for its cells is shown in a shorter form (a discount)
@@ -68,7 +69,7 @@ void drawValues(int step, const WorkingRow& row) {
     char line[lineSize];
     std::snprintf(line, sizeof line, "%s     %s        %s        %s        %s", discount, next[0], next[1], next[2],
                   next[3]);
-    putStringAt(step + 3, valuesCol, attrField(), line);
+    putStringAt(screenRowOf(step), valuesCol, attrField(), line);
 }
 
 void openTable(WorkingCopy& copy) {
@@ -104,7 +105,7 @@ KeyCode editCell(WorkingRow& row, int step, int column) {
     int width = cellWidth(column);
     char offered[lineSize];
     std::snprintf(offered, sizeof offered, "%-*.*s", width, width, buffer);
-    KeyCode key = editField(step + 3, cellScreenCol(column), width, attrField(), buffer);
+    KeyCode key = editField(screenRowOf(step), cellScreenCol(column), width, attrField(), buffer);
     if (!ownForm && std::strcmp(buffer, offered) == 0) return key;
     if (column == 1)
         row.discount = toFloat32(std::atof(buffer));
