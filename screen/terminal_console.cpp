@@ -360,7 +360,7 @@ void drawSizeNotice() {
 // Until the window is at least 80 x 25: the notice. False when the user
 // leaves instead (Esc, Ctrl-C, a hang-up or end of input).
 bool waitForWindowSize() {
-    takeWindowSize();
+    takeWindowSize();  // the window's own size, whatever LINES and COLUMNS say
     while (LINES < neededRows || COLS < neededCols) {
         drawSizeNotice();
         for (;;) {
@@ -425,7 +425,6 @@ int openTerminalConsole(std::string* message) {
         *message = "domrek: kan de terminal niet bewaken";
         return 1;
     }
-    use_env(FALSE);  // the window's own size, not LINES and COLUMNS
     terminalScreen = newterm(term, stdout, stdin);
     if (terminalScreen == nullptr) {
         removeTerminalSignals();
