@@ -38,6 +38,18 @@ wait_for "#1 F1"
 send_key C-c
 expect_exit 0
 
+# The terminal closing under it (the pane killed): a hang-up and the end of
+# input. The program still ends.
+start_program 80 25 TERM=tmux-256color -- "$keytest"
+wait_for "no key yet"
+pid=$(program_pid)
+tm kill-pane
+deadline=$(($(date +%s) + E2E_TIMEOUT))
+while kill -0 "$pid" 2>/dev/null; do
+  [ "$(date +%s)" -ge "$deadline" ] && fail "the program outlived its terminal"
+  sleep 0.05
+done
+
 # Fatal signals: the terminal is put back before the process dies of them.
 for sig in SEGV ABRT; do
   start_program 80 25 TERM=xterm-256color -- "$keytest"

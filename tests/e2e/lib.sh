@@ -103,7 +103,7 @@ expect_exit() {
     [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not end"
     sleep 0.05
   done
-  got=$(pane | sed -n 's/^.*exit status \([0-9]*\)$/\1/p')
+  got=$(pane | sed -n 's/.*exit status \([0-9][0-9]*\).*/\1/p' | head -n 1)
   case $1 in
     nonzero) [ "$got" != 0 ] || fail "exit status 0, expected another" ;;
     *) [ "$got" = "$1" ] || fail "exit status $got, expected $1" ;;

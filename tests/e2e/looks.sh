@@ -26,6 +26,8 @@ expect_shown "║ ░▒▓█▄▌▐▀ ─│┌┐└┘┼           ║"
 expect_shown "║ Çüéâäàåç ßµñ½±°² $nbsp|        ║"
 expect_shown "╚════════════════════════════╝"
 expect_shown "colour bits 4, 80 x 25"
+[ "$(pane | sed -n 25p)" = "$(printf '%68s' '')last cell ►█" ] || fail "the last row is not whole"
+expect_coloured "$e[30m$e[46m"
 # Bright colours are colours 8-15, backgrounds included.
 expect_coloured "$e[97m$e[44m DOMREK key test"
 expect_coloured "$e[93m$e[44m╔═"
