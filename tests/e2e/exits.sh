@@ -56,7 +56,9 @@ for sig in SEGV ABRT; do
   wait_for "no key yet"
   send_key IC  # the cursor style changed, so it has to be reset as well
   wait_for "#1 Ins"
+  record_output
   kill -s "$sig" "$(program_pid)"
   expect_exit nonzero
+  grep -q "$(printf '\033')\[2 q" "$E2E_DIR/out" || fail "the user's cursor style not back after SIG$sig"
 done
 echo "exits: ok"
