@@ -3,7 +3,7 @@
 # SIGHUP, SIGINT, Ctrl-C), and fatal signals. While it waits, the program
 # sleeps: it uses next to no processor time and wakes about once a second.
 # Usage: exits.sh KEYTEST
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/console_lib.sh"
 keytest=$1
 
 # CPU ticks and voluntary context switches of a process so far.
