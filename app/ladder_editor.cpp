@@ -8,6 +8,7 @@
 #include "app/number_text.h"
 #include "input/keys.h"
 #include "screen/colours.h"
+#include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/screen.h"
 #include "widgets/field.h"
@@ -21,9 +22,6 @@ constexpr int tableCol = 10;
 constexpr int valuesCol = 20;
 constexpr int innerWidth = 59;
 constexpr int firstTableRow = 4;  // step n is drawn on screen row n + 3
-
-constexpr char vertical = '\xB3';
-constexpr char horizontal = '\xC4';
 
 // Discount cell: "%5.1f" in six cells while editing, five in the table.
 constexpr int discountEditWidth = 6;
@@ -44,17 +42,19 @@ int cellScreenCol(int column) { return column == 1 ? valuesCol : valuesCol + 10 
 int cellWidth(int column) { return column == 1 ? discountEditWidth : nextWidth; }
 
 void drawHeader() {
-    putStringAt(2, tableCol, attrText(), "\xB3 Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks \xB3");
     char line[lineSize];
-    std::snprintf(line, sizeof line, "%c%*s%c", vertical, innerWidth, "", vertical);
-    std::memset(line + 2, horizontal, 7);
-    for (int group = 0; group < 5; ++group) std::memset(line + 10 + 10 * group, horizontal, 9);
+    std::snprintf(line, sizeof line, "%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c",
+                  Glyph::SingleVertical, Glyph::SingleVertical);
+    putStringAt(2, tableCol, attrText(), line);
+    std::snprintf(line, sizeof line, "%c%*s%c", Glyph::SingleVertical, innerWidth, "", Glyph::SingleVertical);
+    std::memset(line + 2, Glyph::SingleHorizontal, 7);
+    for (int group = 0; group < 5; ++group) std::memset(line + 10 + 10 * group, Glyph::SingleHorizontal, 9);
     putStringAt(3, tableCol, attrText(), line);
 }
 
 void drawFrameRow(int step) {
     char line[lineSize];
-    std::snprintf(line, sizeof line, "\xB3 %3d%55s\xB3", step, "");
+    std::snprintf(line, sizeof line, "%c %3d%55s%c", Glyph::SingleVertical, step, "", Glyph::SingleVertical);
     putStringAt(screenRowOf(step), tableCol, attrText(), line);
 }
 

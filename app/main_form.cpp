@@ -11,6 +11,7 @@
 #include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
+#include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/screen.h"
 #include "widgets/field.h"
@@ -41,14 +42,6 @@ constexpr int discountWidth = 5;
 constexpr int percentCol = 37;
 
 const char* const statusText = "  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk";
-
-// Box-drawing bytes of code page 437.
-constexpr char dblTopLeft = '\xC9';
-constexpr char dblHorizontal = '\xCD';
-constexpr char dblTopRight = '\xBB';
-constexpr char dblVertical = '\xBA';
-constexpr char dblBottomLeft = '\xC8';
-constexpr char dblBottomRight = '\xBC';
 
 struct FormState {
     double gross = 0.0;
@@ -185,10 +178,12 @@ void putHelpLine(int row, char left, const char* inner, char right) {
 
 void putHelpRule(int row, char left, char right) {
     char rule[54];
-    for (int i = 0; i < 53; ++i) rule[i] = dblHorizontal;
+    for (int i = 0; i < 53; ++i) rule[i] = Glyph::DoubleHorizontal;
     rule[53] = '\0';
     putHelpLine(row, left, rule, right);
 }
+
+void putHelpText(int row, const char* inner) { putHelpLine(row, Glyph::DoubleVertical, inner, Glyph::DoubleVertical); }
 
 }  // namespace
 
@@ -204,17 +199,17 @@ void drawMainScreen() {
 void showHelp() {
     pushScreen();
     enterHelpColours();
-    putHelpRule(9, dblTopLeft, dblTopRight);
-    putHelpLine(10, dblVertical, "  Toets            Betekenis", dblVertical);
-    putHelpLine(11, dblVertical, "", dblVertical);
-    putHelpLine(12, dblVertical, "  Enter            Start verwerking", dblVertical);
-    putHelpLine(13, dblVertical, "  Esc              Funktie afbreken", dblVertical);
-    putHelpLine(14, dblVertical, "  F1               Help (=deze tekst)", dblVertical);
-    putHelpLine(15, dblVertical, "  F3               Einde", dblVertical);
-    putHelpLine(16, dblVertical, "  F10              Aktiveren andere funktie", dblVertical);
-    putHelpLine(17, dblVertical, "", dblVertical);
-    putHelpLine(18, dblVertical, "  Druk op een toets om verder te gaan", dblVertical);
-    putHelpRule(19, dblBottomLeft, dblBottomRight);
+    putHelpRule(9, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
+    putHelpText(10, "  Toets            Betekenis");
+    putHelpText(11, "");
+    putHelpText(12, "  Enter            Start verwerking");
+    putHelpText(13, "  Esc              Funktie afbreken");
+    putHelpText(14, "  F1               Help (=deze tekst)");
+    putHelpText(15, "  F3               Einde");
+    putHelpText(16, "  F10              Aktiveren andere funktie");
+    putHelpText(17, "");
+    putHelpText(18, "  Druk op een toets om verder te gaan");
+    putHelpRule(19, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
     waitKey();
     leaveHelpColours();
     popScreen();

@@ -11,6 +11,7 @@
 #include "input/keynames.h"
 #include "input/keys.h"
 #include "screen/console.h"
+#include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/screen.h"
 #include "screen/terminal_console.h"
@@ -75,16 +76,16 @@ constexpr Sample samples[] = {
 };
 
 void drawBox(int top, int left, int height, int width, int attr) {
-    std::string line(static_cast<size_t>(width), '\xCD');
-    line.front() = '\xC9';
-    line.back() = '\xBB';
+    std::string line(static_cast<size_t>(width), Glyph::DoubleHorizontal);
+    line.front() = Glyph::DoubleTopLeft;
+    line.back() = Glyph::DoubleTopRight;
     putStringAt(top, left, attr, line.c_str());
-    line.front() = '\xC8';
-    line.back() = '\xBC';
+    line.front() = Glyph::DoubleBottomLeft;
+    line.back() = Glyph::DoubleBottomRight;
     putStringAt(top + height - 1, left, attr, line.c_str());
     std::string middle(static_cast<size_t>(width), ' ');
-    middle.front() = '\xBA';
-    middle.back() = '\xBA';
+    middle.front() = Glyph::DoubleVertical;
+    middle.back() = Glyph::DoubleVertical;
     for (int r = top + 1; r < top + height - 1; ++r) putStringAt(r, left, attr, middle.c_str());
 }
 

@@ -6,19 +6,12 @@
 #include "input/keyboard.h"
 #include "input/pointer.h"
 #include "screen/colours.h"
+#include "screen/glyphs.h"
 #include "screen/output.h"
 
 namespace {
 
 constexpr int lineLength = 78;
-constexpr int cornerTopLeft = 0xDA;
-constexpr int horizontal = 0xC4;
-constexpr int cornerTopRight = 0xBF;
-constexpr int vertical = 0xB3;
-constexpr int cornerBottomLeft = 0xC0;
-constexpr int cornerBottomRight = 0xD9;
-constexpr int arrowUp = 0x18;
-constexpr int arrowDown = 0x19;
 
 // No screen comes near these. A position or width past them would only make
 // the drawing loops long and the position sums overflow, so it is cut here.
@@ -64,7 +57,7 @@ void drawItem(const List& l, int index, bool highlighted) {
 
 void drawFrameLine(int row, const List& l, int left, int right) {
     putCharAt(row, l.col - 2, attrText(), left);
-    for (int c = l.col - 1; c <= l.col + l.width; ++c) putCharAt(row, c, attrText(), horizontal);
+    for (int c = l.col - 1; c <= l.col + l.width; ++c) putCharAt(row, c, attrText(), Glyph::SingleHorizontal);
     putCharAt(row, l.col + l.width + 1, attrText(), right);
 }
 
@@ -72,15 +65,15 @@ void drawPage(const List& l) {
     int right = l.col + l.width + 1;
     for (int i = 0; i < l.visible; ++i) {
         int row = l.top + 1 + i;
-        putCharAt(row, l.col - 2, attrText(), vertical);
+        putCharAt(row, l.col - 2, attrText(), Glyph::SingleVertical);
         drawItem(l, l.first + i, false);
         putCharAt(row, l.col + l.width, attrText(), ' ');
-        putCharAt(row, right, attrText(), vertical);
+        putCharAt(row, right, attrText(), Glyph::SingleVertical);
     }
-    if (l.first > 0) putCharAt(l.top + 1, right, attrOutput(), arrowUp);
-    else putCharAt(l.top + 1, right, attrText(), vertical);
-    if (l.first + l.visible < l.count) putCharAt(l.top + l.visible, right, attrOutput(), arrowDown);
-    else putCharAt(l.top + l.visible, right, attrText(), vertical);
+    if (l.first > 0) putCharAt(l.top + 1, right, attrOutput(), Glyph::ArrowUp);
+    else putCharAt(l.top + 1, right, attrText(), Glyph::SingleVertical);
+    if (l.first + l.visible < l.count) putCharAt(l.top + l.visible, right, attrOutput(), Glyph::ArrowDown);
+    else putCharAt(l.top + l.visible, right, attrText(), Glyph::SingleVertical);
 }
 
 // A primary click: an item chooses it, the scroll markers page, anything
@@ -145,7 +138,7 @@ void drawLabel(int row, int col, int width, const char* text, int attr, int hotA
     putCharAt(row, col - 1, attr, ' ');
     if (isSeparator(text)) {
         char line[lineLength + 1];
-        std::memset(line, horizontal, lineLength);
+        std::memset(line, Glyph::SingleHorizontal, lineLength);
         line[lineLength] = '\0';
         putFieldAt(row, col, width, attr, line);
     } else {
@@ -209,8 +202,8 @@ KeyCode pickList(int mode, int top, int col, int width, int rows, const char* co
     List l {top, col, width, rows, count, items, 0, atMost(atLeast(*sel, 0), count - 1)};
     l.first = l.sel >= l.visible ? l.sel - l.visible + 1 : 0;
 
-    drawFrameLine(top, l, cornerTopLeft, cornerTopRight);
-    drawFrameLine(top + rows + 1, l, cornerBottomLeft, cornerBottomRight);
+    drawFrameLine(top, l, Glyph::SingleTopLeft, Glyph::SingleTopRight);
+    drawFrameLine(top + rows + 1, l, Glyph::SingleBottomLeft, Glyph::SingleBottomRight);
 
     int drawnFirst = -1;
     KeyCode key = -1;

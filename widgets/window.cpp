@@ -4,17 +4,11 @@
 #include <cstring>
 
 #include "screen/colours.h"
+#include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/screen.h"
 
 namespace {
-
-constexpr int frameVertical = 0xBA;
-constexpr int frameHorizontal = 0xCD;
-constexpr int frameTopLeft = 0xC9;
-constexpr int frameTopRight = 0xBB;
-constexpr int frameBottomLeft = 0xC8;
-constexpr int frameBottomRight = 0xBC;
 
 // No screen is this wide or high; a larger size only makes the drawing
 // loops long, so it is cut here. Positions are summed in long long so an
@@ -41,8 +35,8 @@ void drawBody(long long row, long long col, int width, int height, int attr) {
     for (int i = 0; i < height; ++i) {
         if (!fitsInt(row + i) || !fitsInt(col)) continue;
         putFieldAt(static_cast<int>(row + i), static_cast<int>(col), width, attr, " ");
-        frameChar(row + i, col, frameVertical);
-        frameChar(row + i, col + width - 1, frameVertical);
+        frameChar(row + i, col, Glyph::DoubleVertical);
+        frameChar(row + i, col + width - 1, Glyph::DoubleVertical);
     }
 }
 
@@ -50,13 +44,13 @@ void drawFrameLines(long long row, long long col, int width, int height) {
     long long bottom = row + height - 1;
     long long right = col + width - 1;
     for (int j = 0; j < width; ++j) {
-        frameChar(row, col + j, frameHorizontal);
-        frameChar(bottom, col + j, frameHorizontal);
+        frameChar(row, col + j, Glyph::DoubleHorizontal);
+        frameChar(bottom, col + j, Glyph::DoubleHorizontal);
     }
-    frameChar(row, col, frameTopLeft);
-    frameChar(row, right, frameTopRight);
-    frameChar(bottom, col, frameBottomLeft);
-    frameChar(bottom, right, frameBottomRight);
+    frameChar(row, col, Glyph::DoubleTopLeft);
+    frameChar(row, right, Glyph::DoubleTopRight);
+    frameChar(bottom, col, Glyph::DoubleBottomLeft);
+    frameChar(bottom, right, Glyph::DoubleBottomRight);
 }
 
 // The window's rectangle moved one row down and two columns right (one on a
