@@ -183,6 +183,52 @@ TEST(MenuBar, PullDownResults) {
     }
 }
 
+TEST(MenuBar, AClickOnTheBarTakesTheTitleUnderIt) {
+    // The pointer stands at (0, 0): a bar on row 0, moved left, puts a
+    // chosen title (or the blank before the first) under each click.
+    const char* titles[] = {"Bestand", "Hulp", "Reken", nullptr};
+    struct Case {
+        int firstCol;
+        int start;
+        KeyCode result;
+        int cur;
+    } chooseCases[] = {
+        {0, 1, 0, 1},            // the blank before the first title: ignored
+        {-2, 1, Key::Enter, 0},  // on Bestand
+        {-11, 0, Key::Enter, 1},  // on Hulp
+    };
+    for (const Case& c : chooseCases) {
+        freshConsole().feedKey(Key::CtrlA);
+        int cur = c.start;
+        EXPECT_EQ(chooseMenuTitle(0, c.firstCol, 79, titles, &cur), c.result) << c.firstCol;
+        EXPECT_EQ(cur, c.cur) << c.firstCol;
+    }
+
+    // In an open pull-down a click on a title opens that column instead.
+    struct BarCase {
+        int firstCol;
+        std::vector<int> keys;
+        KeyCode result;
+        int column;
+        int item;
+    } barCases[] = {
+        {-11, {Key::Enter, Key::CtrlA, Key::Down, Key::Enter}, Key::Enter, 1, 2},  // Hulp, then Toetsen
+        {0, {Key::Enter, Key::CtrlA}, 0, 0, 1},  // the blank before Bestand: the bar gives up the click
+    };
+    for (const BarCase& c : barCases) {
+        ScriptedConsole& con = freshConsole();
+        drawMenuBar(0, c.firstCol, 79, itemMenu);
+        Snapshot before = snapshot(con);
+        for (int k : c.keys) con.feedKey(k);
+        BarResult r {0, 0, 0};
+        r.result = runMenuBar(0, c.firstCol, 79, itemMenu, &r.column, &r.item);
+        EXPECT_EQ(r.result, c.result) << c.firstCol;
+        EXPECT_EQ(r.column, c.column) << c.firstCol;
+        EXPECT_EQ(r.item, c.item) << c.firstCol;
+        EXPECT_TRUE(snapshot(con) == before) << c.firstCol;
+    }
+}
+
 TEST(MenuBar, PullDownOpensUnderItsTitleAndClosesBackToTheBar) {
     ScriptedConsole& con = baseScreen(itemMenu);
     std::vector<std::string> seen;

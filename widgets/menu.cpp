@@ -82,6 +82,20 @@ int titleAt(int firstCol, const char* const* titles, int pcol) {
     return -1;
 }
 
+// A primary click (key 1) at the pointer. On a title of the bar it makes
+// that title current and gives titleKey; elsewhere on the bar it is ignored
+// (0); off the bar it stays a click (1).
+KeyCode barClick(int row, int firstCol, int lastCol, const char* const* titles, int* c, KeyCode titleKey) {
+    int prow = 0;
+    int pcol = 0;
+    pointerPosition(&prow, &pcol);
+    if (prow != row || pcol < firstCol || pcol > lastCol) return 1;
+    int hit = titleAt(firstCol, titles, pcol);
+    if (hit < 0) return 0;
+    *c = hit;
+    return titleKey;
+}
+
 int wrapNext(int c, int last) { return c < last ? c + 1 : 0; }
 int wrapPrevious(int c, int last) { return c > 0 ? c - 1 : last; }
 
@@ -136,19 +150,7 @@ KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* t
         drawTitle(row, firstCol, titles, c, TitleLook::normal);
         findHotKey(&key, titles, &c);
         if (key == 2) key = Key::Esc;
-        if (key == 1) {
-            int prow = 0;
-            int pcol = 0;
-            pointerPosition(&prow, &pcol);
-            if (prow == row && pcol >= firstCol && pcol <= lastCol) {
-                key = 0;
-                int hit = titleAt(firstCol, titles, pcol);
-                if (hit >= 0) {
-                    c = hit;
-                    key = Key::Enter;
-                }
-            }
-        }
+        if (key == 1) key = barClick(row, firstCol, lastCol, titles, &c, Key::Enter);
         if (key == Key::Right) c = wrapNext(c, last);
         else if (key == Key::Left) c = wrapPrevious(c, last);
         else break;
@@ -197,19 +199,8 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
             drawTitle(row, firstCol, titleList, c, TitleLook::normal);
             if (key == Key::Left) c = wrapPrevious(c, last);
             else if (key == Key::Right) c = wrapNext(c, last);
-            if (key == 1) {
-                int prow = 0;
-                int pcol = 0;
-                pointerPosition(&prow, &pcol);
-                if (prow == row && pcol >= firstCol && pcol <= lastCol) {
-                    key = 0;
-                    int hit = titleAt(firstCol, titleList, pcol);
-                    if (hit >= 0) {
-                        c = hit;
-                        key = Key::Left;  // here only: open column c
-                    }
-                }
-            }
+            // Left here only opens column c: the wrap above has been done.
+            if (key == 1) key = barClick(row, firstCol, lastCol, titleList, &c, Key::Left);
         } while (hasItems(menu, c) && (key == Key::Left || key == Key::Right));
 
         if (key == Key::Enter || key == Key::Tab) {
