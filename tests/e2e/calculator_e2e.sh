@@ -9,7 +9,7 @@
 set -u
 case_name=$1 binary=$2 source=$3
 . "$source/tests/e2e/lib.sh"
-e2e_need_tmux
+need_tmux
 
 ladder_text="$source/examples/domrek.txt"
 sample="$source/examples/domrek.tab"
@@ -39,85 +39,88 @@ expected_projection() {
         }' "$ladder_text"
 }
 
+# The calculator on the sample ladder, its main form shown.
+start_calculator() {
+    start_program 80 25 TERM=tmux-256color -- "$binary" "$sample"
+    wait_for "Enter=Verwerk"
+}
+
 # Opens the ladder editor from the main form through the menu bar.
 open_editor() {
-    e2e_keys Enter
-    e2e_keys b
-    e2e_wait_for "Trede   Korting"
+    send_key Enter
+    send_key b
+    wait_for "Trede   Korting"
 }
 
 # Step 1's discount (-30.0 in the sample) typed over as -25.5, then F3.
 commit_discount_change() {
     open_editor
-    e2e_keys -- -25.5
-    e2e_wait_for "-25.5"
-    e2e_keys F3
-    e2e_wait_gone "Trede   Korting"
+    send_key -- -25.5
+    wait_for "-25.5"
+    send_key F3
+    wait_gone "Trede   Korting"
 }
 
 # Step 1 now holds -25.5 (float bytes 00 00 cc c1); the other bytes of the
 # 20 records are those of the sample.
 expect_discount_saved() {
-    local file="$E2E_DIR/domrek.tab"
-    [ -f "$file" ] || e2e_fail "domrek.tab is gone"
-    [ "$(stat -c %s "$file")" = 240 ] || e2e_fail "domrek.tab is $(stat -c %s "$file") bytes, not 240"
-    [ "$(e2e_bytes "$file" 0 4)" = "00 00 cc c1" ] || e2e_fail "step 1 discount bytes: $(e2e_bytes "$file" 0 4)"
-    cmp -s <(tail -c +5 "$file") <(tail -c +5 "$sample") || e2e_fail "other ladder bytes changed"
+    local file="$E2E_WORK/domrek.tab"
+    [ -f "$file" ] || fail "domrek.tab is gone"
+    [ "$(stat -c %s "$file")" = 240 ] || fail "domrek.tab is $(stat -c %s "$file") bytes, not 240"
+    [ "$(file_bytes "$file" 0 4)" = "00 00 cc c1" ] || fail "step 1 discount bytes: $(file_bytes "$file" 0 4)"
+    cmp -s <(tail -c +5 "$file") <(tail -c +5 "$sample") || fail "other ladder bytes changed"
 }
 
 case "$case_name" in
 projection)
-    e2e_start "$binary" "$sample"
-    e2e_keys 1000 Tab 10 Enter
-    e2e_wait_for "Netto jaarpremie . . . . . :  450.00"
-    e2e_keys Enter
-    e2e_wait_for "Totaal rente gecorrigeerd"
-    screen=$(e2e_screen)
+    start_calculator
+    send_key 1000 Tab 10 Enter
+    wait_for "Netto jaarpremie . . . . . :  450.00"
+    send_key Enter
+    wait_for "Totaal rente gecorrigeerd"
+    screen=$(pane)
     expected=$(expected_projection 1000 10 0.10)
     # The box's year rows, the rule and the totals (rows 7..21), columns 10..70;
     # left of the box the form shows, right of it nothing.
     shown=$(printf '%s\n' "$screen" | sed -n '8,22p' | cut -b 11-)
-    [ "$shown" = "$expected" ] || e2e_fail "projection differs from the arithmetic:
+    [ "$shown" = "$expected" ] || fail "projection differs from the arithmetic:
 $(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$shown"))"
     [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
-        || e2e_fail "top frame"
+        || fail "top frame"
     [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
-        || e2e_fail "heading"
+        || fail "heading"
     [ "$(printf '%s\n' "$screen" | sed -n 23p | cut -b 11-)" = "└───────────────────────────────────────────────────────────┘" ] \
-        || e2e_fail "bottom frame"
-    e2e_keys x
-    e2e_wait_gone "Totaal rente gecorrigeerd"
-    e2e_keys F3
-    e2e_wait_exit 5
-    [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status)"
-    cmp -s "$E2E_DIR/domrek.tab" "$sample" || e2e_fail "an unchanged ladder was rewritten"
-    e2e_expect_restored
+        || fail "bottom frame"
+    send_key x
+    wait_gone "Totaal rente gecorrigeerd"
+    send_key F3
+    wait_exit 5
+    expect_exit 0
+    cmp -s "$E2E_WORK/domrek.tab" "$sample" || fail "an unchanged ladder was rewritten"
     ;;
 editor)
-    e2e_start "$binary" "$sample"
+    start_calculator
     commit_discount_change
-    e2e_keys F3
-    e2e_wait_exit 5
-    [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status)"
+    send_key F3
+    wait_exit 5
+    expect_exit 0
     expect_discount_saved
-    e2e_expect_restored
     ;;
 sigterm | sighup)
-    e2e_start "$binary" "$sample"
+    start_calculator
     commit_discount_change
     signal=TERM
     if [ "$case_name" = sighup ]; then
         # A second change, left uncommitted in the open editor: it is cancelled.
         signal=HUP
         open_editor
-        e2e_keys Tab 9
-        e2e_wait_for "-25.5     9"
+        send_key Tab 9
+        wait_for "-25.5     9"
     fi
-    kill -s "$signal" "$E2E_PID"
-    e2e_wait_exit 1
-    [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status)"
+    kill -s "$signal" "$(program_pid)"
+    wait_exit 1
+    expect_exit 0
     expect_discount_saved
-    e2e_expect_restored
     ;;
 *)
     echo "unknown case $case_name" >&2

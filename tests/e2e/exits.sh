@@ -3,7 +3,7 @@
 # SIGHUP, SIGINT, Ctrl-C), and fatal signals. While it waits, the program
 # sleeps: it uses next to no processor time and wakes about once a second.
 # Usage: exits.sh KEYTEST
-. "$(dirname "$0")/console_lib.sh"
+. "$(dirname "$0")/lib.sh"
 keytest=$1
 
 # CPU ticks and voluntary context switches of a process so far.
@@ -42,13 +42,9 @@ expect_exit 0
 # input. The program still ends.
 start_program 80 25 TERM=tmux-256color -- "$keytest"
 wait_for "no key yet"
-pid=$(program_pid)
+program_pid >/dev/null
 tm kill-pane
-deadline=$(($(date +%s) + E2E_TIMEOUT))
-while kill -0 "$pid" 2>/dev/null; do
-  [ "$(date +%s)" -ge "$deadline" ] && fail "the program outlived its terminal"
-  sleep 0.05
-done
+wait_exit "$E2E_TIMEOUT"
 
 # Fatal signals: the terminal is put back before the process dies of them.
 for sig in SEGV ABRT; do

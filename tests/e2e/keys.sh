@@ -3,7 +3,7 @@
 # a terminal type that describes the modified keys (tmux-256color) and one
 # that does not (screen-256color); Esc ends it with the terminal restored.
 # Usage: keys.sh KEYTEST
-. "$(dirname "$0")/console_lib.sh"
+. "$(dirname "$0")/lib.sh"
 keytest=$1
 
 # tmux key name, then what the program shows for it.

@@ -1,97 +1,174 @@
-# Helpers for end-to-end tests: the real program in a private tmux server at
-# 80 x 25, keys sent, the pane read back. Source this file, then call
-# e2e_start; e2e_cleanup runs on exit and removes only what it made.
+# Shared helpers of the end-to-end tests: each test runs the program in a
+# tmux server of its own, sends keys, and reads the pane back.
+#
+# A test sources this file, calls start_program, then expects things of the
+# pane. run.sh in the test's folder runs in the pane: it prints a line, saves
+# the terminal's mode, runs the program, prints its exit status and saves the
+# mode again, then stays so the pane can still be read. The program runs in
+# the folder work/ there ($E2E_WORK: empty, or holding only the ladder given
+# to start_program), its standard error going to the file stderr.
+set -u
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}   # seconds to wait for a screen
-E2E_SOCKET="domrek-e2e-$$"
-E2E_DIR=""
-E2E_PID=""
+E2E_NAME=$(basename "$0" .sh)
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/domrek-$E2E_NAME.XXXXXX")
+E2E_WORK="$E2E_DIR/work"
+# Each start_program gets a server of its own (a server being shut down may
+# still answer on its socket).
+E2E_SOCKET_BASE="domrek-$E2E_NAME-$$"
+E2E_STARTS=0
+E2E_SOCKET="$E2E_SOCKET_BASE-0"
+# Generous for the sanitizer build.
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 
-e2e_fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "$E2E_DIR" ] && tmux -L "$E2E_SOCKET" has-session 2>/dev/null; then
-        echo "--- pane ---" >&2
-        tmux -L "$E2E_SOCKET" capture-pane -p -t e2e >&2
-    fi
-    exit 1
+unset TMUX
+
+tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  i=0
+  while [ "$i" -le "$E2E_STARTS" ]; do
+    tmux -L "$E2E_SOCKET_BASE-$i" kill-server >/dev/null 2>&1
+    i=$((i + 1))
+  done
+  rm -rf "$E2E_DIR"
 }
+trap cleanup EXIT
 
-e2e_cleanup() {
-    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
-    [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
+fail() {
+  echo "FAIL: $E2E_NAME: $*" >&2
+  echo "--- pane:" >&2
+  tm capture-pane -p >&2 2>/dev/null
+  exit 1
 }
 
 # Skips the test (ctest's SKIP_RETURN_CODE 77) when tmux is missing.
-e2e_need_tmux() {
-    command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+need_tmux() {
+  command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 }
 
-# e2e_start BINARY [LADDER]: a fresh folder (with LADDER copied in as
-# "domrek.tab"), a line of text on the terminal, then the program. Its
-# process id lands in $E2E_DIR/pid, its exit status in $E2E_DIR/status.
-e2e_start() {
-    local binary=$1 ladder=$2
-    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/domrek-e2e-XXXXXX") || e2e_fail "mktemp"
-    trap e2e_cleanup EXIT
-    [ -n "$ladder" ] && cp "$ladder" "$E2E_DIR/domrek.tab"
-    cat >"$E2E_DIR/run.sh" <<RUN
-printf 'before-start\n'
-sh -c 'echo \$\$ > pid; exec "$binary"'
-echo \$? > status
+# start_program COLS ROWS SETTING... -- PROGRAM [LADDER]
+# Starts a fresh pane of COLS x ROWS running PROGRAM with the environment
+# settings given (such as TERM=xterm NO_COLOR=1). LADDER, when given, is
+# copied into the work folder as "domrek.tab" first.
+start_program() {
+  cols=$1 rows=$2
+  shift 2
+  envs=""
+  while [ "$1" != "--" ]; do
+    envs="$envs '$1'"
+    shift
+  done
+  shift
+  tm kill-server >/dev/null 2>&1
+  E2E_STARTS=$((E2E_STARTS + 1))
+  E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_STARTS"
+  rm -rf "$E2E_DIR/pid" "$E2E_DIR/before" "$E2E_DIR/after" "$E2E_DIR/stderr" "$E2E_WORK"
+  mkdir "$E2E_WORK"
+  if [ $# -ge 2 ]; then cp "$2" "$E2E_WORK/domrek.tab" || fail "no ladder $2"; fi
+  cat >"$E2E_DIR/run.sh" <<RUN
+cd "$E2E_WORK"
+printf 'shell text before the start\n'
+stty -g >../before
+env $envs sh -c 'echo \$\$ >../pid; exec "\$0"' "$1" 2>../stderr
+echo "exit status \$?"
+stty -g >../after
+exec sleep 3600
 RUN
-    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR" \
-        "sh $E2E_DIR/run.sh; sleep 60" || e2e_fail "tmux new-session"
-    e2e_wait_for "Enter=Verwerk"
-    E2E_PID=$(cat "$E2E_DIR/pid")
+  tm new-session -d -x "$cols" -y "$rows" "sh $E2E_DIR/run.sh" || fail "tmux did not start"
+  tm set -g escape-time 0 >/dev/null
 }
 
-e2e_keys() { tmux -L "$E2E_SOCKET" send-keys -t e2e "$@"; }
+pane() { tm capture-pane -p; }
+pane_colours() { tm capture-pane -p -e; }
 
-# The pane as text, one line per row (trailing blanks trimmed by tmux).
-e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p -t e2e; }
-
-# e2e_row N: screen row N (0-based).
-e2e_row() { e2e_screen | sed -n "$(($1 + 1))p"; }
-
-# e2e_wait_for TEXT: until the pane shows TEXT somewhere.
-e2e_wait_for() {
-    local i
-    for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
-        e2e_screen | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    e2e_fail "the screen never showed '$1'"
+# wait_for TEXT: polls the pane until it shows TEXT.
+wait_for() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while ! pane | grep -qF -- "$1"; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" on the pane"
+    sleep 0.05
+  done
 }
 
-# e2e_wait_gone TEXT: until the pane no longer shows TEXT.
-e2e_wait_gone() {
-    local i
-    for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
-        e2e_screen | grep -qF -- "$1" || return 0
-        sleep 0.05
-    done
-    e2e_fail "the screen kept showing '$1'"
+# wait_gone TEXT: polls the pane until it no longer shows TEXT.
+wait_gone() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while pane | grep -qF -- "$1"; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "\"$1\" stays on the pane"
+    sleep 0.05
+  done
 }
 
-# e2e_wait_exit SECONDS: until the program has ended and its status is
-# written; fails when that takes longer.
-e2e_wait_exit() {
-    local i limit=$(($1 * 20))
-    for ((i = 0; i < limit; i++)); do
-        if ! kill -0 "$E2E_PID" 2>/dev/null && [ -s "$E2E_DIR/status" ]; then return 0; fi
-        sleep 0.05
-    done
-    e2e_fail "the program was still running after $1 s"
+program_pid() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while [ ! -s "$E2E_DIR/pid" ]; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not start"
+    sleep 0.05
+  done
+  cat "$E2E_DIR/pid"
 }
 
-e2e_status() { cat "$E2E_DIR/status"; }
-
-# The terminal is the user's again: the line written before the program
-# shows, and the alternate screen is off.
-e2e_expect_restored() {
-    [ "$(e2e_row 0)" = "before-start" ] || e2e_fail "the terminal was not restored: row 0 is '$(e2e_row 0)'"
-    [ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{alternate_on}')" = 0 ] || e2e_fail "still on the alternate screen"
+# wait_exit SECONDS: until the program's process is gone; fails when that
+# takes longer.
+wait_exit() {
+  pid=$(program_pid) || exit 1
+  i=0
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$i" -ge $(($1 * 20)) ] && fail "the program was still running after $1 s"
+    i=$((i + 1))
+    sleep 0.05
+  done
 }
 
-# e2e_bytes FILE OFFSET COUNT: bytes as hex pairs separated by blanks.
-e2e_bytes() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+# send_key KEY... : tmux key names, or -l TEXT for literal text.
+send_key() { tm send-keys "$@"; }
+
+# expect_exit STATUS [KEEPS]: the program ended with STATUS ('nonzero' for
+# any other than 0) and left the terminal as it found it. KEEPS=no for a
+# terminal type without an alternate screen, which cannot keep the shell's
+# text.
+expect_exit() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while ! pane | grep -q "exit status [0-9]"; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not end"
+    sleep 0.05
+  done
+  got=$(pane | sed -n 's/.*exit status \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  case $1 in
+    nonzero) [ "$got" != 0 ] || fail "exit status 0, expected another" ;;
+    *) [ "$got" = "$1" ] || fail "exit status $got, expected $1" ;;
+  esac
+  expect_restored "${2:-yes}"
+}
+
+# The pane is the shell's again: its text before the start on the first row
+# (unless $1 is no), a visible cursor, the normal screen, the terminal's mode
+# as it was.
+expect_restored() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while [ ! -s "$E2E_DIR/after" ]; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "the shell did not get the terminal back"
+    sleep 0.05
+  done
+  if [ "${1:-yes}" = yes ]; then
+    [ "$(pane | sed -n 1p)" = "shell text before the start" ] || fail "the shell's text is gone"
+  fi
+  flags=$(tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag} #{insert_flag} #{mouse_any_flag}')
+  [ "$flags" = "0 1 0 0 0 0" ] || fail "terminal flags after exit: $flags"
+  cmp -s "$E2E_DIR/before" "$E2E_DIR/after" || fail "terminal mode changed: $(cat "$E2E_DIR/before") -> $(cat "$E2E_DIR/after")"
+}
+
+# The program left its working folder empty.
+expect_no_files() {
+  [ -z "$(ls -A "$E2E_WORK")" ] || fail "files made: $(ls -A "$E2E_WORK")"
+}
+
+# file_bytes FILE OFFSET COUNT: bytes as hex pairs separated by blanks.
+file_bytes() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+
+# Records what the program sends to the terminal from now on, into $E2E_DIR/out.
+record_output() {
+  : >"$E2E_DIR/out"
+  tm pipe-pane "cat >>$E2E_DIR/out"
+}
+recorded_bytes() { wc -c <"$E2E_DIR/out" | tr -d ' '; }

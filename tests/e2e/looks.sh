@@ -4,7 +4,7 @@
 # monochrome display shows them with NO_COLOR. The captures are read with
 # tmux's own notation for the attributes (capture-pane -e).
 # Usage: looks.sh KEYTEST
-. "$(dirname "$0")/console_lib.sh"
+. "$(dirname "$0")/lib.sh"
 keytest=$1
 e=$(printf '\033')
 nbsp=$(printf '\302\240')

@@ -3,7 +3,7 @@
 # that line's changes, not the screen; the cursor style goes through the
 # terminal's cursor-style capability and the user's style comes back at exit.
 # Usage: render.sh KEYTEST
-. "$(dirname "$0")/console_lib.sh"
+. "$(dirname "$0")/lib.sh"
 keytest=$1
 e=$(printf '\033')
 

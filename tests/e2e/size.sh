@@ -3,7 +3,7 @@
 # until it is big enough, or Esc / Ctrl-C ends it with status 1 touching no
 # file; a later resize repaints the whole screen.
 # Usage: size.sh KEYTEST DOMREK
-. "$(dirname "$0")/console_lib.sh"
+. "$(dirname "$0")/lib.sh"
 keytest=$1
 domrek=$2
 

@@ -3,7 +3,7 @@
 # the program writes one line on standard error and ends with status 1,
 # touching no file. On a terminal it runs and hands the terminal back.
 # Usage: startup.sh DOMREK
-. "$(dirname "$0")/console_lib.sh"
+. "$(dirname "$0")/lib.sh"
 domrek=$1
 
 expect_one_line() {
