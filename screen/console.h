@@ -81,11 +81,11 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorCol() const { return cursorCol_; }
     // Writes and reads that named a position outside the grid (refused).
-    int outsideAccesses() const { return outsideAccesses_; }
+    uint64_t outsideAccesses() const { return outsideAccesses_; }
     // Calls of setCursorShape and setCursorPos (refused positions included),
     // so tests can tell a cursor that was left alone from one set again.
-    int cursorShapeCalls() const { return cursorShapeCalls_; }
-    int cursorPosCalls() const { return cursorPosCalls_; }
+    uint64_t cursorShapeCalls() const { return cursorShapeCalls_; }
+    uint64_t cursorPosCalls() const { return cursorPosCalls_; }
     void setStartCursor(int x, int y);
     void setColourBits(int bits) { colourBits_ = bits; }
 
@@ -104,9 +104,10 @@ protected:
     CursorShape shape_ {14, 15, 1, true};
     int startX_ = 1;
     int startY_ = 1;
-    int outsideAccesses_ = 0;
-    int cursorShapeCalls_ = 0;
-    int cursorPosCalls_ = 0;
+    // Wide and unsigned, so a session of any length cannot overflow them.
+    uint64_t outsideAccesses_ = 0;
+    uint64_t cursorShapeCalls_ = 0;
+    uint64_t cursorPosCalls_ = 0;
 };
 
 // The console in use. Until one is installed, a detached 80 x 25 grid whose

@@ -64,7 +64,7 @@ protected:
         EXPECT_EQ(buttonBarActive(), 0);
         EXPECT_EQ(saveStackDepth(), 1);
         EXPECT_EQ(cursorMode(), 0);
-        EXPECT_EQ(c->outsideAccesses(), 0);
+        EXPECT_EQ(c->outsideAccesses(), 0u);
     }
 
     ScriptedConsole* c = nullptr;

@@ -20,7 +20,7 @@ TEST(CellGrid, PlacementWrapsRowsCutsAtEndAndRefusesOutside) {
     EXPECT_EQ(c.charAt(0, 0), ' ');
     c.writeCharsAttr("q", 1, 25, 0, 0x70);
     c.writeCharsAttr("q", 1, 0, -1, 0x70);
-    EXPECT_EQ(c.outsideAccesses(), 2);
+    EXPECT_EQ(c.outsideAccesses(), 2u);
 }
 
 TEST(Cp437, GlyphsAndReverse) {
@@ -105,7 +105,7 @@ TEST(CellGrid, CellRunsReadAndWriteRowAfterRowAndKeepAttributesWhenAsked) {
     c.writeCells(cells, 2, 0, 80);
     EXPECT_EQ(c.cursorRow(), 2);
     EXPECT_EQ(c.cursorCol(), 2);
-    EXPECT_EQ(c.outsideAccesses(), 3);
+    EXPECT_EQ(c.outsideAccesses(), 3u);
 }
 
 TEST(ScriptedConsole, KeysTextAndFailedReadsFollowTheReadProtocol) {

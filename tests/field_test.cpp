@@ -271,7 +271,7 @@ TEST(EditField, NoCellsToEditWritesNothingOutside) {
     negative.keys({Key::Tab}).run(-5);
     EXPECT_EQ(negative.result, Key::Tab);
     EXPECT_EQ(negative.content(), "abc");
-    EXPECT_EQ(negative.con.outsideAccesses(), 0);
+    EXPECT_EQ(negative.con.outsideAccesses(), 0u);
 
     ScriptedConsole& con = freshConsole();
     con.feedText("a");

@@ -35,7 +35,7 @@ TEST(Output, GotoRowColPlacesTheCursorByOffsetArithmetic) {
         EXPECT_EQ(cursorCol(), k.wantCol) << k.row << "," << k.col;
         EXPECT_EQ(c.cursorRow(), k.wantRow) << k.row << "," << k.col;
         EXPECT_EQ(c.cursorCol(), k.wantCol) << k.row << "," << k.col;
-        EXPECT_EQ(c.outsideAccesses(), 0);
+        EXPECT_EQ(c.outsideAccesses(), 0u);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(Output, PutStringRunsAcrossRowsAndAnEmptyTextOnlySyncs) {
     EXPECT_EQ(cursorRow(), 6);
     EXPECT_EQ(cursorCol(), 3);
 
-    int moves = c.cursorPosCalls();
+    uint64_t moves = c.cursorPosCalls();
     putString("");
     EXPECT_EQ(cursorOffset(), 6 * 80 + 3);
     EXPECT_EQ(c.cursorPosCalls(), moves + 1);
@@ -96,7 +96,7 @@ TEST(Output, PutStringLongerThanTheScreenStaysOnTheScreen) {
     // wrapped over the top.
     EXPECT_EQ(c.rowText(0), text.substr(0, 80));
     EXPECT_EQ(c.rowText(24), text.substr(1920, 80));
-    EXPECT_EQ(c.outsideAccesses(), 0);
+    EXPECT_EQ(c.outsideAccesses(), 0u);
     // The cursor still counts on by the whole length.
     EXPECT_EQ(cursorOffset(), 4321 % 2000);
 }
@@ -148,7 +148,7 @@ TEST(Output, PutFieldAtWiderThanItsBufferFillsTheWholeWidth) {
     EXPECT_EQ(c.rowText(3, 290, 10), "end       ");
     EXPECT_EQ(c.attrAt(3, 299), 0x4E);
     EXPECT_EQ(c.rowText(0, 0, 3), "xxx");
-    EXPECT_EQ(c.outsideAccesses(), 0);
+    EXPECT_EQ(c.outsideAccesses(), 0u);
     EXPECT_EQ(cursorOffset(), static_cast<int>((3LL * 300 + 290 + INT_MAX) % 1200));
 }
 
@@ -158,7 +158,7 @@ TEST(Output, PutTextAtAndSetCharAtKeepAttributesCursorAndCurrentAttribute) {
     putFieldAt(1, 0, 5, 0x4E, "");
     gotoRowCol(10, 20);
     setAttr(0x3A);
-    int moves = c.cursorPosCalls();
+    uint64_t moves = c.cursorPosCalls();
 
     putTextAt(0, 70, "12:34:56");
     setCharAt(1, 2, 0xC9);
@@ -238,14 +238,14 @@ TEST(Output, SameCursorModeMakesNoShapeCallButStillMovesAVisibleCursor) {
     setCursorMode(2);
     gotoRowCol(7, 9);
     c.setCursorPos(0, 0);  // the visible cursor strayed
-    int shapes = c.cursorShapeCalls();
+    uint64_t shapes = c.cursorShapeCalls();
     setCursorMode(2);
     EXPECT_EQ(c.cursorShapeCalls(), shapes);
     EXPECT_EQ(c.cursorRow(), 7);
     EXPECT_EQ(c.cursorCol(), 9);
 
     setCursorMode(0);
-    int moves = c.cursorPosCalls();
+    uint64_t moves = c.cursorPosCalls();
     setCursorMode(0);
     EXPECT_EQ(c.cursorShapeCalls(), shapes + 1);
     EXPECT_EQ(c.cursorPosCalls(), moves);
@@ -302,6 +302,6 @@ TEST(Output, ClearScreenWithAnEmptyOrNegativeLayoutClearsNothing) {
         EXPECT_EQ(c.attrAt(0, 0), 0x4E);
         EXPECT_EQ(currentAttr(), 0x1B);
         EXPECT_EQ(cursorOffset(), 0);
-        EXPECT_EQ(c.outsideAccesses(), 0);
+        EXPECT_EQ(c.outsideAccesses(), 0u);
     }
 }

@@ -149,7 +149,7 @@ TEST(Screen, StartCursorOutsideTheConsoleStillGivesAnOffsetOnIt) {
         EXPECT_GE(cursorOffset(), 0) << s[0] << "," << s[1];
         EXPECT_LT(cursorOffset(), 2000) << s[0] << "," << s[1];
         screenClose();
-        EXPECT_EQ(c.outsideAccesses(), 0);
+        EXPECT_EQ(c.outsideAccesses(), 0u);
     }
 }
 

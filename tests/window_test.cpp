@@ -71,7 +71,7 @@ TEST(Window, FrameInteriorAndShadowOnWideAndNarrowScreens) {
         EXPECT_EQ(displayState(), 1);
         EXPECT_EQ(cursorMode(), 0);
         EXPECT_EQ(currentAttr(), 0x31);
-        EXPECT_EQ(c.outsideAccesses(), 0);
+        EXPECT_EQ(c.outsideAccesses(), 0u);
         closeWindow();
     }
 }
