@@ -57,6 +57,26 @@ void measureBounded(const char* text, int* width, int* lines) {
     *lines = bounded(*lines);
 }
 
+// Where the content row of a text box lies.
+struct BoxContent {
+    int row;
+    int col;
+};
+
+// A window across the middle of the screen holding text over one row of
+// content contentWidth cells wide, each centred in the wider of the two.
+BoxContent openTextBox(const char* text, int contentWidth) {
+    int top = screenRows() / 2 - 3;
+    int tw = 0;
+    int lines = 0;
+    measureBounded(text, &tw, &lines);
+    int w = contentWidth > tw ? contentWidth : tw;
+    int left = (screenCols() - w) / 2;
+    openWindow(top, left - 2, w + 4, lines + 4);
+    drawText(top + 1, (w - tw) / 2 + left, text);
+    return {top + lines + 2, (w - contentWidth) / 2 + left};
+}
+
 int barWidth(const char* const* buttons) {
     long long bw = 0;
     for (int i = 0; buttons[i] != nullptr && bw <= sizeLimit; ++i)
@@ -126,21 +146,11 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
 int messageBox(const char* text, const char* const* buttons) {
     if (text == nullptr) text = "";
     buttons = orEmpty(buttons);
-    int bw = barWidth(buttons);
-    int top = screenRows() / 2 - 3;
-    int tw = 0;
-    int lines = 0;
-    measureBounded(text, &tw, &lines);
-    int w = bw > tw ? bw : tw;
-    int left = (screenCols() - w) / 2;
-    int tc = (w - tw) / 2 + left;
-    int bc = (w - bw) / 2 + left;
-    openWindow(top, left - 2, w + 4, lines + 4);
-    drawText(top + 1, tc, text);
+    BoxContent bar = openTextBox(text, barWidth(buttons));
     int sel = 0;
     KeyCode key;
     do {
-        key = chooseButton(top + lines + 2, bc, &sel, buttons);
+        key = chooseButton(bar.row, bar.col, &sel, buttons);
     } while (key != Key::Enter && key != Key::Tab && key != Key::Esc);
     // With no button at all there is nothing to choose.
     int result = key == Key::Esc || sel < 0 || sel >= countOf(buttons) ? -1 : sel;
@@ -152,18 +162,11 @@ KeyCode inputBox(const char* text, char* buffer, int width) {
     // A field needs at least one cell; without one there is nothing to edit.
     if (buffer == nullptr || width < 1) return Key::Esc;
     if (text == nullptr) text = "";
-    int top = screenRows() / 2 - 3;
+    // The field with a bracket on either side.
     int fw = bounded(static_cast<long long>(width) + 2);
-    int tw = 0;
-    int lines = 0;
-    measureBounded(text, &tw, &lines);
-    int w = fw > tw ? fw : tw;
-    int left = (screenCols() - w) / 2;
-    int tc = (w - tw) / 2 + left;
-    int fc = (w - fw) / 2 + left + 1;
-    openWindow(top, left - 2, w + 4, lines + 4);
-    drawText(top + 1, tc, text);
-    int fr = top + lines + 2;
+    BoxContent box = openTextBox(text, fw);
+    int fr = box.row;
+    int fc = box.col + 1;
     putFieldAt(fr, fc - 1, 1, attrText(), "[");
     // fc + fw - 2 is the cell right after the field, fc + width.
     putFieldAt(fr, fc + fw - 2, 1, attrText(), "]");
