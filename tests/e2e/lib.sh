@@ -80,31 +80,30 @@ RUN
 
 pane() { tm capture-pane -p; }
 pane_colours() { tm capture-pane -p -e; }
+pane_shows() { pane | grep -qF -- "$1"; }
+pane_lacks() { ! pane_shows "$1"; }
+pane_matches() { pane | grep -q -- "$1"; }
+
+# wait_until WHY COMMAND...: polls COMMAND until it succeeds; after
+# E2E_TIMEOUT seconds the test fails saying WHY.
+wait_until() {
+  why=$1
+  shift
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  until "$@"; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "$why"
+    sleep 0.05
+  done
+}
 
 # wait_for TEXT: polls the pane until it shows TEXT.
-wait_for() {
-  deadline=$(($(date +%s) + E2E_TIMEOUT))
-  while ! pane | grep -qF -- "$1"; do
-    [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" on the pane"
-    sleep 0.05
-  done
-}
+wait_for() { wait_until "no \"$1\" on the pane" pane_shows "$1"; }
 
 # wait_gone TEXT: polls the pane until it no longer shows TEXT.
-wait_gone() {
-  deadline=$(($(date +%s) + E2E_TIMEOUT))
-  while pane | grep -qF -- "$1"; do
-    [ "$(date +%s)" -ge "$deadline" ] && fail "\"$1\" stays on the pane"
-    sleep 0.05
-  done
-}
+wait_gone() { wait_until "\"$1\" stays on the pane" pane_lacks "$1"; }
 
 program_pid() {
-  deadline=$(($(date +%s) + E2E_TIMEOUT))
-  while [ ! -s "$E2E_DIR/pid" ]; do
-    [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not start"
-    sleep 0.05
-  done
+  wait_until "the program did not start" test -s "$E2E_DIR/pid"
   cat "$E2E_DIR/pid"
 }
 
@@ -128,11 +127,7 @@ send_key() { tm send-keys "$@"; }
 # terminal type without an alternate screen, which cannot keep the shell's
 # text.
 expect_exit() {
-  deadline=$(($(date +%s) + E2E_TIMEOUT))
-  while ! pane | grep -q "exit status [0-9]"; do
-    [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not end"
-    sleep 0.05
-  done
+  wait_until "the program did not end" pane_matches "exit status [0-9]"
   got=$(pane | sed -n 's/.*exit status \([0-9][0-9]*\).*/\1/p' | head -n 1)
   case $1 in
     nonzero) [ "$got" != 0 ] || fail "exit status 0, expected another" ;;
@@ -145,11 +140,7 @@ expect_exit() {
 # (unless $1 is no), a visible cursor, the normal screen, the terminal's mode
 # as it was.
 expect_restored() {
-  deadline=$(($(date +%s) + E2E_TIMEOUT))
-  while [ ! -s "$E2E_DIR/after" ]; do
-    [ "$(date +%s)" -ge "$deadline" ] && fail "the shell did not get the terminal back"
-    sleep 0.05
-  done
+  wait_until "the shell did not get the terminal back" test -s "$E2E_DIR/after"
   if [ "${1:-yes}" = yes ]; then
     [ "$(pane | sed -n 1p)" = "shell text before the start" ] || fail "the shell's text is gone"
   fi
