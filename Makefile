@@ -1,6 +1,7 @@
-# Thin wrapper around CMake. `make` builds build/domrek, `make run` starts it
-# with the sample ladder, `make test` builds and runs every test (also under
-# AddressSanitizer and UndefinedBehaviorSanitizer).
+# Thin wrapper around CMake. `make` builds build/domrek and build/domrek-tab,
+# `make run` starts the calculator with the sample ladder, `make test` builds
+# and runs every test (also under AddressSanitizer and
+# UndefinedBehaviorSanitizer).
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -31,9 +32,10 @@ build: deps-build
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The working folder keeps its own domrek.tab, so edits survive the next run.
+# It starts as the sample ladder the build made from examples/domrek.txt.
 run: build
 	@mkdir -p $(BUILD)/run
-	@[ -e $(BUILD)/run/domrek.tab ] || cp examples/domrek.tab $(BUILD)/run/domrek.tab
+	@[ -e $(BUILD)/run/domrek.tab ] || cp $(BUILD)/examples/domrek.tab $(BUILD)/run/domrek.tab
 	@cd $(BUILD)/run && ../domrek
 
 test: deps-test test-fuzz test-asan test-plain

@@ -2,6 +2,7 @@
 // from "domrek.tab" at start and written back at the end when changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,11 +24,29 @@ struct LadderTable {
 constexpr const char* ladderFileName = "domrek.tab";
 constexpr int ladderRecordSize = 12;
 constexpr int ladderMaxStep = 31;
+// The most bytes after step 31 that are read and kept. A longer file is not
+// rewritten, since its tail could not be written back.
+constexpr size_t ladderSurplusLimit = size_t{16} << 20;
 
+// Reads "domrek.tab" from the current folder. A missing or unreadable file
+// gives an empty ladder.
 void loadLadder();
-// Writes the table if it changed. False when the save failed; the old file
-// is then left as it was and *error says why.
+// Writes the table to "domrek.tab" if it changed. False when the save
+// failed; the old file is then left as it was and *error says why.
 bool saveLadder(std::string* error = nullptr);
+
+// The same for any file. Loading returns false (and says why) when the file
+// was not read completely, including when it does not exist; the table then
+// holds the steps that could be read. Saving with force writes even an
+// unchanged table.
+bool loadLadderFile(const char* path, std::string* error = nullptr);
+bool saveLadderFile(const char* path, bool force, std::string* error = nullptr);
+// Back to the start: every slot zero, no steps, nothing changed, no surplus.
+void resetLadder();
+bool ladderChanged();
+// Bytes kept from after step 31 of the file loaded last.
+size_t ladderSurplusSize();
+
 int ladderCount();
 float ladderDiscount(int step);
 int ladderNextStep(int step, int claims);

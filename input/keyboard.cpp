@@ -33,7 +33,8 @@ KeyCode waitKey() {
 }
 
 int addIdleTask(IdleTask* handle, IdleTask task) {
-    if (*handle != nullptr) return 1;
+    // A caller without a handle has nothing to register through.
+    if (handle == nullptr || *handle != nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
         if (idleTasks[i] == nullptr) {
             idleTasks[i] = task;
@@ -47,7 +48,7 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
 }
 
 int removeIdleTask(IdleTask* handle) {
-    if (*handle == nullptr) return 1;
+    if (handle == nullptr || *handle == nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
         if (idleTasks[i] == *handle) {
             idleTasks[i] = nullptr;
@@ -59,7 +60,10 @@ int removeIdleTask(IdleTask* handle) {
 }
 
 int runIdleTask() {
+    // The slot advances only after the task returns, so a task that reads
+    // keys itself would run again without end; tasks must not.
     if (IdleTask task = idleTasks[nextIdleTask]) task();
+    // An empty slot below the top still takes its turn (and its sleep).
     nextIdleTask = (nextIdleTask + 1) % (idleTaskTop + 1);
     console().sleepMs(1);
     return 1;

@@ -7,6 +7,9 @@ using KeyCode = int;
 
 namespace Key {
 
+constexpr KeyCode None = 0;         // pollKey: nothing waiting
+constexpr KeyCode ReadFailed = -1;  // a failed keyboard read; matches no key
+
 constexpr KeyCode CtrlA = 1;  // shares its value with a primary click
 constexpr KeyCode CtrlB = 2;  // shares its value with a secondary click
 constexpr KeyCode Backspace = 8;
@@ -38,23 +41,89 @@ constexpr KeyCode Down = 0x5000;
 constexpr KeyCode PgDn = 0x5100;
 constexpr KeyCode Ins = 0x5200;
 constexpr KeyCode Del = 0x5300;
+// Keys of the enhanced keyboard; word movement uses Alt with the arrows.
 constexpr KeyCode CtrlDel = 0x9300;
 constexpr KeyCode AltLeft = 0x9B00;
 constexpr KeyCode AltRight = 0x9D00;
 
-// Function keys with modifiers, F1..F12 by index 0..11.
-constexpr KeyCode functionKeys[12] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
-                                      0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600};
-constexpr KeyCode altFunctionKeys[12] = {0x6800, 0x6900, 0x6A00, 0x6B00, 0x6C00, 0x6D00,
-                                         0x6E00, 0x6F00, 0x7000, 0x7100, 0x8B00, 0x8C00};
-constexpr KeyCode shiftFunctionKeys[12] = {0x5400, 0x5500, 0x5600, 0x5700, 0x5800, 0x5900,
-                                           0x5A00, 0x5B00, 0x5C00, 0x5D00, 0x8700, 0x8800};
-constexpr KeyCode ctrlFunctionKeys[12] = {0x5E00, 0x5F00, 0x6000, 0x6100, 0x6200, 0x6300,
-                                          0x6400, 0x6500, 0x6600, 0x6700, 0x8900, 0x8A00};
-// Alt-A..Alt-Z: the scan code of each letter's key on the PC keyboard.
-constexpr KeyCode altLetters[26] = {
-    0x1E00, 0x3000, 0x2E00, 0x2000, 0x1200, 0x2100, 0x2200, 0x2300, 0x1700,
-    0x2400, 0x2500, 0x2600, 0x3200, 0x3100, 0x1800, 0x1900, 0x1000, 0x1300,
-    0x1F00, 0x1400, 0x1600, 0x2F00, 0x1100, 0x2D00, 0x1500, 0x2C00};
+constexpr KeyCode AltF1 = 0x6800;
+constexpr KeyCode AltF2 = 0x6900;
+constexpr KeyCode AltF3 = 0x6A00;
+constexpr KeyCode AltF4 = 0x6B00;
+constexpr KeyCode AltF5 = 0x6C00;
+constexpr KeyCode AltF6 = 0x6D00;
+constexpr KeyCode AltF7 = 0x6E00;
+constexpr KeyCode AltF8 = 0x6F00;
+constexpr KeyCode AltF9 = 0x7000;
+constexpr KeyCode AltF10 = 0x7100;
+constexpr KeyCode AltF11 = 0x8B00;
+constexpr KeyCode AltF12 = 0x8C00;
+
+constexpr KeyCode ShiftF1 = 0x5400;
+constexpr KeyCode ShiftF2 = 0x5500;
+constexpr KeyCode ShiftF3 = 0x5600;
+constexpr KeyCode ShiftF4 = 0x5700;
+constexpr KeyCode ShiftF5 = 0x5800;
+constexpr KeyCode ShiftF6 = 0x5900;
+constexpr KeyCode ShiftF7 = 0x5A00;
+constexpr KeyCode ShiftF8 = 0x5B00;
+constexpr KeyCode ShiftF9 = 0x5C00;
+constexpr KeyCode ShiftF10 = 0x5D00;
+constexpr KeyCode ShiftF11 = 0x8700;
+constexpr KeyCode ShiftF12 = 0x8800;
+
+constexpr KeyCode CtrlF1 = 0x5E00;
+constexpr KeyCode CtrlF2 = 0x5F00;
+constexpr KeyCode CtrlF3 = 0x6000;
+constexpr KeyCode CtrlF4 = 0x6100;
+constexpr KeyCode CtrlF5 = 0x6200;
+constexpr KeyCode CtrlF6 = 0x6300;
+constexpr KeyCode CtrlF7 = 0x6400;
+constexpr KeyCode CtrlF8 = 0x6500;
+constexpr KeyCode CtrlF9 = 0x6600;
+constexpr KeyCode CtrlF10 = 0x6700;
+constexpr KeyCode CtrlF11 = 0x8900;
+constexpr KeyCode CtrlF12 = 0x8A00;
+
+// Alt with a letter: the scan code of that letter's key on the PC keyboard.
+constexpr KeyCode AltA = 0x1E00;
+constexpr KeyCode AltB = 0x3000;
+constexpr KeyCode AltC = 0x2E00;
+constexpr KeyCode AltD = 0x2000;
+constexpr KeyCode AltE = 0x1200;
+constexpr KeyCode AltF = 0x2100;
+constexpr KeyCode AltG = 0x2200;
+constexpr KeyCode AltH = 0x2300;
+constexpr KeyCode AltI = 0x1700;
+constexpr KeyCode AltJ = 0x2400;
+constexpr KeyCode AltK = 0x2500;
+constexpr KeyCode AltL = 0x2600;
+constexpr KeyCode AltM = 0x3200;
+constexpr KeyCode AltN = 0x3100;
+constexpr KeyCode AltO = 0x1800;
+constexpr KeyCode AltP = 0x1900;
+constexpr KeyCode AltQ = 0x1000;
+constexpr KeyCode AltR = 0x1300;
+constexpr KeyCode AltS = 0x1F00;
+constexpr KeyCode AltT = 0x1400;
+constexpr KeyCode AltU = 0x1600;
+constexpr KeyCode AltV = 0x2F00;
+constexpr KeyCode AltW = 0x1100;
+constexpr KeyCode AltX = 0x2D00;
+constexpr KeyCode AltY = 0x1500;
+constexpr KeyCode AltZ = 0x2C00;
+
+// The same keys as tables looked up by position: F1..F12 at 0..11 and
+// Alt-A..Alt-Z at 0..25. No value stands in two tables.
+constexpr KeyCode functionKeys[12] = {F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12};
+constexpr KeyCode altFunctionKeys[12] = {AltF1, AltF2, AltF3, AltF4,  AltF5,  AltF6,
+                                         AltF7, AltF8, AltF9, AltF10, AltF11, AltF12};
+constexpr KeyCode shiftFunctionKeys[12] = {ShiftF1, ShiftF2, ShiftF3,  ShiftF4,  ShiftF5,  ShiftF6,
+                                           ShiftF7, ShiftF8, ShiftF9, ShiftF10, ShiftF11, ShiftF12};
+constexpr KeyCode ctrlFunctionKeys[12] = {CtrlF1, CtrlF2, CtrlF3, CtrlF4,  CtrlF5,  CtrlF6,
+                                          CtrlF7, CtrlF8, CtrlF9, CtrlF10, CtrlF11, CtrlF12};
+constexpr KeyCode altLetters[26] = {AltA, AltB, AltC, AltD, AltE, AltF, AltG, AltH, AltI,
+                                    AltJ, AltK, AltL, AltM, AltN, AltO, AltP, AltQ, AltR,
+                                    AltS, AltT, AltU, AltV, AltW, AltX, AltY, AltZ};
 
 }  // namespace Key

@@ -2,17 +2,26 @@
 
 namespace {
 
-// Positive would mean a pointer is attached; nothing ever attaches one.
+// Positive would mean a pointer is attached; nothing ever attaches one, so
+// no button event is ever pending either.
 int pointerState = -1;
+int pendingButtons = 0;
 
 }  // namespace
 
 int pointerPresent() { return pointerState > 0 ? 1 : 0; }
+
+// Showing and hiding act on an attached pointer only.
 void pointerShow() {}
 void pointerHide() {}
-int pointerButtons() { return 0; }
+
+int pointerButtons() {
+    int event = pendingButtons;
+    pendingButtons = 0;
+    return event;
+}
 
 void pointerPosition(int* row, int* col) {
-    *row = 0;
-    *col = 0;
+    if (row != nullptr) *row = 0;
+    if (col != nullptr) *col = 0;
 }

@@ -4,8 +4,9 @@
 #include <cstring>
 
 CellGrid::CellGrid(int cols, int rows, int colourBits)
-    : cells_(static_cast<size_t>(std::max(cols, 1)) * std::max(rows, 1) * 2, 0),
-      cols_(std::max(cols, 1)), rows_(std::max(rows, 1)), colourBits_(colourBits) {
+    : cols_(std::clamp(cols, 1, maxConsoleSide)), rows_(std::clamp(rows, 1, maxConsoleSide)),
+      colourBits_(colourBits) {
+    cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) * 2, 0);
     for (size_t i = 0; i < cells_.size(); i += 2) {
         cells_[i] = ' ';
         cells_[i + 1] = 0x07;
@@ -15,6 +16,7 @@ CellGrid::CellGrid(int cols, int rows, int colourBits)
 VideoMode CellGrid::videoMode() { return {colourBits_, cols_, rows_}; }
 
 void CellGrid::setCursorPos(int row, int col) {
+    ++cursorPosCalls_;
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_) {
         ++outsideAccesses_;
         return;
@@ -24,7 +26,10 @@ void CellGrid::setCursorPos(int row, int col) {
 }
 
 CursorShape CellGrid::cursorShape() { return shape_; }
-void CellGrid::setCursorShape(const CursorShape& shape) { shape_ = shape; }
+void CellGrid::setCursorShape(const CursorShape& shape) {
+    ++cursorShapeCalls_;
+    shape_ = shape;
+}
 
 int CellGrid::cellIndex(int row, int col) {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_) {

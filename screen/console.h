@@ -52,6 +52,10 @@ public:
     virtual void timeOfDay(char out[9]) = 0;
 };
 
+// Largest number of rows or columns a console has, so that rows x columns
+// cells of two bytes each stay within an int.
+constexpr int maxConsoleSide = 32767;
+
 // The video part over a grid of cells, with the placement rules the output
 // code relies on: a write that passes the last column goes on at the start of
 // the next row, one that passes the last cell of the screen is cut there, and
@@ -78,6 +82,10 @@ public:
     int cursorCol() const { return cursorCol_; }
     // Writes and reads that named a position outside the grid (refused).
     int outsideAccesses() const { return outsideAccesses_; }
+    // Calls of setCursorShape and setCursorPos (refused positions included),
+    // so tests can tell a cursor that was left alone from one set again.
+    int cursorShapeCalls() const { return cursorShapeCalls_; }
+    int cursorPosCalls() const { return cursorPosCalls_; }
     void setStartCursor(int x, int y);
     void setColourBits(int bits) { colourBits_ = bits; }
 
@@ -97,6 +105,8 @@ protected:
     int startX_ = 1;
     int startY_ = 1;
     int outsideAccesses_ = 0;
+    int cursorShapeCalls_ = 0;
+    int cursorPosCalls_ = 0;
 };
 
 // The console in use. Until one is installed, a detached 80 x 25 grid whose

@@ -1,5 +1,7 @@
 #include "screen/output.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "screen/console.h"
@@ -25,9 +27,21 @@ int wrapOffset(long long value) {
     return static_cast<int>(r);
 }
 
-int textLength(const char* text) {
-    size_t n = std::strlen(text);
-    return n > static_cast<size_t>(cellCount()) ? cellCount() : static_cast<int>(n);
+// How many characters of a text the console can show from one position: a
+// run never passes the last cell, so a longer text is only worth as much.
+int visibleLength(size_t length) {
+    return length > static_cast<size_t>(cellCount()) ? cellCount() : static_cast<int>(length);
+}
+
+// The offset after a run of length cells from the cursor; the cursor counts
+// on for the whole run even where the screen cut it.
+int offsetAfter(size_t length) {
+    size_t total = static_cast<size_t>(cellCount());
+    return wrapOffset(static_cast<long long>(offset) + static_cast<long long>(length % total));
+}
+
+void writeAtCursor(const char* chars, int count) {
+    console().writeCharsAttr(chars, count, offset / conCols, offset % conCols, attribute);
 }
 
 }  // namespace
@@ -73,15 +87,15 @@ void setCursorMode(int newMode) {
 
 void putChar(int ch) {
     char c = static_cast<char>(ch & 0xFF);
-    console().writeCharsAttr(&c, 1, offset / conCols, offset % conCols, attribute);
-    offset = wrapOffset(static_cast<long long>(offset) + 1);
+    writeAtCursor(&c, 1);
+    offset = offsetAfter(1);
     syncCursor();
 }
 
 void putString(const char* text) {
-    int n = textLength(text);
-    if (n > 0) console().writeCharsAttr(text, n, offset / conCols, offset % conCols, attribute);
-    offset = wrapOffset(static_cast<long long>(offset) + n);
+    size_t length = std::strlen(text);
+    if (length > 0) writeAtCursor(text, visibleLength(length));
+    offset = offsetAfter(length);
     syncCursor();
 }
 
@@ -97,23 +111,31 @@ void putStringAt(int row, int col, int attr, const char* text) {
     putString(text);
 }
 
+// The field is composed in a fixed buffer. A field wider than the buffer (a
+// layout row of a very wide console) goes out in buffer-sized pieces, each
+// starting where the last one ended, until the screen's end cuts it.
 void putFieldAt(int row, int col, int width, int attr, const char* text) {
     gotoRowCol(row, col);
     setAttr(attr);
     if (width <= 0) return;
-    if (width > fieldBufferSize) width = fieldBufferSize;
+    int shown = std::min(width, cellCount() - offset);
     char field[fieldBufferSize];
-    int i = 0;
-    for (; i < width && text[i] != '\0'; ++i) field[i] = text[i];
-    for (; i < width; ++i) field[i] = ' ';
-    console().writeCharsAttr(field, width, offset / conCols, offset % conCols, attribute);
-    offset = wrapOffset(static_cast<long long>(offset) + width);
+    const char* next = text;
+    int start = offset;
+    for (int done = 0; done < shown;) {
+        int n = std::min(fieldBufferSize, shown - done);
+        for (int i = 0; i < n; ++i) field[i] = *next != '\0' ? *next++ : ' ';
+        int at = start + done;
+        console().writeCharsAttr(field, n, at / conCols, at % conCols, attribute);
+        done += n;
+    }
+    offset = offsetAfter(static_cast<size_t>(width));
     syncCursor();
 }
 
 void putTextAt(int row, int col, const char* text) {
-    int n = textLength(text);
-    if (n > 0) console().writeChars(text, n, row, col);
+    size_t length = std::strlen(text);
+    if (length > 0) console().writeChars(text, visibleLength(length), row, col);
 }
 
 void setCharAt(int row, int col, int ch) {
@@ -127,8 +149,8 @@ int getAttrAt(int row, int col) {
     return cell[1];
 }
 
+// A cell outside the console is refused by both calls, so nothing changes.
 void setAttrAt(int row, int col, int attr) {
-    if (row < 0 || row >= conRows || col < 0 || col >= conCols) return;
     uint8_t cell[2] = {' ', 0};
     console().readCells(cell, 2, row, col);
     cell[1] = static_cast<uint8_t>(attr & 0xFF);
@@ -153,8 +175,8 @@ int consoleRows() { return conRows; }
 int consoleCols() { return conCols; }
 
 void setConsoleSize(int rows, int cols) {
-    conRows = rows > 0 ? rows : 1;
-    conCols = cols > 0 ? cols : 1;
+    conRows = std::clamp(rows, 1, maxConsoleSide);
+    conCols = std::clamp(cols, 1, maxConsoleSide);
     offset = wrapOffset(offset);
 }
 

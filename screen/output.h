@@ -14,7 +14,9 @@ void putCharAt(int row, int col, int attr, int ch);
 void putStringAt(int row, int col, int attr, const char* text);
 // Exactly width characters: the text cut at width or padded with blanks.
 void putFieldAt(int row, int col, int width, int attr, const char* text);
-// These keep the cells' attributes, the cursor and the current attribute.
+// These take the position as it is (a cell outside the console is left
+// alone) and keep the cursor and the current attribute; putTextAt and
+// setCharAt keep the cells' attributes, setAttrAt keeps the character.
 void putTextAt(int row, int col, const char* text);
 void setCharAt(int row, int col, int ch);
 int getAttrAt(int row, int col);

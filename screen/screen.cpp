@@ -1,6 +1,5 @@
 #include "screen/screen.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -35,7 +34,9 @@ int sizeField(const char* field) {
 void applySetting(const char* value) {
     size_t len = std::strlen(value);
     if (len == 0) return;
-    switch (std::toupper(static_cast<unsigned char>(value[0]))) {
+    // Upper-cased by hand: only the ASCII letters count, whatever the locale.
+    char letter = value[0] >= 'a' && value[0] <= 'z' ? static_cast<char>(value[0] - 'a' + 'A') : value[0];
+    switch (letter) {
     case 'M': monoFlag = 1; break;
     case 'C': monoFlag = 0; break;
     case 'L': plainMonoFlag = 1; break;
@@ -64,7 +65,9 @@ void screenOpen() {
     int x = 1;
     int y = 1;
     console().startCursor(&x, &y);
-    setCursorOffset((y - 1) * consoleCols() + (x - 1));
+    // Wide arithmetic: the console may report any start position.
+    long long start = (static_cast<long long>(y) - 1) * consoleCols() + (static_cast<long long>(x) - 1);
+    setCursorOffset(static_cast<int>(start % (static_cast<long long>(consoleRows()) * consoleCols())));
     setLayoutSize(consoleRows(), consoleCols());
     if (const char* value = std::getenv("SCHERM")) applySetting(value);
     pushScreen();

@@ -1,5 +1,6 @@
 #include "screen/scripted_console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -69,9 +70,11 @@ void ScriptedConsole::setTimeOfDay(int hours, int minutes, int seconds) {
 }
 
 void ScriptedConsole::timeOfDay(char out[9]) {
-    long s = (timeMs_ / 1000) % (24L * 3600);
-    if (s < 0) s += 24L * 3600;
-    int h = static_cast<int>(s / 3600) % 24;
+    // A time before midnight counts back from the end of the day.
+    long ms = timeMs_ % (24L * 3600 * 1000);
+    if (ms < 0) ms += 24L * 3600 * 1000;
+    long s = ms / 1000;
+    int h = static_cast<int>(s / 3600);
     int m = static_cast<int>(s / 60) % 60;
     int sec = static_cast<int>(s % 60);
     std::snprintf(out, 9, "%02d:%02d:%02d", h, m, sec);
@@ -79,8 +82,11 @@ void ScriptedConsole::timeOfDay(char out[9]) {
 
 std::string ScriptedConsole::rowText(int row) const { return rowText(row, 0, cols_); }
 
+// Cells outside the grid give no text.
 std::string ScriptedConsole::rowText(int row, int col, int length) const {
     std::string out;
-    for (int c = col; c < col + length && c < cols_; ++c) appendUtf8(out, cp437ToUnicode(charAt(row, c)));
+    if (row < 0 || row >= rows_ || length <= 0) return out;
+    long long end = std::min(static_cast<long long>(col) + length, static_cast<long long>(cols_));
+    for (int c = std::max(col, 0); c < end; ++c) appendUtf8(out, cp437ToUnicode(charAt(row, c)));
     return out;
 }

@@ -17,7 +17,8 @@ public:
     explicit ScriptedConsole(int cols = 80, int rows = 25, int colourBits = 4);
 
     // Script. A key code of 256 or more is an extended key and is fed as 0
-    // then its scan code; -1 is fed as a failed read.
+    // then its scan code; -1 is fed as a failed read (other values below 256
+    // are fed as they are).
     void feedKey(int keyCode);
     void feedKeys(std::initializer_list<int> keyCodes);
     // Each byte of text (code page 437) as a typed character.

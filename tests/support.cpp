@@ -1,9 +1,22 @@
 #include "tests/support.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/ladder.h"
+#include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "widgets/field.h"
 
 namespace {
 std::unique_ptr<ScriptedConsole> current;
@@ -14,7 +27,47 @@ ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
     resetColourState();
     resetOutputState();
     resetIdleTasks();
+    resetClock();
+    resetInsertMode();
+    resetLadder();
     current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
     installConsole(current.get());
     return *current;
+}
+
+TempFolder::TempFolder() {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) != nullptr) oldCwd_ = cwd;
+    std::string pattern = (std::filesystem::temp_directory_path() / "domrek-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+    if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << path_;
+}
+
+TempFolder::~TempFolder() {
+    if (!oldCwd_.empty() && chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd_;
+    std::error_code ignored;
+    // Folders a test made unwritable must be writable again to be removed.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TempFolder::names() const {
+    std::vector<std::string> result;
+    for (auto& entry : std::filesystem::directory_iterator(path_)) result.push_back(entry.path().filename().string());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

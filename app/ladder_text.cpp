@@ -1,0 +1,203 @@
+#include "app/ladder_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const claimNames[4] = {"0 claims", "1 claim", "2 claims", "3 or more claims"};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t end = line.find('#');
+    if (end == std::string::npos) end = line.size();
+    size_t i = 0;
+    while (i < end) {
+        while (i < end && isBlank(line[i])) ++i;
+        size_t start = i;
+        while (i < end && !isBlank(line[i])) ++i;
+        if (i > start) fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+// strtod and strtof skip leading blanks and accept a partial number; a
+// field has neither, so only a full match counts.
+std::string withDecimalPoint(const std::string& text) {
+    std::string s = text;
+    for (char& c : s)
+        if (c == ',') c = '.';
+    return s;
+}
+
+bool wholeMatch(const std::string& s, const char* end) {
+    return !s.empty() && !isBlank(s[0]) && end == s.c_str() + s.size();
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string lineAt(const std::string& sourceName, int line) { return sourceName + ":" + std::to_string(line) + ": "; }
+
+// One data line into *step and its number; false with *fault set.
+bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* step, std::string* fault) {
+    if (f.size() != 6) {
+        *fault = "expected 6 numbers (step, discount, next step after 0, 1, 2 and 3 or more claims), found " +
+                 std::to_string(f.size());
+        return false;
+    }
+    long n = 0;
+    if (!parseWhole(f[0], &n)) {
+        *fault = "the step " + quoted(f[0]) + " is not a whole number";
+        return false;
+    }
+    if (n < 1) {
+        *fault = "step " + f[0] + ": steps are numbered from 1";
+        return false;
+    }
+    if (n > ladderMaxStep) {
+        *fault = "step " + f[0] + ": the ladder holds at most " + std::to_string(ladderMaxStep) + " steps";
+        return false;
+    }
+    *number = static_cast<int>(n);
+    float discount = 0.0f;
+    if (!parseDecimal(f[1], &discount)) {
+        *fault = "the discount " + quoted(f[1]) + " is not a number";
+        return false;
+    }
+    if (!std::isfinite(discount)) {
+        *fault = "the discount " + quoted(f[1]) + " is not finite";
+        return false;
+    }
+    step->discountPercent = discount;
+    for (int c = 0; c < 4; ++c) {
+        const std::string& field = f[static_cast<size_t>(2 + c)];
+        long next = 0;
+        if (!parseWhole(field, &next)) {
+            *fault = std::string("the next step after ") + claimNames[c] + " " + quoted(field) + " is not a whole number";
+            return false;
+        }
+        if (next < -32768 || next > 32767) {
+            *fault = std::string("the next step after ") + claimNames[c] + " " + field + " is outside -32768..32767";
+            return false;
+        }
+        step->nextStep[c] = static_cast<int16_t>(next);
+    }
+    return true;
+}
+
+std::string stepCountText(int count) {
+    if (count == 0) return "no steps";
+    return std::to_string(count) + (count == 1 ? " step" : " steps");
+}
+
+}  // namespace
+
+bool parseDecimal(const std::string& text, double* value) {
+    std::string s = withDecimalPoint(text);
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtod(s.c_str(), &end);
+    return wholeMatch(s, end);
+}
+
+bool parseDecimal(const std::string& text, float* value) {
+    // Read straight to float: going through double could round twice.
+    std::string s = withDecimalPoint(text);
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtof(s.c_str(), &end);
+    return wholeMatch(s, end);
+}
+
+bool parseWhole(const std::string& text, long* value) {
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtol(text.c_str(), &end, 10);
+    return errno != ERANGE && wholeMatch(text, end);
+}
+
+std::string formatDiscount(float percent) {
+    char text[64];
+    // Minus zero is a zero discount, shown and read back as one.
+    if (percent == 0.0f) return "0.0";
+    if (std::fabs(percent) < 1e6f) {
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(percent));
+        float back = std::strtof(text, nullptr);
+        if (std::memcmp(&back, &percent, sizeof back) == 0) return text;
+    }
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(percent));
+    return text;
+}
+
+std::string formatLadderText(const std::string& sourceName) {
+    std::string out = "# Ladder from " + sourceName + ": " + stepCountText(ladderCount()) +
+                      ". Negative discounts are surcharges.\n";
+    if (ladderSurplusSize() > 0)
+        out += "# " + sourceName + " holds " + std::to_string(ladderSurplusSize()) +
+               " more bytes after step 31, which this table leaves out.\n";
+    out += "# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n";
+    for (int step = ladderCount(); step >= 1; --step) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%2d %5s %2d %2d %2d %2d\n", step, formatDiscount(ladderDiscount(step)).c_str(),
+                      ladderNextStep(step, 0), ladderNextStep(step, 1), ladderNextStep(step, 2),
+                      ladderNextStep(step, 3));
+        out += line;
+    }
+    return out;
+}
+
+bool parseLadderText(const std::string& text, const std::string& sourceName, std::vector<LadderStep>* steps,
+                     std::string* error) {
+    LadderStep found[ladderMaxStep + 1] = {};
+    int lineOf[ladderMaxStep + 1] = {};  // 0: not given yet
+    int highest = 0;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::vector<std::string> f = fieldsOf(text.substr(start, end - start));
+        start = end + 1;
+        ++lineNumber;
+        if (f.empty()) continue;
+        int number = 0;
+        LadderStep step{};
+        std::string fault;
+        if (!parseStepLine(f, &number, &step, &fault)) {
+            *error = lineAt(sourceName, lineNumber) + fault;
+            return false;
+        }
+        if (lineOf[number] != 0) {
+            *error = lineAt(sourceName, lineNumber) + "step " + std::to_string(number) + " given twice (also on line " +
+                     std::to_string(lineOf[number]) + ")";
+            return false;
+        }
+        lineOf[number] = lineNumber;
+        found[number] = step;
+        if (number > highest) highest = number;
+    }
+    for (int s = 1; s <= highest; ++s) {
+        if (lineOf[s] == 0) {
+            *error = sourceName + ": step " + std::to_string(s) + " is missing (the table goes up to step " +
+                     std::to_string(highest) + ")";
+            return false;
+        }
+    }
+    steps->assign(found + 1, found + 1 + highest);
+    return true;
+}
+
+void setLadderSteps(const std::vector<LadderStep>& steps) {
+    resetLadder();
+    int step = 0;
+    for (const LadderStep& s : steps) {
+        if (++step > ladderMaxStep) break;
+        setLadderDiscount(step, s.discountPercent);
+        for (int c = 0; c < 4; ++c) setLadderNextStep(step, c, s.nextStep[c]);
+    }
+}

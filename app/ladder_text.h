@@ -1,0 +1,34 @@
+// The ladder as a text table, one step a line:
+//   step  discount%  next step after 0, 1, 2, 3 or more claims
+// with "#" starting a comment. This is the form people write and read;
+// "domrek.tab" is the form the calculator reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/ladder.h"
+
+// The loaded ladder as such a table, highest step first, under a header
+// comment naming sourceName.
+std::string formatLadderText(const std::string& sourceName);
+
+// A discount as the table shows it: one decimal where that reads back as the
+// same float, otherwise as many digits as it takes.
+std::string formatDiscount(float percent);
+
+// Reads a table: steps[k] is step k + 1. False on the first fault, with
+// *error saying "sourceName:LINE: what is wrong" (or "sourceName: ..." for a
+// fault of the whole table, such as a missing step).
+bool parseLadderText(const std::string& text, const std::string& sourceName, std::vector<LadderStep>* steps,
+                     std::string* error);
+
+// Replaces the loaded ladder with exactly these steps.
+void setLadderSteps(const std::vector<LadderStep>& steps);
+
+// A decimal number as a person types it: optional sign, a decimal point or
+// comma, an exponent. False unless the whole text is one number.
+bool parseDecimal(const std::string& text, double* value);
+bool parseDecimal(const std::string& text, float* value);
+// A whole number in long's range, the whole text.
+bool parseWhole(const std::string& text, long* value);

@@ -1,0 +1,238 @@
+#include "app/tab_tool.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/file_bytes.h"
+#include "app/ladder.h"
+#include "app/ladder_text.h"
+#include "app/premium.h"
+
+namespace {
+
+constexpr int statusDone = 0;
+constexpr int statusBadInput = 1;
+constexpr int statusUsage = 2;
+// A text table is a few hundred bytes; this is far beyond any real one.
+constexpr size_t textLimit = size_t{1} << 20;
+
+const char* const toolHelp =
+    "Usage: domrek-tab COMMAND [ARGUMENTS]\n"
+    "Shows, makes and uses the bonus/malus ladder file of the DOMREK calculator.\n"
+    "\n"
+    "Commands:\n"
+    "  show [FILE]                              the ladder as a text table\n"
+    "  make TEXT [FILE]                         write FILE from a text table\n"
+    "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
+    "\n"
+    "FILE is \"domrek.tab\" in the current folder unless given.\n"
+    "\"domrek-tab COMMAND --help\" tells more about a command.\n"
+    "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
+    "2 wrong usage. Messages go to stderr, results to stdout.\n";
+
+const char* const showHelp =
+    "Usage: domrek-tab show [FILE]\n"
+    "Prints the ladder in FILE (default \"domrek.tab\") as a text table, highest\n"
+    "step first, one step a line: the step, its discount in percent (negative: a\n"
+    "surcharge) and the next step after 0, 1, 2 and 3 or more claims. Lines\n"
+    "starting with # are comments. \"make\" reads this table back unchanged.\n";
+
+const char* const makeHelp =
+    "Usage: domrek-tab make TEXT [FILE]\n"
+    "Writes FILE (default \"domrek.tab\") from the text table in TEXT, the form\n"
+    "\"show\" prints. Each line holds six numbers: the step (1 to 31), its discount\n"
+    "in percent (a decimal comma is fine), and the next step after 0, 1, 2 and 3\n"
+    "or more claims (-32768 to 32767). Lines may come in any order, but every step\n"
+    "from 1 to the highest must be there once. # starts a comment.\n"
+    "FILE is replaced whole, by writing a new file and renaming it over the old\n"
+    "one; on any error it is left untouched.\n";
+
+const char* const projectHelp =
+    "Usage: domrek-tab project PREMIUM STEP RATE [FILE] [--csv]\n"
+    "Prints, for each of the next thirteen years, how much more premium 1, 2 or 3\n"
+    "claims this year cost in total through that year than a claim-free year, and\n"
+    "those extras corrected for interest: the numbers of the calculator's\n"
+    "projection screen, on the ladder in FILE (default \"domrek.tab\").\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000 or 1000,50\n"
+    "  STEP     the current step on the ladder\n"
+    "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
+    "  --csv    comma-separated values with a header row, for a spreadsheet\n";
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// printf into a string of whatever length the values need: a premium of
+// 1e300 prints some three hundred digits.
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
+
+// The command's words: its options taken out, the rest in order.
+struct Arguments {
+    std::vector<std::string> words;
+    bool help = false;
+    bool csv = false;
+    std::string unknownOption;
+};
+
+// "--" ends the options; a word like "-9" is a number, not an option.
+Arguments argumentsOf(int argc, const char* const* argv, int first) {
+    Arguments a;
+    bool options = true;
+    for (int i = first; i < argc; ++i) {
+        std::string w = argv[i];
+        if (options && w == "--") {
+            options = false;
+        } else if (options && (w == "--help" || w == "-h")) {
+            a.help = true;
+        } else if (options && w == "--csv") {
+            a.csv = true;
+        } else if (options && w.size() > 1 && w[0] == '-' && (w[1] == '-' || std::isalpha(static_cast<unsigned char>(w[1])))) {
+            if (a.unknownOption.empty()) a.unknownOption = w;
+        } else {
+            a.words.push_back(w);
+        }
+    }
+    return a;
+}
+
+int usageError(std::ostream& err, const std::string& what, const char* command) {
+    err << "domrek-tab: " << what << "\n";
+    err << "Try \"domrek-tab " << (command != nullptr ? std::string(command) + " " : "") << "--help\".\n";
+    return statusUsage;
+}
+
+int badInput(std::ostream& err, const std::string& what) {
+    err << "domrek-tab: " << what << "\n";
+    return statusBadInput;
+}
+
+const char* fileArgument(const Arguments& a, size_t index) {
+    return a.words.size() > index ? a.words[index].c_str() : ladderFileName;
+}
+
+int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.words.size() > 1) return usageError(err, "show takes at most one FILE", "show");
+    const char* file = fileArgument(a, 0);
+    std::string error;
+    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    out << formatLadderText(file);
+    return statusDone;
+}
+
+int runMake(const Arguments& a, std::ostream& err) {
+    if (a.words.empty() || a.words.size() > 2) return usageError(err, "make takes TEXT and at most one FILE", "make");
+    const std::string& textName = a.words[0];
+    FileBytes text = readFileBytes(textName.c_str(), textLimit);
+    if (!text.complete) return badInput(err, textName + ": cannot read the table: " + text.problem);
+    std::vector<LadderStep> steps;
+    std::string error;
+    if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error))
+        return badInput(err, error);
+    setLadderSteps(steps);
+    if (!saveLadderFile(fileArgument(a, 1), true, &error)) return badInput(err, error);
+    return statusDone;
+}
+
+bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err) {
+    if (!parseDecimal(word, value)) {
+        badInput(err, std::string(name) + " \"" + word + "\" is not a number");
+        return false;
+    }
+    if (!std::isfinite(*value)) {
+        badInput(err, std::string(name) + " \"" + word + "\" is not finite");
+        return false;
+    }
+    return true;
+}
+
+void printProjectionText(const ClaimProjection& p, double premium, int step, double ratePercent, std::ostream& out) {
+    out << "Extra premium through each year after 1, 2 or 3 claims this year\n";
+    out << formatted("gross premium %.2f, step %d (discount %s %%, net %.2f), interest %g %%\n\n", premium, step,
+                     formatDiscount(ladderDiscount(step)).c_str(), netPremium(premium, ladderDiscount(step)),
+                     ratePercent);
+    out << formatted("%-9s %9s %9s %9s\n", "year", "1 claim", "2 claims", "3 claims");
+    for (int y = 0; y < projectionYears; ++y)
+        out << formatted("%-9d %9.2f %9.2f %9.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
+                         p.extraThrough[y][2]);
+    out << formatted("%-9s %9.2f %9.2f %9.2f\n", "corrected", p.correctedTotal[0], p.correctedTotal[1],
+                     p.correctedTotal[2]);
+}
+
+void printProjectionCsv(const ClaimProjection& p, std::ostream& out) {
+    out << "year,1 claim,2 claims,3 claims\n";
+    for (int y = 0; y < projectionYears; ++y)
+        out << formatted("%d,%.2f,%.2f,%.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1], p.extraThrough[y][2]);
+    out << formatted("corrected,%.2f,%.2f,%.2f\n", p.correctedTotal[0], p.correctedTotal[1], p.correctedTotal[2]);
+}
+
+int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.words.size() < 3 || a.words.size() > 4)
+        return usageError(err, "project takes PREMIUM, STEP, RATE and at most one FILE", "project");
+    double premium = 0.0;
+    double ratePercent = 0.0;
+    if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
+    long step = 0;
+    if (!parseWhole(a.words[1], &step) || step < -32768 || step > 32767)
+        return badInput(err, "STEP \"" + a.words[1] + "\" is not a whole number from -32768 to 32767");
+    if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
+    const char* file = fileArgument(a, 3);
+    std::string error;
+    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    // As the main form passes it: the percentage as a fraction.
+    ClaimProjection p = projectClaims(premium, static_cast<int>(step), ratePercent / 100.0);
+    if (a.csv) {
+        printProjectionCsv(p, out);
+    } else {
+        printProjectionText(p, premium, static_cast<int>(step), ratePercent, out);
+    }
+    return statusDone;
+}
+
+int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    if (argc < 2) return usageError(err, "a command is needed: show, make or project", nullptr);
+    std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        out << toolHelp;
+        return statusDone;
+    }
+    const char* help = command == "show" ? showHelp : command == "make" ? makeHelp : command == "project" ? projectHelp : nullptr;
+    if (help == nullptr) return usageError(err, "unknown command \"" + command + "\"", nullptr);
+    Arguments a = argumentsOf(argc, argv, 2);
+    if (a.help) {
+        out << help;
+        return statusDone;
+    }
+    if (!a.unknownOption.empty()) return usageError(err, "unknown option \"" + a.unknownOption + "\"", argv[1]);
+    if (a.csv && command != "project") return usageError(err, "--csv belongs to project", argv[1]);
+    if (command == "show") return runShow(a, out, err);
+    if (command == "make") return runMake(a, err);
+    return runProject(a, out, err);
+}
+
+}  // namespace
+
+int runTabTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    int status = runCommand(argc, argv, out, err);
+    out.flush();
+    // A result that could not be written out (a full disk, a closed pipe)
+    // is no success.
+    if (status == statusDone && !out) return badInput(err, "cannot write the output");
+    return status;
+}

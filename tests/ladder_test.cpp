@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "app/ladder.h"
+#include "tests/support.h"
+
+namespace {
+
+// One 12-byte record in file order.
+std::vector<uint8_t> record(float discount, int16_t n0, int16_t n1, int16_t n2, int16_t n3) {
+    uint32_t bits = std::bit_cast<uint32_t>(discount);
+    std::vector<uint8_t> r;
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    for (int16_t n : {n0, n1, n2, n3}) {
+        r.push_back(static_cast<uint8_t>(static_cast<uint16_t>(n)));
+        r.push_back(static_cast<uint8_t>(static_cast<uint16_t>(n) >> 8));
+    }
+    return r;
+}
+
+// A file of count records, record k being step k + 1 with a discount of
+// k + 0.5 and next steps k, -k, k + 1000, 7.
+std::vector<uint8_t> numberedRecords(int count) {
+    std::vector<uint8_t> bytes;
+    for (int k = 0; k < count; ++k) {
+        auto r = record(static_cast<float>(k) + 0.5f, static_cast<int16_t>(k), static_cast<int16_t>(-k),
+                        static_cast<int16_t>(k + 1000), 7);
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> bytes(n);
+    for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+    return bytes;
+}
+
+class Ladder : public ::testing::Test {
+protected:
+    void SetUp() override { resetLadder(); }
+    TempFolder folder;
+};
+
+TEST_F(Ladder, RecordsAreLittleEndianFloatAndSignedShorts) {
+    // 35.0f is 0x420C0000; next steps 1, -2, 300, 32767.
+    writeBytes("domrek.tab", {0x00, 0x00, 0x0C, 0x42, 0x01, 0x00, 0xFE, 0xFF, 0x2C, 0x01, 0xFF, 0x7F});
+    loadLadder();
+    EXPECT_EQ(ladderCount(), 1);
+    EXPECT_EQ(ladderDiscount(1), 35.0f);
+    EXPECT_EQ(ladderNextStep(1, 0), 1);
+    EXPECT_EQ(ladderNextStep(1, 1), -2);
+    EXPECT_EQ(ladderNextStep(1, 2), 300);
+    EXPECT_EQ(ladderNextStep(1, 3), 32767);
+    EXPECT_EQ(ladderNextStep(1, 7), 32767);  // 3 or more claims share one entry
+    EXPECT_FALSE(ladderChanged());
+}
+
+TEST_F(Ladder, FileSizesGiveCompleteRecordsOnly) {
+    struct Case {
+        size_t bytes;
+        int steps;
+        size_t surplus;
+    } cases[] = {{0, 0, 0}, {11, 0, 0}, {25, 2, 0}, {372, 31, 0}, {373, 31, 1}, {480, 31, 108}, {485, 31, 113}};
+    for (const Case& c : cases) {
+        auto bytes = numberedRecords(41);
+        bytes.resize(c.bytes);
+        writeBytes("domrek.tab", bytes);
+        loadLadder();
+        EXPECT_EQ(ladderCount(), c.steps) << c.bytes;
+        EXPECT_EQ(ladderSurplusSize(), c.surplus) << c.bytes;
+        if (c.steps > 0) {
+            EXPECT_EQ(ladderDiscount(c.steps), static_cast<float>(c.steps) - 0.5f) << c.bytes;
+        }
+        EXPECT_EQ(ladderDiscount(c.steps + 1), 0.0f) << c.bytes;
+    }
+}
+
+TEST_F(Ladder, NoFileIsAnEmptyLadderAndAnUnchangedOneIsNotWritten) {
+    loadLadder();
+    EXPECT_EQ(ladderCount(), 0);
+    EXPECT_EQ(ladderDiscount(1), 0.0f);
+    EXPECT_EQ(ladderNextStep(1, 0), 0);
+    std::string error;
+    EXPECT_FALSE(loadLadderFile("domrek.tab", &error));
+    EXPECT_EQ(error, "domrek.tab: cannot read the ladder: No such file or directory");
+
+    setLadderDiscount(20, 0.0f);  // equals what slot 20 holds
+    EXPECT_EQ(ladderCount(), 20);
+    EXPECT_FALSE(ladderChanged());
+    EXPECT_TRUE(saveLadder(&error));
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST_F(Ladder, SaveWritesExactlyTheStepsAndTruncatesALongerFile) {
+    writeBytes("domrek.tab", numberedRecords(10));
+    setLadderNextStep(3, 1, 5);
+    EXPECT_EQ(ladderCount(), 3);
+    EXPECT_TRUE(ladderChanged());
+    std::string error;
+    ASSERT_TRUE(saveLadder(&error)) << error;
+    std::vector<uint8_t> expected(24, 0);
+    auto step3 = record(0.0f, 0, 5, 0, 0);
+    expected.insert(expected.end(), step3.begin(), step3.end());
+    EXPECT_EQ(readBytes("domrek.tab"), expected);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"domrek.tab"});
+}
+
+TEST_F(Ladder, SavingAnUnchangedLadderTouchesNothing) {
+    // A directory in the file's place would make any write fail.
+    ASSERT_EQ(mkdir("domrek.tab", 0755), 0);
+    loadLadder();
+    setLadderDiscount(4, 0.0f);
+    std::string error;
+    EXPECT_TRUE(saveLadder(&error));
+    EXPECT_TRUE(error.empty());
+}
+
+TEST_F(Ladder, AnyBytesRoundTripExactly) {
+    // NaN payloads, odd next steps and a trailing piece after step 31 all
+    // come back byte for byte.
+    for (size_t size : {size_t{36}, size_t{372}, size_t{400}, size_t{1 << 20}}) {
+        auto bytes = randomBytes(size, static_cast<unsigned>(size));
+        writeBytes("domrek.tab", bytes);
+        ASSERT_TRUE(loadLadderFile("domrek.tab"));
+        std::string error;
+        ASSERT_TRUE(saveLadderFile("copy.tab", true, &error)) << error;
+        EXPECT_EQ(readBytes("copy.tab"), bytes) << size;
+    }
+}
+
+TEST_F(Ladder, RecordsAfterStep31AreKeptWhenAStepChanges) {
+    auto bytes = numberedRecords(40);
+    bytes.insert(bytes.end(), {1, 2, 3, 4, 5});  // a trailing piece
+    writeBytes("domrek.tab", bytes);
+    loadLadder();
+    ASSERT_EQ(ladderCount(), 31);
+    setLadderDiscount(2, 99.0f);
+    setLadderNextStep(31, 2, -9);
+    std::string error;
+    ASSERT_TRUE(saveLadder(&error)) << error;
+
+    auto expected = bytes;
+    auto step2 = record(99.0f, 1, -1, 1001, 7);
+    std::copy(step2.begin(), step2.end(), expected.begin() + 12);
+    auto step31 = record(30.5f, 30, -30, -9, 7);
+    std::copy(step31.begin(), step31.end(), expected.begin() + 30 * 12);
+    EXPECT_EQ(readBytes("domrek.tab"), expected);
+}
+
+TEST_F(Ladder, StepsOutsideTheTableReadAsEmptyAndCannotBeSet) {
+    writeBytes("domrek.tab", numberedRecords(5));
+    loadLadder();
+    for (int step : {-32768, -1, 0, 32, 99, 32767}) {
+        EXPECT_EQ(ladderDiscount(step), 0.0f) << step;
+        for (int claims : {0, 1, 3, 9}) EXPECT_EQ(ladderNextStep(step, claims), 0) << step;
+        setLadderDiscount(step, 50.0f);
+        setLadderNextStep(step, 0, 4);
+        EXPECT_EQ(ladderCount(), 5) << step;
+        EXPECT_FALSE(ladderChanged()) << step;
+    }
+    EXPECT_EQ(ladderNextStep(3, -1), ladderNextStep(3, 0));
+
+    // A next step outside the table is kept as stored and leads to the
+    // empty step.
+    setLadderNextStep(2, 0, 99);
+    EXPECT_EQ(ladderNextStep(2, 0), 99);
+    EXPECT_EQ(ladderDiscount(ladderNextStep(2, 0)), 0.0f);
+    EXPECT_EQ(ladderNextStep(ladderNextStep(2, 0), 0), 0);
+}
+
+TEST_F(Ladder, SaveFollowsASymbolicLinkAndKeepsPermissionBits) {
+    ASSERT_EQ(mkdir("real", 0755), 0);
+    writeBytes("real/ladder.tab", numberedRecords(3));
+    ASSERT_EQ(chmod("real/ladder.tab", 0640), 0);
+    ASSERT_EQ(symlink("real/ladder.tab", "domrek.tab"), 0);
+    loadLadder();
+    ASSERT_EQ(ladderCount(), 3);
+    setLadderDiscount(1, 12.5f);
+    std::string error;
+    ASSERT_TRUE(saveLadder(&error)) << error;
+
+    struct stat st;
+    ASSERT_EQ(lstat("domrek.tab", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat("real/ladder.tab", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    auto expected = numberedRecords(3);
+    auto step1 = record(12.5f, 0, 0, 1000, 7);
+    std::copy(step1.begin(), step1.end(), expected.begin());
+    EXPECT_EQ(readBytes("real/ladder.tab"), expected);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"domrek.tab", "real"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("real"), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(Ladder, ANewFileGetsTheUmasksBits) {
+    mode_t old = umask(027);
+    setLadderDiscount(1, 1.0f);
+    std::string error;
+    bool saved = saveLadder(&error);
+    umask(old);
+    ASSERT_TRUE(saved) << error;
+    struct stat st;
+    ASSERT_EQ(stat("domrek.tab", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Each way a save can fail leaves the old ladder (if any) as it was, no
+// temporary file, and a message naming the file and the reason.
+TEST_F(Ladder, FailedSavesLeaveEverythingAsItWas) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        const char* reason;
+    } cases[] = {
+        {"directory", [] { ASSERT_EQ(mkdir("domrek.tab", 0755), 0); }, "Is a directory"},
+        {"dangling link", [] { ASSERT_EQ(symlink("missing/ladder.tab", "domrek.tab"), 0); }, "broken symbolic link"},
+        {"not a regular file", [] { ASSERT_EQ(mkfifo("domrek.tab", 0644), 0); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        TempFolder inner;
+        resetLadder();
+        c.prepare();
+        loadLadder();
+        EXPECT_EQ(ladderCount(), 0) << c.name;
+        setLadderDiscount(2, 10.0f);
+        std::string error;
+        EXPECT_FALSE(saveLadder(&error)) << c.name;
+        EXPECT_EQ(error.rfind(std::string("domrek.tab: cannot write the ladder: ") + c.reason, 0), 0u) << error;
+        EXPECT_EQ(inner.names(), std::vector<std::string>{"domrek.tab"}) << c.name;
+    }
+}
+
+TEST_F(Ladder, AFullDiskLeavesTheOldFileIntact) {
+    // A file size limit fails the write the way a full disk does, also for
+    // root.
+    auto old = numberedRecords(4);
+    writeBytes("domrek.tab", old);
+    loadLadder();
+    setLadderDiscount(31, 5.0f);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    bool ok = saveLadder(&error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "domrek.tab: cannot write the ladder: File too large");
+    EXPECT_EQ(readBytes("domrek.tab"), old);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"domrek.tab"});
+}
+
+TEST_F(Ladder, AnUnwritableFolderLeavesTheOldFileIntact) {
+    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    auto old = numberedRecords(4);
+    writeBytes("domrek.tab", old);
+    loadLadder();
+    setLadderDiscount(1, 5.0f);
+    ASSERT_EQ(chmod(".", 0555), 0);
+    std::string error;
+    bool ok = saveLadder(&error);
+    chmod(".", 0755);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "domrek.tab: cannot write the ladder: Permission denied");
+    EXPECT_EQ(readBytes("domrek.tab"), old);
+}
+
+TEST_F(Ladder, AFileTooLongToKeepIsReadButNotRewritten) {
+    const off_t size = off_t{ladderMaxStep * ladderRecordSize} + off_t(ladderSurplusLimit) + 1;
+    writeBytes("domrek.tab", numberedRecords(2));
+    ASSERT_EQ(truncate("domrek.tab", size), 0);  // sparse, so cheap
+    std::string error;
+    EXPECT_FALSE(loadLadderFile("domrek.tab", &error));
+    EXPECT_EQ(ladderCount(), 31);
+    EXPECT_EQ(ladderDiscount(2), 1.5f);
+    setLadderDiscount(1, 5.0f);
+    EXPECT_FALSE(saveLadder(&error));
+    EXPECT_NE(error.find("domrek.tab: cannot write the ladder: it was not read completely"), std::string::npos) << error;
+    struct stat st;
+    ASSERT_EQ(stat("domrek.tab", &st), 0);
+    EXPECT_EQ(st.st_size, size);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"domrek.tab"});
+}
+
+TEST_F(Ladder, ResetEmptiesEverything) {
+    writeBytes("domrek.tab", numberedRecords(35));
+    loadLadder();
+    setLadderDiscount(3, 1.0f);
+    resetLadder();
+    EXPECT_EQ(ladderCount(), 0);
+    EXPECT_FALSE(ladderChanged());
+    EXPECT_EQ(ladderSurplusSize(), 0u);
+    EXPECT_EQ(ladderDiscount(3), 0.0f);
+    EXPECT_EQ(ladderNextStep(3, 1), 0);
+}
+
+}  // namespace

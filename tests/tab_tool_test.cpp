@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "app/ladder.h"
+#include "app/ladder_text.h"
+#include "app/premium.h"
+#include "app/tab_tool.h"
+#include "tests/support.h"
+
+namespace {
+
+const std::string sampleText = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.txt";
+const std::string sampleTab = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.tab";
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun tool(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"domrek-tab"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    int status = runTabTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string textOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+void writeText(const std::string& path, const std::string& text) { writeBytes(path, {text.begin(), text.end()}); }
+
+// The numbers of a table, line by line, without comments and spacing.
+std::vector<std::vector<std::string>> tableWords(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (!w.empty()) lines.push_back(w);
+    }
+    return lines;
+}
+
+std::string fixed2(double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+const char* const fiveStepText =
+    "1  0 2 1 1 1\n"
+    "2 10 3 1 1 1\n"
+    "3 20 4 1 1 1\n"
+    "4 30 5 2 1 1\n"
+    "5 40 5 3 2 1\n";
+
+class TabTool : public ::testing::Test {
+protected:
+    void SetUp() override { resetLadder(); }
+    TempFolder folder;
+};
+
+TEST_F(TabTool, ShowAfterMakeGivesBackTheSameTable) {
+    ToolRun made = tool({"make", sampleText});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out + made.err, "");
+    EXPECT_EQ(readBytes("domrek.tab"), readBytes(sampleTab));
+
+    ToolRun shown = tool({"show"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.err, "");
+    EXPECT_EQ(tableWords(shown.out), tableWords(textOf(readBytes(sampleText))));
+    EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')),
+              "# Ladder from domrek.tab: 20 steps. Negative discounts are surcharges.");
+    EXPECT_NE(shown.out.find("\n20  80.0 20 15 10  1\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\n 2 -15.0  3  1  1  1\n"), std::string::npos) << shown.out;
+
+    writeText("shown.txt", shown.out);
+    ASSERT_EQ(tool({"make", "shown.txt", "again.tab"}).status, 0);
+    EXPECT_EQ(readBytes("again.tab"), readBytes(sampleTab));
+    std::string again = tool({"show", "again.tab"}).out;
+    EXPECT_EQ(again.substr(again.find('\n')), shown.out.substr(shown.out.find('\n')));
+}
+
+TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
+    const float discounts[] = {12.34f, 1e-7f, 3.4e38f, -1234567.9f, 0.1f, 80.0f, -15.0f, std::nextafter(55.0f, 99.0f)};
+    std::vector<LadderStep> steps;
+    int16_t next = -32768;
+    for (float d : discounts) {
+        steps.push_back({d, {next, 32767, 0, 99}});
+        next = static_cast<int16_t>(next + 5000);
+    }
+    setLadderSteps(steps);
+    std::string error;
+    ASSERT_TRUE(saveLadderFile("odd.tab", true, &error)) << error;
+    ToolRun shown = tool({"show", "odd.tab"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find(" 12.3400002 "), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("  0.1 "), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(" 80.0 "), std::string::npos) << shown.out;
+    writeText("odd.txt", shown.out);
+    ToolRun made = tool({"make", "odd.txt", "back.tab"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(readBytes("back.tab"), readBytes("odd.tab"));
+}
+
+TEST_F(TabTool, MakeReadsCommasCommentsAnyOrderAndCrlf) {
+    writeText("t.txt", "# a ladder\r\n2 12,5 2 1 1 1 # top\r\n\r\n\t1 -30,25 2 1 1 1\r\n");
+    ToolRun made = tool({"make", "t.txt"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_TRUE(loadLadderFile("domrek.tab"));
+    EXPECT_EQ(ladderCount(), 2);
+    EXPECT_EQ(ladderDiscount(2), 12.5f);
+    EXPECT_EQ(ladderDiscount(1), -30.25f);
+    EXPECT_EQ(ladderNextStep(1, 0), 2);
+
+    writeText("empty.txt", "# nothing\n");
+    ASSERT_EQ(tool({"make", "empty.txt", "empty.tab"}).status, 0);
+    EXPECT_TRUE(readBytes("empty.tab").empty());
+    ToolRun shown = tool({"show", "empty.tab"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out.find("empty.tab: no steps."), std::string::npos) << shown.out;
+}
+
+TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"1 2 3\n",
+         "bad.txt:1: expected 6 numbers (step, discount, next step after 0, 1, 2 and 3 or more claims), found 3"},
+        {"# fine\n1 abc 1 1 1 1\n", "bad.txt:2: the discount \"abc\" is not a number"},
+        {"1 inf 1 1 1 1\n", "bad.txt:1: the discount \"inf\" is not finite"},
+        {"1 1e39 1 1 1 1\n", "bad.txt:1: the discount \"1e39\" is not finite"},
+        {"1.5 0 1 1 1 1\n", "bad.txt:1: the step \"1.5\" is not a whole number"},
+        {"0 0 1 1 1 1\n", "bad.txt:1: step 0: steps are numbered from 1"},
+        {"32 0 1 1 1 1\n", "bad.txt:1: step 32: the ladder holds at most 31 steps"},
+        {"1 0 1 1 40000 1\n", "bad.txt:1: the next step after 2 claims 40000 is outside -32768..32767"},
+        {"1 0 -32769 1 1 1\n", "bad.txt:1: the next step after 0 claims -32769 is outside -32768..32767"},
+        {"1 0 1 1 1 x\n", "bad.txt:1: the next step after 3 or more claims \"x\" is not a whole number"},
+        {"1 0 1 1 1 1\n\n1 5 1 1 1 1\n", "bad.txt:3: step 1 given twice (also on line 1)"},
+        {"1 0 1 1 1 1\n3 0 1 1 1 1\n", "bad.txt: step 2 is missing (the table goes up to step 3)"},
+    };
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    for (const Case& c : cases) {
+        writeText("bad.txt", c.text);
+        ToolRun r = tool({"make", "bad.txt"});
+        EXPECT_EQ(r.status, 1) << c.text;
+        EXPECT_EQ(r.err, std::string("domrek-tab: ") + c.message + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readBytes("domrek.tab"), readBytes(sampleTab)) << c.text;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.txt", "domrek.tab"})) << c.text;
+    }
+
+    ToolRun missing = tool({"make", "missing.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "domrek-tab: missing.txt: cannot read the table: No such file or directory\n");
+
+    ASSERT_EQ(mkdir("folder.tab", 0755), 0);
+    ToolRun intoFolder = tool({"make", sampleText, "folder.tab"});
+    EXPECT_EQ(intoFolder.status, 1);
+    EXPECT_EQ(intoFolder.err, "domrek-tab: folder.tab: cannot write the ladder: Is a directory\n");
+}
+
+TEST_F(TabTool, ProjectGivesTheCalculatorsNumbers) {
+    ASSERT_TRUE(loadLadderFile(sampleTab.c_str()));
+    ClaimProjection p = projectClaims(1000.0, 10, 10 / 100.0);
+
+    ToolRun text = tool({"project", "1000", "10", "10", sampleTab});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    auto rows = tableWords(text.out);
+    ASSERT_EQ(rows.size(), 2u + 1u + projectionYears + 1u) << text.out;  // two title lines, the heading
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"gross", "premium", "1000.00,", "step", "10", "(discount", "55.0", "%,",
+                                                 "net", "450.00),", "interest", "10", "%"}));
+    for (int y = 0; y < projectionYears; ++y) {
+        std::vector<std::string> expected{std::to_string(y + 1)};
+        for (int c = 0; c < 3; ++c) expected.push_back(fixed2(p.extraThrough[y][c]));
+        EXPECT_EQ(rows[3 + static_cast<size_t>(y)], expected);
+    }
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"corrected", "1245.99", "2217.26", "3565.03"}));
+    EXPECT_EQ(rows[3 + 12], (std::vector<std::string>{"13", "1925.00", "3200.00", "4975.00"}));
+
+    ToolRun csv = tool({"project", "1000,00", "10", "10", sampleTab, "--csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::string expected = "year,1 claim,2 claims,3 claims\n";
+    for (int y = 0; y < projectionYears; ++y)
+        expected += std::to_string(y + 1) + "," + fixed2(p.extraThrough[y][0]) + "," + fixed2(p.extraThrough[y][1]) +
+                    "," + fixed2(p.extraThrough[y][2]) + "\n";
+    expected += "corrected," + fixed2(p.correctedTotal[0]) + "," + fixed2(p.correctedTotal[1]) + "," +
+                fixed2(p.correctedTotal[2]) + "\n";
+    EXPECT_EQ(csv.out, expected);
+}
+
+TEST_F(TabTool, ProjectOnTheFiveStepLadderGivesItsKnownTotals) {
+    writeText("five.txt", fiveStepText);
+    ASSERT_EQ(tool({"make", "five.txt"}).status, 0);
+    ToolRun r = tool({"project", "1000", "5", "10", "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n1,200.00,300.00,400.00\n2,300.00,500.00,700.00\n3,300.00,600.00,900.00\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("\n13,300.00,600.00,1000.00\ncorrected,290.91,564.46,913.15\n"), std::string::npos) << r.out;
+}
+
+TEST_F(TabTool, UsageHelpAndBadArguments) {
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* inOut;  // text expected on stdout, or on stderr when the status is not 0
+    } cases[] = {
+        {{}, 2, "domrek-tab: a command is needed: show, make or project\nTry \"domrek-tab --help\".\n"},
+        {{"--help"}, 0, "Usage: domrek-tab COMMAND [ARGUMENTS]\n"},
+        {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE]\n"},
+        {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE]\n"},
+        {{"project", "1", "--help"}, 0, "RATE     the interest in percent, as on the main form: 10 means 10 %\n"},
+        {{"frob"}, 2, "domrek-tab: unknown command \"frob\"\n"},
+        {{"show", "a", "b"}, 2, "domrek-tab: show takes at most one FILE\nTry \"domrek-tab show --help\".\n"},
+        {{"make"}, 2, "domrek-tab: make takes TEXT and at most one FILE\n"},
+        {{"project", "1", "2"}, 2, "domrek-tab: project takes PREMIUM, STEP, RATE and at most one FILE\n"},
+        {{"show", "--bogus"}, 2, "domrek-tab: unknown option \"--bogus\"\n"},
+        {{"show", "--csv"}, 2, "domrek-tab: --csv belongs to project\n"},
+        {{"project", "1000", "5", "-9", "--csv"}, 0, "year,1 claim,2 claims,3 claims\n"},
+        {{"project", "x", "5", "10"}, 1, "domrek-tab: PREMIUM \"x\" is not a number\n"},
+        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not finite\n"},
+        {{"project", "1", "5.5", "10"}, 1, "domrek-tab: STEP \"5.5\" is not a whole number from -32768 to 32767\n"},
+        {{"project", "1", "99999", "10"}, 1, "domrek-tab: STEP \"99999\" is not a whole number"},
+        {{"project", "1", "5", "ten"}, 1, "domrek-tab: RATE \"ten\" is not a number\n"},
+        {{"project", "1", "5", "10", "none.tab"}, 1,
+         "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
+        {{"show", "none.tab"}, 1, "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = tool(c.args);
+        std::string what = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.status, c.status) << what;
+        const std::string& where = c.status == 0 ? r.out : r.err;
+        const std::string& quiet = c.status == 0 ? r.err : r.out;
+        EXPECT_NE(where.find(c.inOut), std::string::npos) << what << "\n" << where;
+        EXPECT_EQ(quiet, "") << what;
+    }
+}
+
+TEST_F(TabTool, ShowSaysWhatItLeavesOut) {
+    auto bytes = readBytes(sampleTab);
+    bytes.resize(40 * 12 + 3, 0);
+    writeBytes("long.tab", bytes);
+    ToolRun r = tool({"show", "long.tab"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("# long.tab holds 111 more bytes after step 31, which this table leaves out.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(tableWords(r.out).size(), 31u);
+}
+
+}  // namespace

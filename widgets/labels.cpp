@@ -1,0 +1,223 @@
+#include "widgets/labels.h"
+
+#include <cstring>
+
+#include "input/keyboard.h"
+#include "input/pointer.h"
+#include "screen/colours.h"
+#include "screen/output.h"
+
+namespace {
+
+constexpr int lineLength = 78;
+constexpr int cornerTopLeft = 0xDA;
+constexpr int horizontal = 0xC4;
+constexpr int cornerTopRight = 0xBF;
+constexpr int vertical = 0xB3;
+constexpr int cornerBottomLeft = 0xC0;
+constexpr int cornerBottomRight = 0xD9;
+constexpr int arrowUp = 0x18;
+constexpr int arrowDown = 0x19;
+
+bool isSeparator(const char* text) { return std::strcmp(text, "-") == 0; }
+
+// A capital anywhere, or a digit 1..9 as the first character.
+bool isHotKeyAt(const char* text, int i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') return true;
+    return i == 0 && c >= '1' && c <= '9';
+}
+
+int countTexts(const char* const* texts) {
+    int n = 0;
+    if (texts != nullptr)
+        while (texts[n] != nullptr) ++n;
+    return n;
+}
+
+// Everything one pick list works with; first is the item on the top row.
+struct List {
+    int top;
+    int col;
+    int width;
+    int visible;
+    int count;
+    const char* const* items;
+    int first;
+    int sel;
+};
+
+void drawItem(const List& l, int index, bool highlighted) {
+    int row = l.top + 1 + index - l.first;
+    if (highlighted) drawLabel(row, l.col, l.width, l.items[index], attrMenuSelected(), attrMenuSelectedHotKey());
+    else drawLabel(row, l.col, l.width, l.items[index], attrButton(), attrButtonHotKey());
+}
+
+void drawFrameLine(int row, const List& l, int left, int right) {
+    putCharAt(row, l.col - 2, attrText(), left);
+    for (int c = l.col - 1; c <= l.col + l.width; ++c) putCharAt(row, c, attrText(), horizontal);
+    putCharAt(row, l.col + l.width + 1, attrText(), right);
+}
+
+void drawPage(const List& l) {
+    int right = l.col + l.width + 1;
+    for (int i = 0; i < l.visible; ++i) {
+        int row = l.top + 1 + i;
+        putCharAt(row, l.col - 2, attrText(), vertical);
+        drawItem(l, l.first + i, false);
+        putCharAt(row, l.col + l.width, attrText(), ' ');
+        putCharAt(row, right, attrText(), vertical);
+    }
+    if (l.first > 0) putCharAt(l.top + 1, right, attrOutput(), arrowUp);
+    else putCharAt(l.top + 1, right, attrText(), vertical);
+    if (l.first + l.visible < l.count) putCharAt(l.top + l.visible, right, attrOutput(), arrowDown);
+    else putCharAt(l.top + l.visible, right, attrText(), vertical);
+}
+
+// A primary click: an item chooses it, the scroll markers page, anything
+// else inside the list is ignored (0) and a click outside ends it (1).
+KeyCode hitTest(List& l) {
+    int prow = 0;
+    int pcol = 0;
+    pointerPosition(&prow, &pcol);
+    int right = l.col + l.width + 1;
+    if (prow < l.top || prow > l.top + l.visible + 1 || pcol < l.col - 2 || pcol > right) return 1;
+    if (pcol == right) {
+        if (prow == l.top + l.visible) return Key::F8;
+        if (prow == l.top + 1) return Key::F7;
+        return 1;
+    }
+    if (pcol >= l.col && pcol < l.col + l.width && prow > l.top && prow <= l.top + l.visible) {
+        l.sel = l.first + prow - l.top - 1;
+        return Key::Enter;
+    }
+    return 0;
+}
+
+int atLeast(int value, int low) { return value < low ? low : value; }
+int atMost(int value, int high) { return value > high ? high : value; }
+
+// Moves the highlight (and the page, for the paging keys); true for a key
+// that keeps the list open.
+bool navigate(List& l, KeyCode key) {
+    int last = l.count - 1;
+    switch (key) {
+    case Key::Down: l.sel = l.sel < last ? l.sel + 1 : 0; return true;
+    case Key::Up: l.sel = l.sel > 0 ? l.sel - 1 : last; return true;
+    case Key::End: l.sel = last; return true;
+    case Key::Home: l.sel = 0; return true;
+    case Key::PgUp:
+    case Key::F7:
+        l.sel = atLeast(l.sel - l.visible, 0);
+        l.first = atLeast(l.first - l.visible, 0);
+        return true;
+    case Key::PgDn:
+    case Key::F8:
+        l.sel = atMost(l.sel + l.visible, last);
+        l.first = atMost(l.first + l.visible, l.count - l.visible);
+        return true;
+    case 0: return true;  // a click the list ignores
+    default: return false;
+    }
+}
+
+// Keeps the highlighted item on the page, moving the page as little as possible.
+void followSelection(List& l) {
+    if (l.first > l.sel) l.first = l.sel;
+    if (l.first + l.visible <= l.sel) l.first = l.sel - l.visible + 1;
+}
+
+}  // namespace
+
+void drawLabel(int row, int col, int width, const char* text, int attr, int hotAttr) {
+    if (text == nullptr) text = "";
+    putCharAt(row, col - 1, attr, ' ');
+    if (isSeparator(text)) {
+        char line[lineLength + 1];
+        std::memset(line, horizontal, lineLength);
+        line[lineLength] = '\0';
+        putFieldAt(row, col, width, attr, line);
+    } else {
+        putFieldAt(row, col, width, attr, text);
+        for (int i = 0; i < width && text[i] != '\0'; ++i)
+            if (isHotKeyAt(text, i)) putCharAt(row, col + i, hotAttr, static_cast<unsigned char>(text[i]));
+    }
+    putCharAt(row, col + width, attr, ' ');
+}
+
+void findHotKey(KeyCode* key, const char* const* texts, int* index) {
+    int n = countTexts(texts);
+    KeyCode k = *key;
+    // Plain int comparisons: any KeyCode, negative ones included, is safe here.
+    if ((k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z')) {
+        char capital = static_cast<char>(k >= 'a' ? k - 'a' + 'A' : k);
+        for (int i = 0; i < n; ++i) {
+            if (std::strchr(texts[i], capital) != nullptr) {
+                *index = i;
+                *key = Key::Tab;
+                return;
+            }
+        }
+    }
+    if (k >= '1' && k <= '9') {
+        for (int i = 0; i < n; ++i) {
+            if (texts[i][0] == static_cast<char>(k)) {
+                *index = i;
+                *key = Key::Tab;
+                return;
+            }
+        }
+    }
+}
+
+KeyCode waitChoice() {
+    pointerShow();
+    (void)pointerButtons();
+    KeyCode key = 0;
+    while (key == 0) {
+        key = pollKey();
+        if (key == 0 && pointerPresent() != 0) key = pointerButtons();
+    }
+    pointerHide();
+    return key;
+}
+
+KeyCode pickList(int mode, int top, int col, int width, int rows, const char* const* items, int* sel) {
+    int count = countTexts(items);
+    int unused = 0;
+    if (sel == nullptr) sel = &unused;
+    // An empty list has nothing to show or choose: it is cancelled at once.
+    if (count == 0) {
+        *sel = -1;
+        return mode == 1 ? Key::Esc : -1;
+    }
+    rows = atMost(atLeast(rows, 1), count);
+    List l {top, col, width, rows, count, items, 0, atMost(atLeast(*sel, 0), count - 1)};
+    l.first = l.sel >= l.visible ? l.sel - l.visible + 1 : 0;
+
+    drawFrameLine(top, l, cornerTopLeft, cornerTopRight);
+    drawFrameLine(top + rows + 1, l, cornerBottomLeft, cornerBottomRight);
+
+    int drawnFirst = -1;
+    KeyCode key = -1;
+    for (;;) {
+        followSelection(l);
+        if (l.first != drawnFirst) {
+            drawPage(l);
+            drawnFirst = l.first;
+        }
+        if (mode != 1) {
+            key = -1;
+            break;
+        }
+        drawItem(l, l.sel, true);
+        key = waitChoice();
+        drawItem(l, l.sel, false);
+        findHotKey(&key, items, &l.sel);
+        if (key == 2) key = Key::Esc;
+        if (key == 1) key = hitTest(l);
+        if (!navigate(l, key)) break;
+    }
+    *sel = l.sel;
+    return key;
+}

@@ -1,0 +1,217 @@
+#include "widgets/menu.h"
+
+#include <cstring>
+
+#include "input/pointer.h"
+#include "screen/colours.h"
+#include "screen/output.h"
+#include "screen/screen.h"
+#include "widgets/labels.h"
+
+namespace {
+
+// Slots 1..20 of a column hold its items; slot 21 is never read.
+constexpr int itemSlots = 20;
+
+// The working lists of the running menu bar, each with room for a closing
+// null after its 20 entries, so a full definition still ends its list.
+const char* titleList[menuColumnCount + 1];
+const char* itemList[itemSlots + 1];
+
+// The widest text a label is drawn with.
+int textWidth(const char* text) {
+    size_t n = std::strlen(text);
+    return n > static_cast<size_t>(fieldBufferSize) ? fieldBufferSize : static_cast<int>(n);
+}
+
+const char* const noTexts[] = {nullptr};
+
+int countTexts(const char* const* texts) {
+    int n = 0;
+    while (texts[n] != nullptr) ++n;
+    return n;
+}
+
+// The titles of a definition, up to the first null.
+void copyTitles(const MenuColumn* menu, const char** titles) {
+    for (int i = 0; i < menuColumnCount; ++i) titles[i] = menu != nullptr ? menu[i].texts[0] : nullptr;
+    titles[menuColumnCount] = nullptr;
+}
+
+void copyItems(const MenuColumn& column) {
+    for (int i = 0; i < itemSlots; ++i) itemList[i] = column.texts[1 + i];
+    itemList[itemSlots] = nullptr;
+}
+
+bool hasItems(const MenuColumn* menu, int c) { return menu[c].texts[1] != nullptr; }
+
+enum class TitleLook { normal, highlighted, open };
+
+void drawTitle(int row, int firstCol, const char* const* titles, int n, TitleLook look) {
+    int col = menuTitleColumn(firstCol, titles, n);
+    int width = textWidth(titles[n]);
+    switch (look) {
+    case TitleLook::normal: drawLabel(row, col, width, titles[n], attrMenuItem(), attrMenuHotKey()); break;
+    case TitleLook::highlighted:
+        drawLabel(row, col, width, titles[n], attrMenuSelected(), attrMenuSelectedHotKey());
+        break;
+    case TitleLook::open: drawLabel(row, col, width, titles[n], attrMenuOpen(), attrMenuHotKey()); break;
+    }
+}
+
+void drawBar(int row, int firstCol, int lastCol, const char* const* titles) {
+    putFieldAt(row, firstCol, lastCol - firstCol + 1, attrMenuItem(), "");
+    for (int i = 0; titles[i] != nullptr; ++i) drawTitle(row, firstCol, titles, i, TitleLook::normal);
+}
+
+// The title whose text lies under column pcol, or -1.
+int titleAt(int firstCol, const char* const* titles, int pcol) {
+    for (int i = 0; titles[i] != nullptr; ++i) {
+        int col = menuTitleColumn(firstCol, titles, i);
+        if (pcol >= col && pcol < col + textWidth(titles[i])) return i;
+    }
+    return -1;
+}
+
+int wrapNext(int c, int last) { return c < last ? c + 1 : 0; }
+int wrapPrevious(int c, int last) { return c > 0 ? c - 1 : last; }
+
+}  // namespace
+
+KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, int* sel) {
+    pushScreen();
+    enterPopupColours();
+    int width = 0;
+    int count = 0;
+    for (; items != nullptr && items[count] != nullptr; ++count) {
+        int w = textWidth(items[count]);
+        if (w > width) width = w;
+    }
+    int visible = count < maxRows ? count : maxRows;
+    // Moved left so the right frame stays on the screen, but never past column 2.
+    if (col + width + 1 >= screenCols()) col = screenCols() - width - 2;
+    if (col < 2) col = 2;
+    KeyCode key = pickList(1, row, col, width, visible, items, sel);
+    leavePopupColours();
+    popScreen();
+    return key;
+}
+
+int menuTitleColumn(int firstCol, const char* const* titles, int n) {
+    if (titles == nullptr) titles = noTexts;
+    int col = firstCol + 2;
+    for (int j = 0; j < n && titles[j] != nullptr; ++j) col += textWidth(titles[j]) + 2;
+    return col;
+}
+
+void drawMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu) {
+    const char* titles[menuColumnCount + 1];
+    copyTitles(menu, titles);
+    drawBar(row, firstCol, lastCol, titles);
+}
+
+KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* titles, int* cur) {
+    int unused = 0;
+    if (cur == nullptr) cur = &unused;
+    if (titles == nullptr) titles = noTexts;
+    int last = countTexts(titles) - 1;
+    drawBar(row, firstCol, lastCol, titles);
+    // Without titles there is nothing to choose: the bar is cancelled.
+    if (last < 0) return Key::Esc;
+    int c = *cur < 0 ? 0 : (*cur > last ? last : *cur);
+    KeyCode key = 0;
+    for (;;) {
+        drawTitle(row, firstCol, titles, c, TitleLook::highlighted);
+        key = waitChoice();
+        drawTitle(row, firstCol, titles, c, TitleLook::normal);
+        findHotKey(&key, titles, &c);
+        if (key == 2) key = Key::Esc;
+        if (key == 1) {
+            int prow = 0;
+            int pcol = 0;
+            pointerPosition(&prow, &pcol);
+            if (prow == row && pcol >= firstCol && pcol <= lastCol) {
+                key = 0;
+                int hit = titleAt(firstCol, titles, pcol);
+                if (hit >= 0) {
+                    c = hit;
+                    key = Key::Enter;
+                }
+            }
+        }
+        if (key == Key::Right) c = wrapNext(c, last);
+        else if (key == Key::Left) c = wrapPrevious(c, last);
+        else break;
+    }
+    *cur = c;
+    return key;
+}
+
+KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, int* column, int* item) {
+    int unusedColumn = 0;
+    int unusedItem = 0;
+    if (column == nullptr) column = &unusedColumn;
+    if (item == nullptr) item = &unusedItem;
+    copyTitles(menu, titleList);
+    int last = countTexts(titleList) - 1;
+    pushScreen();
+
+    int c = 0;
+    int chosen = -1;
+    KeyCode key = Key::Esc;
+    if (last < 0) {
+        // No columns: nothing to show, the bar is cancelled.
+    } else if (*item > 0) {
+        c = *column < 0 ? 0 : (*column > last ? last : *column);
+        key = Key::Enter;
+    } else {
+        key = chooseMenuTitle(row, firstCol, lastCol, titleList, &c);
+    }
+
+    // Set when something was chosen. A key of its own keeps every other
+    // result apart from it, a failed read (-1) included.
+    bool picked = false;
+    while (!picked && (key == Key::Enter || key == Key::Tab || key == Key::Up || key == Key::Down)) {
+        if (!hasItems(menu, c)) {
+            chosen = -1;
+            picked = true;
+            break;
+        }
+        do {
+            int x = menuTitleColumn(firstCol, titleList, c);
+            drawTitle(row, firstCol, titleList, c, TitleLook::open);
+            chosen = 0;
+            copyItems(menu[c]);
+            key = pullDownMenu(row + 1, x, screenRows() - 5 - row, itemList, &chosen);
+            drawTitle(row, firstCol, titleList, c, TitleLook::normal);
+            if (key == Key::Left) c = wrapPrevious(c, last);
+            else if (key == Key::Right) c = wrapNext(c, last);
+            if (key == 1) {
+                int prow = 0;
+                int pcol = 0;
+                pointerPosition(&prow, &pcol);
+                if (prow == row && pcol >= firstCol && pcol <= lastCol) {
+                    key = 0;
+                    int hit = titleAt(firstCol, titleList, pcol);
+                    if (hit >= 0) {
+                        c = hit;
+                        key = Key::Left;  // here only: open column c
+                    }
+                }
+            }
+        } while (hasItems(menu, c) && (key == Key::Left || key == Key::Right));
+
+        if (key == Key::Enter || key == Key::Tab) {
+            picked = true;
+        } else if (key == Key::Esc || !hasItems(menu, c)) {
+            chosen = -1;
+            key = chooseMenuTitle(row, firstCol, lastCol, titleList, &c);
+        }
+    }
+    if (picked) key = Key::Enter;
+
+    popScreen();
+    *column = c;
+    *item = chosen + 1;
+    return key;
+}
