@@ -380,30 +380,10 @@ def measure(program, env, runs, idle_seconds):
 
 # ---- the programs ----
 
-def sample_ladder(path):
-    """The sample ladder of steps 1..20, for when no example file is given."""
-    rows = [  # discount %, next step after 0, 1, 2, 3+ claims; step 1 first
-        (-30.0, 2, 1, 1, 1), (-15.0, 3, 1, 1, 1), (0.0, 4, 1, 1, 1),
-        (15.0, 5, 2, 2, 1), (30.0, 6, 2, 2, 1), (45.0, 7, 2, 2, 1),
-        (47.5, 8, 3, 2, 1), (50.0, 9, 3, 2, 1), (52.5, 10, 4, 3, 1),
-        (55.0, 11, 5, 3, 1), (57.5, 12, 6, 3, 1), (60.0, 13, 7, 3, 1),
-        (62.5, 14, 8, 3, 1), (65.0, 15, 9, 4, 1), (67.5, 16, 10, 5, 1),
-        (70.0, 17, 11, 6, 1), (72.5, 18, 12, 7, 1), (75.0, 19, 13, 8, 1),
-        (77.5, 20, 14, 9, 1), (80.0, 20, 15, 10, 1),
-    ]
-    with open(path, "wb") as f:
-        for row in rows:
-            f.write(struct.pack("<fhhhh", *row))
-
-
 def domrek_program(binary, ladder, workdir):
     folder = os.path.join(workdir, "domrek")
     os.makedirs(folder)
-    target = os.path.join(folder, "domrek.tab")
-    if ladder and os.path.exists(ladder):
-        shutil.copyfile(ladder, target)
-    else:
-        sample_ladder(target)
+    shutil.copyfile(ladder, os.path.join(folder, "domrek.tab"))
     return Program(
         "domrek", [os.path.abspath(binary)], folder,
         markers=["DOMREK 2.1", "Netto jaarpremie", "F10=Balk"],
@@ -548,6 +528,9 @@ def main():
     if shutil.which("dialog") is None:
         print("run_bench: dialog is missing; install it with: sudo apt-get install -y dialog",
               file=sys.stderr)
+        return 2
+    if not os.path.isfile(args.ladder):
+        print(f"run_bench: no ladder file {args.ladder}", file=sys.stderr)
         return 2
     if not os.access(args.domrek, os.X_OK):
         print(f"run_bench: {args.domrek} is not built; run make build", file=sys.stderr)
