@@ -241,7 +241,7 @@ def align_to_clock(session, program):
 def measure_step(session, program, keys, quiet, first_timeout=2.0):
     align_to_clock(session, program)
     before = session.model.snapshot()
-    written0 = session.model.cells_written
+    resent0 = session.model.cells_resent
     sent = session.send(keys)
     start = session.total
     count, first, _ = session.collect(quiet, first_timeout)
@@ -251,7 +251,7 @@ def measure_step(session, program, keys, quiet, first_timeout=2.0):
         "bytes": count,
         "latency_ms": None if first is None else (first - sent) * 1000.0,
         "changed": session.model.changed_cells(before),
-        "written": session.model.cells_written - written0,
+        "resent": session.model.cells_resent - resent0,
     }
 
 
@@ -265,24 +265,24 @@ def parse_clock(text):
     return h * 3600 + m * 60 + s
 
 
-def clock_lateness_ms(seen):
-    """Worst delay, over the seconds that began while watching, between the
-    start of a second and the first time the clock showed it (or later)."""
+def clock_lateness_ms(seen, watch_start):
+    """Worst delay between the start of a second that began while watching
+    and the first time the clock showed it (or a later one)."""
     worst = None
     for k in range(1, len(seen)):
         (_, prev), (at, shown) = seen[k - 1], seen[k]
-        # Every second after the previous reading up to this one first
-        # became visible now; the earliest of them waited longest.
         step = (shown - prev) % 86400
         if step == 0 or step > 60:
-            continue
+            continue  # the clock went back or jumped: not a tick
         now = datetime.datetime.fromtimestamp(at)
         now_s = now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
-        earliest = (prev + 1) % 86400
-        late = (now_s - earliest) % 86400
-        if late > 43200:
-            late -= 86400
-        worst = late if worst is None else max(worst, late)
+        # Every second after the previous reading up to this one first
+        # became visible now; a screen restored with an older time shows
+        # seconds that began before the watch, and those are not counted.
+        for v in range(prev + 1, prev + step + 1):
+            late = (now_s - v % 86400) % 86400
+            if late <= at - watch_start:
+                worst = late if worst is None else max(worst, late)
     return None if worst is None else worst * 1000.0
 
 
@@ -297,7 +297,7 @@ def measure_idle(session, program, seconds):
                 seen.append((time.time(), value))
         session.on_chunk = watch
         watch(None, None)
-        seen[:] = [(t, v) for t, v in seen][-1:]
+    watch_start = time.time()
     bytes0 = session.total
     cpu0 = session.cpu_ns()
     ctx0 = session.context_switches()
@@ -312,7 +312,7 @@ def measure_idle(session, program, seconds):
         "cpu_pct": (cpu1 - cpu0) / (elapsed * 1e9) * 100.0,
         "wakeups": (ctx1 - ctx0) / elapsed,
         "bytes_per_s": (session.total - bytes0) / elapsed,
-        "clock_late_ms": clock_lateness_ms(seen) if program.clock else None,
+        "clock_late_ms": clock_lateness_ms(seen, watch_start) if program.clock else None,
     }
 
 
@@ -457,10 +457,10 @@ ROWS_OF_TABLE = [
     ("menu bar opens, bytes", lambda r: view_figure(r, "menu_open", "bytes"), 0),
     ("view opens, bytes", lambda r: view_figure(r, "view_open", "bytes"), 0),
     ("view opens, cells changed", lambda r: view_figure(r, "view_open", "changed"), 0),
-    ("view opens, cells written", lambda r: view_figure(r, "view_open", "written"), 0),
+    ("view opens, unchanged cells sent", lambda r: view_figure(r, "view_open", "resent"), 0),
     ("view closes, bytes", lambda r: view_figure(r, "view_close", "bytes"), 0),
     ("view closes, cells changed", lambda r: view_figure(r, "view_close", "changed"), 0),
-    ("view closes, cells written", lambda r: view_figure(r, "view_close", "written"), 0),
+    ("view closes, unchanged cells sent", lambda r: view_figure(r, "view_close", "resent"), 0),
     ("Esc to exit, ms (median)", lambda r: r.get("esc_ms"), 1),
     ("idle CPU, % of one core", lambda r: idle_figure(r, "cpu_pct"), 3),
     ("idle wakeups per second", lambda r: idle_figure(r, "wakeups"), 1),
@@ -487,19 +487,18 @@ def check_goals(ours, peer):
     def le(a, b):
         return a is not None and b is not None and a <= b
 
-    open_changed = view_figure(ours, "view_open", "changed")
-    open_written = view_figure(ours, "view_open", "written")
-    close_changed = view_figure(ours, "view_close", "changed")
-    close_written = view_figure(ours, "view_close", "written")
-    # A curses library may rewrite a few unchanged cells where that is
-    # shorter than moving the cursor past them; allow a tenth of slack.
+    def only_changed(figure):
+        # Drawing a few unchanged cells can be shorter than moving the
+        # cursor past them, so a little slack is allowed.
+        changed = view_figure(ours, figure, "changed")
+        resent = view_figure(ours, figure, "resent")
+        return le(resent, None if changed is None else changed * 0.05 + 8)
+
     goals = [
         ("Esc to exit within 30 ms", le(ours.get("esc_ms"), 30.0)),
         ("typed digit at most 2 bytes", le(ours.get("digit_bytes"), 2)),
-        ("view opens: only changed cells written",
-         le(open_written, None if open_changed is None else open_changed * 1.1 + 8)),
-        ("view closes: only changed cells written",
-         le(close_written, None if close_changed is None else close_changed * 1.1 + 8)),
+        ("view opens: only changed cells sent", only_changed("view_open")),
+        ("view closes: only changed cells sent", only_changed("view_close")),
         ("idle CPU at most 0.2 % of one core", le(idle_figure(ours, "cpu_pct"), 0.2)),
         ("clock at most 50 ms late", le(idle_figure(ours, "clock_late_ms"), 50.0)),
         ("first frame no slower than dialog's",

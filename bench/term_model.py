@@ -2,8 +2,8 @@
 
 It understands the part of the xterm control language that curses programs
 send (cursor addressing, erasing, repeating, attributes, scrolling) well
-enough to know which cells a burst of output changed and how many cells it
-wrote, so the runner can tell a program that sends only what changed from
+enough to know which cells a burst of output changed and how many unchanged
+cells it drew again, so the runner can tell a program that sends only what changed from
 one that repaints. Anything it does not understand is skipped whole.
 """
 
@@ -25,7 +25,12 @@ class TermModel:
         self.bottom = rows - 1
         self.saved = (0, 0)
         self.main_grid = None  # the normal screen while the alternate one shows
+        # Characters drawn, and those drawn over a cell that already showed
+        # the same character in the same attributes (sent for nothing).
+        # Erasing runs of cells is not counted: it costs a few bytes however
+        # many cells it clears.
         self.cells_written = 0
+        self.cells_resent = 0
         self.decoder = codecs.getincrementaldecoder("utf-8")("replace")
         self.pending = ""  # an unfinished escape sequence
 
@@ -175,12 +180,10 @@ class TermModel:
             line = self.grid[self.row]
             n = min(arg(0), self.cols - self.col)
             line[self.col:] = [(" ", self.attr)] * n + line[self.col:self.cols - n]
-            self.cells_written += n
         elif final == "P":
             line = self.grid[self.row]
             n = min(arg(0), self.cols - self.col)
             line[self.col:] = line[self.col + n:] + [(" ", self.attr)] * n
-            self.cells_written += n
         elif final == "L":
             if self.top <= self.row <= self.bottom:
                 self._scroll_down(arg(0), self.row)
@@ -257,7 +260,10 @@ class TermModel:
             self.col = 0
             self._line_feed()
             self.wrap_pending = False
-        self.grid[self.row][self.col] = (ch, self.attr)
+        cell = (ch, self.attr)
+        if self.grid[self.row][self.col] == cell:
+            self.cells_resent += 1
+        self.grid[self.row][self.col] = cell
         self.cells_written += 1
         self.last_char = ch
         if self.col == self.cols - 1:
@@ -268,7 +274,6 @@ class TermModel:
     def _erase(self, row, first, last):
         for c in range(max(first, 0), min(last, self.cols)):
             self.grid[row][c] = (" ", self.attr)
-            self.cells_written += 1
 
     def _goto(self, row, col):
         self.row = min(max(row, 0), self.rows - 1)
