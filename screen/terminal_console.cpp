@@ -1,0 +1,457 @@
+// The only file that speaks to ncurses. Everything that can be worked out
+// without a terminal lives elsewhere: the key decoder, the colour and cursor
+// looks, the input reader and the signal handlers.
+#include "screen/terminal_console.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "screen/console.h"
+#include "screen/cp437.h"
+#include "screen/terminal_input.h"
+#include "screen/terminal_look.h"
+#include "screen/terminal_signals.h"
+
+// The function-like macros of curses.h would swallow names such as move.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; this one is a method of ours.
+#undef tone
+
+namespace {
+
+constexpr int neededCols = 80;
+constexpr int neededRows = 25;
+
+SCREEN* terminalScreen = nullptr;
+termios foundMode;
+ColourDepth depth = ColourDepth::Mono;
+std::string styleOn;     // the cursor-style capability, unexpanded; empty without one
+std::string styleReset;  // back to the user's cursor style
+bool styleSent = false;
+
+// A string capability of the current terminal, or null.
+const char* capability(const char* name) {
+    char* s = tigetstr(name);
+    return s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+// Capability text without its padding marks ($<5>, $<2*/>): written by
+// hand, they would show as text.
+std::string withoutPadding(const char* s) {
+    std::string out;
+    if (s == nullptr) return out;
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close != nullptr) {
+                p = close;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+void writeTerminal(const std::string& bytes) {
+    std::fflush(stdout);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, p, left);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return;  // the terminal is gone; nothing more to tell it
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+// Milliseconds until the local time of day reaches its next whole second,
+// plus a little, so a clock redrawn on waking shows the new second.
+int msToNextSecond() {
+    timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return 1000 - static_cast<int>(ts.tv_nsec / 1000000) + 2;
+}
+
+void takeWindowSize() {
+    winsize ws {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        resizeterm(ws.ws_row, ws.ws_col);
+    }
+}
+
+class TerminalConsole : public CellGrid {
+public:
+    TerminalConsole(int cols, int rows, int colourBits)
+        : CellGrid(cols, rows, colourBits), shown_(cells_.size(), 0),
+          dirtyRows_(static_cast<size_t>(rows_), 1) {}
+
+    bool keyHit() override {
+        serviceResize();
+        flush();
+        return terminalInputReady();
+    }
+
+    int readChar() override {
+        flush();
+        while (!terminalInputReady()) {
+            waitTerminalInput(-1);
+            serviceResize();
+        }
+        return takeTerminalInput();
+    }
+
+    void tone(int hz, int ms) override {
+        (void)hz;
+        (void)ms;
+        flush();
+        beep();
+    }
+
+    // Waits at least ms, and on to the next second of the clock, so a
+    // program that sleeps 1 ms between polls for a key wakes about once a
+    // second; any key ends the wait at once.
+    void sleepMs(int ms) override {
+        flush();
+        long long end = monotonicMs() + std::max(ms, msToNextSecond());
+        for (;;) {
+            serviceResize();
+            if (terminalInputReady()) return;
+            long long left = end - monotonicMs();
+            if (left <= 0) return;
+            waitTerminalInput(static_cast<int>(left));
+        }
+    }
+
+    void timeOfDay(char out[9]) override {
+        time_t now = std::time(nullptr);
+        tm local {};
+        if (localtime_r(&now, &local) == nullptr || std::strftime(out, 9, "%H:%M:%S", &local) != 8) {
+            std::memcpy(out, "00:00:00", 9);
+        }
+    }
+
+    // Sends the cells that changed since the last frame, and the cursor.
+    void flush() {
+        CursorStyle style = cursorStyleOf(shape_);
+        bool cursorChanged = !cursorKnown_ || style != shownStyle_ ||
+                             (style != CursorStyle::Hidden &&
+                              (cursorRow_ != shownRow_ || cursorCol_ != shownCol_));
+        if (!anyDirty_ && !cursorChanged) return;
+        if (anyDirty_) drawChangedCells();
+        bool newStyle = placeCursor(style);
+        wnoutrefresh(stdscr);
+        doupdate();
+        if (newStyle) sendCursorStyle(style);
+    }
+
+protected:
+    void cellsChanged(int first, int count) override {
+        if (count <= 0) return;
+        int last = std::min((first + count - 1) / cols_, rows_ - 1);
+        for (int r = first / cols_; r <= last; ++r) dirtyRows_[static_cast<size_t>(r)] = 1;
+        anyDirty_ = true;
+    }
+
+private:
+    void serviceResize() {
+        if (!takeResizeSignal()) return;
+        takeWindowSize();
+        // Whatever the terminal kept of the old picture is redrawn.
+        repaint_ = true;
+        anyDirty_ = true;
+        flush();
+    }
+
+    void drawChangedCells() {
+        if (repaint_) {
+            werase(stdscr);
+            clearok(curscr, TRUE);
+        }
+        int visibleRows = std::min(rows_, LINES);
+        int visibleCols = std::min(cols_, COLS);
+        for (int r = 0; r < visibleRows; ++r) {
+            if (!repaint_ && dirtyRows_[static_cast<size_t>(r)] == 0) continue;
+            for (int c = 0; c < visibleCols; ++c) {
+                size_t i = 2 * (static_cast<size_t>(r) * cols_ + c);
+                if (!repaint_ && cells_[i] == shown_[i] && cells_[i + 1] == shown_[i + 1]) continue;
+                drawCell(r, c, cells_[i], cells_[i + 1]);
+                shown_[i] = cells_[i];
+                shown_[i + 1] = cells_[i + 1];
+            }
+        }
+        std::fill(dirtyRows_.begin(), dirtyRows_.end(), 0);
+        anyDirty_ = false;
+        repaint_ = false;
+    }
+
+    static void drawCell(int row, int col, uint8_t ch, uint8_t attr) {
+        CellLook look = cellLook(attr, depth);
+        wchar_t text[2] = {look.blank ? L' ' : static_cast<wchar_t>(cp437ToUnicode(ch)), L'\0'};
+        attr_t a = A_NORMAL;
+        if (look.bold) a |= A_BOLD;
+        if (look.underline) a |= A_UNDERLINE;
+        if (look.reverse) a |= A_REVERSE;
+        cchar_t cell;
+        setcchar(&cell, text, a, static_cast<short>(look.pair), nullptr);
+        // The bottom-right cell answers ERR as the cursor cannot move on;
+        // the cell is written all the same.
+        mvwadd_wch(stdscr, row, col, &cell);
+    }
+
+    // Returns true when the cursor style is to be sent after the frame.
+    bool placeCursor(CursorStyle style) {
+        bool styleChanged = !cursorKnown_ || style != shownStyle_;
+        cursorKnown_ = true;
+        shownStyle_ = style;
+        shownRow_ = cursorRow_;
+        shownCol_ = cursorCol_;
+        if (style == CursorStyle::Hidden) {
+            if (styleChanged) curs_set(0);
+            return false;
+        }
+        if (cursorRow_ < LINES && cursorCol_ < COLS) wmove(stdscr, cursorRow_, cursorCol_);
+        if (!styleChanged) return false;
+        if (!styleOn.empty()) {
+            curs_set(1);
+            return true;
+        }
+        // Without a style capability the "very visible" cursor stands in
+        // for the block (the linux console draws it as one).
+        if (style == CursorStyle::Block) {
+            if (curs_set(2) == ERR) curs_set(1);
+        } else {
+            curs_set(1);
+        }
+        return false;
+    }
+
+    static void sendCursorStyle(CursorStyle style) {
+        // Blinking, as a PC text cursor: 1 block, 3 underline.
+        const char* s = tiparm(styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
+        if (s == nullptr) return;
+        writeTerminal(withoutPadding(s));
+        styleSent = true;
+        noteCursorStyleChanged();
+    }
+
+    std::vector<uint8_t> shown_;    // the cells as last sent
+    std::vector<char> dirtyRows_;  // rows written since the last frame
+    bool anyDirty_ = true;
+    bool repaint_ = true;  // the first frame, and after a resize: every cell
+    bool cursorKnown_ = false;
+    CursorStyle shownStyle_ = CursorStyle::Hidden;
+    int shownRow_ = -1;
+    int shownCol_ = -1;
+};
+
+std::unique_ptr<TerminalConsole> theConsole;
+
+// ncursesw writes the Unicode glyphs in the character set of LC_CTYPE. Only
+// that category is taken from the environment: numbers keep their C format.
+// A terminal is taken to speak UTF-8; when the environment names no UTF-8
+// character set, C.UTF-8 is used.
+void useUtf8Characters() {
+    std::setlocale(LC_CTYPE, "");
+    const char* set = nl_langinfo(CODESET);
+    if (set != nullptr && std::strcmp(set, "UTF-8") == 0) return;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+std::string printableName(const char* term) {
+    std::string out;
+    for (const char* p = term; *p != '\0' && out.size() < 40; ++p) {
+        out += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    }
+    return out;
+}
+
+// Whether TERM names a terminal that can place its cursor; otherwise the
+// line for standard error.
+bool usableTerminal(const char* term, std::string* message) {
+    if (term == nullptr || *term == '\0') {
+        *message = "domrek: TERM is niet gezet; DOMREK heeft een terminal nodig";
+        return false;
+    }
+    int err = 0;
+    if (setupterm(term, STDOUT_FILENO, &err) != OK) {
+        *message = "domrek: terminaltype \"" + printableName(term) + "\" is onbekend";
+        return false;
+    }
+    bool ok = capability("cup") != nullptr && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+    del_curterm(cur_term);
+    if (!ok) *message = "domrek: terminaltype \"" + printableName(term) + "\" kan geen volledig scherm tonen";
+    return ok;
+}
+
+bool definePairs(ColourDepth d) {
+    int fg = 0;
+    int bg = 0;
+    // Pair 0 is fixed by the library; where the terminal allows it, it is
+    // made light grey on black like the other cells, otherwise it keeps the
+    // terminal's own colours.
+    pairColours(0, d, &fg, &bg);
+    assume_default_colors(fg, bg);
+    for (int p = 1; p < pairCount(d); ++p) {
+        pairColours(p, d, &fg, &bg);
+        if (init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg)) == ERR) return false;
+    }
+    return true;
+}
+
+ColourDepth setUpColours() {
+    bool noColour = std::getenv("NO_COLOR") != nullptr;
+    if (noColour || !has_colors() || start_color() != OK) return ColourDepth::Mono;
+    ColourDepth d = colourDepthFor(false, true, COLORS, COLOR_PAIRS);
+    while (d != ColourDepth::Mono) {
+        if (definePairs(d)) return d;
+        d = d == ColourDepth::Sixteen ? ColourDepth::Eight : ColourDepth::Mono;
+    }
+    use_default_colors();
+    return ColourDepth::Mono;
+}
+
+void prepareResets() {
+    std::string always;
+    for (const char* name : {"sgr0", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
+    const char* ss = capability("Ss");
+    const char* se = capability("Se");
+    styleOn = ss != nullptr && se != nullptr ? ss : "";
+    styleReset = styleOn.empty() ? "" : withoutPadding(se);
+    styleSent = false;
+    setTerminalResetBytes(always.c_str(), styleReset.c_str());
+}
+
+void drawSizeNotice() {
+    char sizes[96];
+    std::snprintf(sizes, sizeof sizes, "dit venster is %d x %d.", COLS, LINES);
+    char need[96];
+    std::snprintf(need, sizeof need, "DOMREK heeft een venster van minstens %d x %d nodig;", neededCols, neededRows);
+    const char* text[] = {need, sizes, "Maak het venster groter, of druk op Esc."};
+    werase(stdscr);
+    int top = std::max(0, (LINES - 3) / 2);
+    for (int i = 0; i < 3 && top + i < LINES; ++i) {
+        int len = static_cast<int>(std::strlen(text[i]));
+        int x = std::max(0, (COLS - len) / 2);
+        mvwaddnstr(stdscr, top + i, x, text[i], COLS - x);
+    }
+    curs_set(0);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+// Until the window is at least 80 x 25: the notice. False when the user
+// leaves instead (Esc, Ctrl-C, a hang-up or end of input).
+bool waitForWindowSize() {
+    takeWindowSize();
+    while (LINES < neededRows || COLS < neededCols) {
+        drawSizeNotice();
+        for (;;) {
+            if (takeResizeSignal()) {
+                takeWindowSize();
+                break;
+            }
+            if (!terminalInputReady()) {
+                waitTerminalInput(-1);
+                continue;
+            }
+            int v = takeTerminalInput();
+            if (v == 0) {
+                takeTerminalInput();  // an extended key: no use here
+            } else if (v == 27) {
+                return false;
+            }
+        }
+    }
+    werase(stdscr);
+    return true;
+}
+
+void endTerminal() {
+    if (terminalScreen == nullptr) return;
+    if (styleSent) writeTerminal(styleReset);
+    curs_set(1);
+    endwin();
+    delscreen(terminalScreen);
+    terminalScreen = nullptr;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &foundMode);
+    stopTerminalInput();
+    removeTerminalSignals();
+}
+
+}  // namespace
+
+KeyTable keyTableForTerminal(const char* term) {
+    KeyTable table;
+    TERMINAL* before = cur_term;
+    int err = 0;
+    if (term != nullptr && setupterm(term, STDERR_FILENO, &err) == OK) {
+        table = keyTableFromCapabilities(capability);
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return table;
+}
+
+int openTerminalConsole(std::string* message) {
+    message->clear();
+    if (theConsole != nullptr) return 0;
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 || tcgetattr(STDIN_FILENO, &foundMode) != 0) {
+        *message = "domrek: invoer en uitvoer moeten een terminal zijn";
+        return 1;
+    }
+    const char* term = std::getenv("TERM");
+    if (!usableTerminal(term, message)) return 1;
+    useUtf8Characters();
+    // Installed first, so the library leaves these signals to us.
+    if (!installTerminalSignals(foundMode)) {
+        *message = "domrek: kan de terminal niet bewaken";
+        return 1;
+    }
+    use_env(FALSE);  // the window's own size, not LINES and COLUMNS
+    terminalScreen = newterm(term, stdout, stdin);
+    if (terminalScreen == nullptr) {
+        removeTerminalSignals();
+        *message = "domrek: terminaltype \"" + printableName(term) + "\" is onbruikbaar";
+        return 1;
+    }
+    set_term(terminalScreen);
+    raw();
+    noecho();
+    nonl();
+    depth = setUpColours();
+    prepareResets();
+    startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
+    if (!waitForWindowSize()) {
+        endTerminal();
+        return 1;
+    }
+    theConsole = std::make_unique<TerminalConsole>(COLS, LINES, depth == ColourDepth::Mono ? 1 : 4);
+    installConsole(theConsole.get());
+    return 0;
+}
+
+void closeTerminalConsole() {
+    if (theConsole != nullptr) {
+        installConsole(nullptr);
+        theConsole.reset();
+    }
+    endTerminal();
+}

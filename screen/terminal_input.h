@@ -1,0 +1,25 @@
+// Key input from the terminal: the bytes of standard input, read as they
+// come, through the key decoder. A hang-up, SIGTERM, SIGINT, Ctrl-C or the
+// end of input means the user is leaving: from then on the keyboard is gone
+// and every read gives Esc.
+#pragma once
+
+#include "screen/key_decoder.h"
+
+void startTerminalInput(KeyTable table, int escDelayMs);
+void stopTerminalInput();
+
+// Takes in whatever has arrived, without waiting; true when a value is
+// ready to read (always, once the keyboard is gone).
+bool terminalInputReady();
+// The next getch value; call only when terminalInputReady() said so. The
+// scan code after a 0 is still delivered when the keyboard goes in between.
+int takeTerminalInput();
+bool terminalKeyboardGone();
+
+// Waits at most timeoutMs (-1: without limit) for a byte, a signal, or the
+// moment undecided bytes are settled by the Esc delay, whichever is first.
+void waitTerminalInput(int timeoutMs);
+
+// Milliseconds on a clock that never goes back.
+long long monotonicMs();

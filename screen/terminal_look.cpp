@@ -1,0 +1,71 @@
+#include "screen/terminal_look.h"
+
+ColourDepth colourDepthFor(bool noColourSetting, bool hasColours, int colours, int pairs) {
+    if (noColourSetting || !hasColours) return ColourDepth::Mono;
+    if (colours >= 16 && pairs >= 256) return ColourDepth::Sixteen;
+    if (colours >= 8 && pairs >= 64) return ColourDepth::Eight;
+    return ColourDepth::Mono;
+}
+
+namespace {
+
+int coloursPerSide(ColourDepth depth) { return depth == ColourDepth::Sixteen ? 16 : 8; }
+
+// Pairs are numbered background-major with the foreground's low three bits
+// flipped, so light grey on black, the grid's blank cell, is pair 0.
+int pairOf(int foreground, int background, ColourDepth depth) {
+    return background * coloursPerSide(depth) + (foreground ^ 7);
+}
+
+}  // namespace
+
+int pairCount(ColourDepth depth) {
+    if (depth == ColourDepth::Mono) return 0;
+    int n = coloursPerSide(depth);
+    return n * n;
+}
+
+void pairColours(int pair, ColourDepth depth, int* foreground, int* background) {
+    int n = coloursPerSide(depth);
+    *background = pair / n;
+    *foreground = (pair % n) ^ 7;
+}
+
+int ansiFromCga(int cga) {
+    return (cga & 0x0A) | ((cga & 1) << 2) | ((cga & 4) >> 2);
+}
+
+CellLook cellLook(int attr, ColourDepth depth) {
+    CellLook look {0, false, false, false, false};
+    int fg = attr & 0x0F;
+    int bg = (attr >> 4) & 0x0F;
+    switch (depth) {
+    case ColourDepth::Sixteen:
+        look.pair = pairOf(ansiFromCga(fg), ansiFromCga(bg), depth);
+        break;
+    case ColourDepth::Eight:
+        look.pair = pairOf(ansiFromCga(fg & 7), ansiFromCga(bg & 7), depth);
+        look.bold = (fg & 8) != 0;
+        break;
+    case ColourDepth::Mono:
+        // As a monochrome display: intensity is bold; a light background
+        // is reverse video; on black, blue is underlined and black hides
+        // the character.
+        look.bold = (fg & 8) != 0;
+        if ((bg & 7) != 0) {
+            look.reverse = true;
+        } else if ((fg & 7) == 1) {
+            look.underline = true;
+        } else if ((fg & 7) == 0) {
+            look.blank = true;
+        }
+        break;
+    }
+    return look;
+}
+
+CursorStyle cursorStyleOf(const CursorShape& shape) {
+    if (!shape.visible) return CursorStyle::Hidden;
+    if (shape.startLine > shape.endLine) return CursorStyle::Block;
+    return shape.endLine - shape.startLine + 1 >= 8 ? CursorStyle::Block : CursorStyle::Underline;
+}

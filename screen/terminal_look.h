@@ -1,0 +1,44 @@
+// How the grid looks on a terminal: attribute bytes as terminal colours or,
+// on a terminal without colours, as a monochrome display shows them; the
+// cursor shape as a cursor style. Pure functions, so the terminal backend
+// only carries them out.
+#pragma once
+
+#include "screen/console.h"
+
+// What the terminal can show, as the backend uses it.
+enum class ColourDepth {
+    Mono,     // attributes as a monochrome display: normal, bold, underline, reverse
+    Eight,    // 8 colours; a bright foreground is bold, a bright background dark
+    Sixteen,  // 16 colours; bright foregrounds and backgrounds are colours 8-15
+};
+
+// NO_COLOR set or no colours: Mono. At least 16 colours and 256 pairs:
+// Sixteen. At least 8 colours and 64 pairs: Eight. Anything less: Mono.
+ColourDepth colourDepthFor(bool noColourSetting, bool hasColours, int colours, int pairs);
+
+// The colour pairs a depth uses: numbers 0 .. pairCount - 1. Pair 0 is light
+// grey on black, which the backend sets as the terminal's default pair; the
+// others are set one by one.
+int pairCount(ColourDepth depth);
+// A pair's terminal colours (ANSI numbering: 0 black, 1 red, 2 green, 3
+// yellow, 4 blue, 5 magenta, 6 cyan, 7 white, +8 bright).
+void pairColours(int pair, ColourDepth depth, int* foreground, int* background);
+
+// The ANSI number of a CGA colour 0..15 (the two orders differ by red and
+// blue).
+int ansiFromCga(int cga);
+
+struct CellLook {
+    int pair;  // colour pair; 0 on Mono
+    bool bold;
+    bool underline;
+    bool reverse;
+    bool blank;  // the character is not shown (black on black on Mono)
+};
+CellLook cellLook(int attr, ColourDepth depth);
+
+enum class CursorStyle { Hidden, Underline, Block };
+// Visible shapes of 8 or more of the 16 scan lines are a block, thinner
+// ones an underline.
+CursorStyle cursorStyleOf(const CursorShape& shape);

@@ -1,0 +1,156 @@
+#include "screen/terminal_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+constexpr int leaveSignals[] = {SIGHUP, SIGTERM, SIGINT};
+constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+
+// Everything a handler touches is set up before the handlers are installed
+// and is plain data, so the handlers stay async-signal-safe.
+volatile sig_atomic_t leaving = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t styleChanged = 0;
+volatile sig_atomic_t restored = 0;
+int wakePipe[2] = {-1, -1};
+termios savedMode;
+char resetAlways[256];
+char resetStyle[256];
+struct sigaction previous[NSIG];
+bool installed = false;
+
+void wake() {
+    int saved = errno;
+    if (wakePipe[1] >= 0) {
+        char b = 1;
+        ssize_t n = write(wakePipe[1], &b, 1);
+        (void)n;  // a full pipe already wakes the reader
+    }
+    errno = saved;
+}
+
+void onLeave(int) {
+    leaving = 1;
+    wake();
+}
+
+void onResize(int) {
+    resized = 1;
+    wake();
+}
+
+void writeAll(const char* text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, text, left);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return;
+        }
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+void onFatal(int sig, siginfo_t* info, void*) {
+    if (restored == 0) {
+        restored = 1;
+        writeAll(resetAlways);
+        if (styleChanged != 0) writeAll(resetStyle);
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+    }
+    // Chain on to what was there before (the default action, or a
+    // sanitizer's report). A fault comes back at the same instruction once
+    // this handler returns; a signal sent by a process is raised again.
+    struct sigaction next = previous[sig];
+    if (next.sa_handler == SIG_IGN) next.sa_handler = SIG_DFL;
+    sigaction(sig, &next, nullptr);
+    if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void setHandler(int sig, void (*handler)(int)) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, &previous[sig]);
+}
+
+void copyBounded(char* to, const char* from) {
+    size_t n = from == nullptr ? 0 : std::strlen(from);
+    if (n > 255) n = 255;
+    if (n > 0) std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
+}  // namespace
+
+bool installTerminalSignals(const termios& saved) {
+    if (installed) return true;
+    if (pipe(wakePipe) != 0) return false;
+    for (int fd : wakePipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    savedMode = saved;
+    leaving = 0;
+    resized = 0;
+    styleChanged = 0;
+    restored = 0;
+    for (int sig : leaveSignals) setHandler(sig, onLeave);
+    setHandler(SIGWINCH, onResize);
+    for (int sig : fatalSignals) {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_sigaction = onFatal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_SIGINFO;
+        sigaction(sig, &sa, &previous[sig]);
+    }
+    installed = true;
+    return true;
+}
+
+void removeTerminalSignals() {
+    if (!installed) return;
+    for (int sig : leaveSignals) sigaction(sig, &previous[sig], nullptr);
+    sigaction(SIGWINCH, &previous[SIGWINCH], nullptr);
+    for (int sig : fatalSignals) sigaction(sig, &previous[sig], nullptr);
+    for (int& fd : wakePipe) {
+        close(fd);
+        fd = -1;
+    }
+    installed = false;
+}
+
+void setTerminalResetBytes(const char* always, const char* afterStyleChange) {
+    // Set once the terminal is set up, before anything is drawn.
+    copyBounded(resetAlways, always);
+    copyBounded(resetStyle, afterStyleChange);
+}
+
+void noteCursorStyleChanged() { styleChanged = 1; }
+
+int signalWakeFd() { return wakePipe[0]; }
+
+void drainSignalWake() {
+    if (wakePipe[0] < 0) return;
+    char buf[64];
+    while (read(wakePipe[0], buf, sizeof buf) > 0) {
+    }
+}
+
+bool leaveSignalled() { return leaving != 0; }
+
+bool takeResizeSignal() {
+    if (resized == 0) return false;
+    resized = 0;
+    return true;
+}

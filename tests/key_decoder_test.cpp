@@ -1,0 +1,284 @@
+#include "screen/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "input/keys.h"
+#include "screen/terminal_console.h"
+
+namespace {
+
+// The keys a decoder gives as of askMs, each extended key joined back
+// from its 0 and scan code into one KeyCode.
+std::vector<KeyCode> keysAt(KeyDecoder& d, long long askMs) {
+    std::vector<KeyCode> keys;
+    int v = 0;
+    while (d.next(askMs, &v)) {
+        if (v == 0) {
+            int scan = -1;
+            EXPECT_TRUE(d.next(askMs, &scan)) << "a 0 without its scan code";
+            keys.push_back(scan << 8);
+        } else {
+            keys.push_back(v);
+        }
+    }
+    return keys;
+}
+
+// Bytes fed at time 0 and read long after, when nothing waits any more.
+std::vector<KeyCode> decode(const std::string& bytes, const KeyTable& table = {}) {
+    KeyDecoder d(table);
+    d.feed(bytes, 0);
+    return keysAt(d, 1000);
+}
+
+std::string shown(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        char b[8];
+        if (c == 0x1B) {
+            out += "\\E";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(b, sizeof b, "\\x%02X", c);
+            out += b;
+        }
+    }
+    return out;
+}
+
+struct Sent {
+    std::string bytes;
+    KeyCode key;
+};
+
+// What xterm and tmux send for the keys that have a KeyCode (tmux sends the
+// same whatever TERM its panes are given).
+std::vector<Sent> xtermStyleKeys() {
+    std::vector<Sent> keys;
+    const char ss3[] = "PQRS";
+    const int tilde[] = {15, 17, 18, 19, 20, 21, 23, 24};  // F5..F12
+    const struct {
+        int parameter;
+        const KeyCode* table;
+    } mods[] = {{2, Key::shiftFunctionKeys}, {5, Key::ctrlFunctionKeys}, {3, Key::altFunctionKeys}};
+    char b[32];
+    for (int i = 0; i < 12; ++i) {
+        if (i < 4) {
+            std::snprintf(b, sizeof b, "\x1bO%c", ss3[i]);
+        } else {
+            std::snprintf(b, sizeof b, "\x1b[%d~", tilde[i - 4]);
+        }
+        keys.push_back({b, Key::functionKeys[i]});
+        for (const auto& m : mods) {
+            if (i < 4) {
+                std::snprintf(b, sizeof b, "\x1b[1;%d%c", m.parameter, ss3[i]);
+            } else {
+                std::snprintf(b, sizeof b, "\x1b[%d;%d~", tilde[i - 4], m.parameter);
+            }
+            keys.push_back({b, m.table[i]});
+        }
+    }
+    for (int i = 0; i < 26; ++i) {
+        keys.push_back({std::string("\x1b") + static_cast<char>('a' + i), Key::altLetters[i]});
+    }
+    keys.push_back({"\x1b" "A", Key::AltA});  // Alt with Shift
+    const std::vector<Sent> others = {
+        {"\x1b[A", Key::Up},       {"\x1b[B", Key::Down},     {"\x1b[C", Key::Right},
+        {"\x1b[D", Key::Left},     {"\x1bOA", Key::Up},       {"\x1bOB", Key::Down},
+        {"\x1bOC", Key::Right},    {"\x1bOD", Key::Left},     {"\x1b[H", Key::Home},
+        {"\x1bOH", Key::Home},     {"\x1b[1~", Key::Home},    {"\x1b[F", Key::End},
+        {"\x1bOF", Key::End},      {"\x1b[4~", Key::End},     {"\x1b[5~", Key::PgUp},
+        {"\x1b[6~", Key::PgDn},    {"\x1b[2~", Key::Ins},     {"\x1b[3~", Key::Del},
+        {"\x1b[3;5~", Key::CtrlDel}, {"\x1b[1;3D", Key::AltLeft}, {"\x1b[1;3C", Key::AltRight},
+        {"\x1b[Z", Key::ShiftTab}, {"\x1b[1;2D", Key::Left},  {"\x1b[3;2~", Key::Del},
+        // Esc in front of a key's sequence is Alt with it.
+        {"\x1b\x1b[D", Key::AltLeft}, {"\x1b\x1b[C", Key::AltRight}, {"\x1b\x1bOP", Key::AltF1},
+    };
+    keys.insert(keys.end(), others.begin(), others.end());
+    return keys;
+}
+
+// What the linux console sends.
+std::vector<Sent> linuxConsoleKeys() {
+    std::vector<Sent> keys = {
+        {"\x1b[[A", Key::F1},    {"\x1b[[B", Key::F2},      {"\x1b[[C", Key::F3},
+        {"\x1b[[D", Key::F4},    {"\x1b[[E", Key::F5},      {"\x1b[17~", Key::F6},
+        {"\x1b[21~", Key::F10},  {"\x1b[23~", Key::F11},    {"\x1b[24~", Key::F12},
+        {"\x1b[25~", Key::ShiftF1}, {"\x1b[26~", Key::ShiftF2}, {"\x1b[34~", Key::ShiftF8},
+        {"\x1b[A", Key::Up},     {"\x1b[D", Key::Left},     {"\x1b[1~", Key::Home},
+        {"\x1b[4~", Key::End},   {"\x1b[2~", Key::Ins},     {"\x1b[3~", Key::Del},
+        {"\x1b[5~", Key::PgUp},  {"\x1b[6~", Key::PgDn},    {"\x1b\t", Key::ShiftTab},
+        {"\x1bq", Key::AltQ},
+    };
+    return keys;
+}
+
+struct Terminal {
+    const char* term;
+    std::vector<Sent> (*sends)();
+};
+
+const Terminal terminals[] = {
+    {"xterm-256color", xtermStyleKeys}, {"tmux-256color", xtermStyleKeys},
+    {"screen-256color", xtermStyleKeys}, {"xterm", xtermStyleKeys},
+    {"linux", linuxConsoleKeys},
+};
+
+TEST(KeyDecoder, EveryKeyOfEachTerminalType) {
+    for (const Terminal& t : terminals) {
+        KeyTable table = keyTableForTerminal(t.term);
+        ASSERT_FALSE(table.empty()) << t.term << " is not in the terminfo database";
+        for (const Sent& s : t.sends()) {
+            std::vector<KeyCode> keys = decode(s.bytes, table);
+            ASSERT_EQ(keys.size(), 1u) << t.term << " " << shown(s.bytes);
+            EXPECT_EQ(keys[0], s.key) << t.term << " " << shown(s.bytes);
+        }
+    }
+}
+
+TEST(KeyDecoder, XtermStyleSequencesNeedNoTable) {
+    for (const Sent& s : xtermStyleKeys()) {
+        EXPECT_EQ(decode(s.bytes), std::vector<KeyCode>{s.key}) << shown(s.bytes);
+    }
+}
+
+TEST(KeyDecoder, CapabilitiesAreTakenByName) {
+    // A made-up terminal whose keys send sequences nobody else uses.
+    const std::map<std::string, const char*> caps = {
+        {"kLFT3", "\x1b[91~"}, {"kRIT3", "\x1b[92~"}, {"kDC5", "\x1b[93~"},
+        {"kf13", "\x1b[94~"},  {"kf25", "\x1b[95~"},  {"kf49", "\x1b[96~"},
+        {"kf60", "\x1b[97~"},  {"kcbt", "\x1b\t"},    {"khome", "\x1b[98~"},
+        {"kbs", "\x7f"},  // single bytes are no sequences
+    };
+    KeyTable table = keyTableFromCapabilities([&](const char* name) -> const char* {
+        auto it = caps.find(name);
+        return it == caps.end() ? nullptr : it->second;
+    });
+    EXPECT_EQ(table.size(), caps.size() - 1);
+    const std::vector<Sent> expected = {
+        {"\x1b[91~", Key::AltLeft}, {"\x1b[92~", Key::AltRight}, {"\x1b[93~", Key::CtrlDel},
+        {"\x1b[94~", Key::ShiftF1}, {"\x1b[95~", Key::CtrlF1},   {"\x1b[96~", Key::AltF1},
+        {"\x1b[97~", Key::AltF12},  {"\x1b\t", Key::ShiftTab},   {"\x1b[98~", Key::Home},
+    };
+    for (const Sent& s : expected) {
+        EXPECT_EQ(decode(s.bytes, table), std::vector<KeyCode>{s.key}) << shown(s.bytes);
+        // Without the table the same bytes are no key.
+        EXPECT_TRUE(decode(s.bytes).empty()) << shown(s.bytes);
+    }
+}
+
+TEST(KeyDecoder, SingleBytes) {
+    const std::vector<Sent> cases = {
+        {"\r", Key::Enter}, {"\n", Key::Enter}, {"\t", Key::Tab},      {"\x7f", Key::Backspace},
+        {"\b", Key::Backspace}, {"\x01", Key::CtrlA}, {"\x02", Key::CtrlB}, {"\x03", 3},
+        {"\x1a", 26},       {"a", 'a'},         {"Z", 'Z'},            {" ", ' '},
+        {"~", '~'},
+    };
+    for (const Sent& s : cases) EXPECT_EQ(decode(s.bytes), std::vector<KeyCode>{s.key}) << shown(s.bytes);
+    EXPECT_TRUE(decode(std::string(1, '\0')).empty());
+    EXPECT_EQ(decode("ab\r"), (std::vector<KeyCode>{'a', 'b', Key::Enter}));
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
+    const std::vector<Sent> typed = {
+        {"\xc3\xa9", 0x82},     // é
+        {"\xc3\x9f", 0xE1},     // ß
+        {"\xc3\xab", 0x89},     // ë
+        {"\xc2\xbd", 0xAB},     // ½
+        {"\xc2\xa0", 0xFF},     // no-break space
+        {"\xe2\x96\x91", 0xB0}, // light shade
+        {"\xe2\x8c\x82", 0x7F}, // house
+    };
+    for (const Sent& s : typed) EXPECT_EQ(decode(s.bytes), std::vector<KeyCode>{s.key}) << shown(s.bytes);
+
+    const char* dropped[] = {
+        "\xe2\x82\xac",      // euro sign: no glyph in code page 437
+        "\xe2\x98\xba",      // smiley: its glyph is control code 1
+        "\xf0\x9f\x98\x80",  // emoji
+        "\xc0\xaf",          // overlong
+        "\xed\xa0\x80",      // surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\xff", "\x80", "\xc3",
+    };
+    for (const char* d : dropped) EXPECT_TRUE(decode(d).empty()) << shown(d);
+    // A broken character does not take the byte that broke it.
+    EXPECT_EQ(decode("\xc3" "a"), std::vector<KeyCode>{'a'});
+    EXPECT_EQ(decode("\xe2\x82" "b\xc3\xa9"), (std::vector<KeyCode>{'b', 0x82}));
+}
+
+TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
+    const std::vector<std::pair<std::string, std::vector<KeyCode>>> cases = {
+        {"\x1b[99~x", {'x'}},           // no such key
+        {"\x1b[1;9A", {}},              // Meta: no PC key
+        {"\x1b[1;6P", {}},              // Ctrl+Shift F1
+        {"\x1b[<0;12;5M", {}},          // a mouse report
+        {"\x1b[?1;2c", {}},             // a device answer
+        {"\x1b[M !!y", {'y'}},          // an old-style mouse report and its three bytes
+        {"\x1b[2 q", {}},               // intermediates
+        {"\x1b[E", {}},                 // keypad 5
+        {"\x1b[1;5", {}},               // cut off
+        {"\x1b[1;\x1b[A", {Key::Up}},   // cut off by the next sequence
+        {"\x1b[1\x03", {3}},            // cut off by a control byte
+        {"\x1b[" + std::string(40, '1') + "~z", {'z'}},  // far too long
+        {"\x1b\x7f", {}},               // Alt-Backspace has no code
+        {"\x1b" "1", {}},
+        {"\x1b[", {}},
+        {"\x1bO", {Key::AltO}},         // Esc O alone is Alt-O
+        {"\x1b\x1b", {Key::Esc, Key::Esc}},
+        {"\x1b\x1b" "a", {Key::Esc, Key::AltA}},
+        {"\x1b\x1b[99~", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(c.first), c.second) << shown(c.first);
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
+    KeyDecoder d;
+    d.feed("\x1b", 1000);
+    EXPECT_TRUE(keysAt(d, 1024).empty());
+    EXPECT_EQ(d.msUntilSettled(1010), 15);
+    EXPECT_EQ(keysAt(d, 1026), std::vector<KeyCode>{Key::Esc});
+    EXPECT_EQ(d.msUntilSettled(1026), -1);
+
+    // The rest of a sequence within the delay makes it one key.
+    KeyDecoder split;
+    split.feed("\x1b", 0);
+    EXPECT_TRUE(keysAt(split, 20).empty());
+    split.feed("[1;3", 20);
+    EXPECT_TRUE(keysAt(split, 40).empty());  // the delay counts from the last byte
+    split.feed("D", 40);
+    EXPECT_EQ(keysAt(split, 40), std::vector<KeyCode>{Key::AltLeft});
+
+    // A byte after the delay is a key of its own.
+    KeyDecoder late;
+    late.feed("\x1b", 0);
+    EXPECT_EQ(keysAt(late, 26), std::vector<KeyCode>{Key::Esc});
+    late.feed("x", 30);
+    EXPECT_EQ(keysAt(late, 30), std::vector<KeyCode>{'x'});
+
+    // The delay may be set; a cut-off UTF-8 character waits for it too.
+    KeyDecoder slow({}, 100);
+    slow.feed("\x1b", 0);
+    EXPECT_TRUE(keysAt(slow, 99).empty());
+    EXPECT_EQ(keysAt(slow, 101), std::vector<KeyCode>{Key::Esc});
+    KeyDecoder utf8;
+    utf8.feed("\xc3", 0);
+    EXPECT_TRUE(keysAt(utf8, 10).empty());
+    utf8.feed("\xa9", 10);
+    EXPECT_EQ(keysAt(utf8, 10), std::vector<KeyCode>{0x82});
+}
+
+TEST(KeyDecoder, EscDelaySetting) {
+    const std::pair<const char*, int> cases[] = {
+        {nullptr, 25}, {"", 25}, {"0", 0}, {"100", 100}, {"10", 10},
+        {"abc", 25},   {"-5", 25}, {"12ms", 25}, {"99999999999", 10000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escDelayFromSetting(c.first), c.second) << (c.first ? c.first : "(unset)");
+}
+
+}  // namespace
