@@ -141,7 +141,12 @@ public:
     }
 
     void timeOfDay(char out[9]) override {
-        time_t now = std::time(nullptr);
+        // The same clock the sleep counts to the next second by: time() may
+        // read a coarser one that still gives the old second just after the
+        // wake-up, which would leave the clock a whole second behind.
+        timespec ts {};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        time_t now = ts.tv_sec;
         tm local {};
         if (localtime_r(&now, &local) == nullptr || std::strftime(out, 9, "%H:%M:%S", &local) != 8) {
             std::memcpy(out, "00:00:00", 9);
