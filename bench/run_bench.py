@@ -239,7 +239,6 @@ def align_to_clock(session, program):
 
 
 def measure_step(session, program, keys, quiet, first_timeout=2.0):
-    align_to_clock(session, program)
     before = session.model.snapshot()
     resent0 = session.model.cells_resent
     sent = session.send(keys)
@@ -325,11 +324,17 @@ def run_main_session(program, env, idle_seconds):
         if r["frame_ms"] is None:
             r["error"] = "no complete first frame"
             return r
+        # Typed as one burst right after a tick of the clock, as a user
+        # types a number: well within one second.
+        align_to_clock(s, program)
         digits = [measure_step(s, program, d.encode(), KEY_QUIET, 0.5) for d in DIGITS]
         r["digit_bytes"] = statistics.median(d["bytes"] for d in digits)
+        r["digit_bytes_most"] = max(d["bytes"] for d in digits)
         lat = [d["latency_ms"] for d in digits if d["latency_ms"] is not None]
         r["digit_latency_ms"] = statistics.median(lat) if lat else None
         for figure, keys in program.views:
+            if keys is not None:
+                align_to_clock(s, program)
             r[figure] = None if keys is None else measure_step(s, program, keys, FRAME_QUIET)
         if s.status is not None:
             r["error"] = "ended before the idle measurement"
@@ -453,6 +458,7 @@ ROWS_OF_TABLE = [
     ("first frame, ms (median)", lambda r: r.get("frame_ms"), 1),
     ("first frame, bytes", lambda r: r.get("frame_bytes"), 0),
     ("typed digit, bytes (median)", lambda r: r.get("digit_bytes"), 1),
+    ("typed digit, bytes (most)", lambda r: r.get("digit_bytes_most"), 0),
     ("typed digit, echo ms (median)", lambda r: r.get("digit_latency_ms"), 2),
     ("menu bar opens, bytes", lambda r: view_figure(r, "menu_open", "bytes"), 0),
     ("view opens, bytes", lambda r: view_figure(r, "view_open", "bytes"), 0),
