@@ -1,7 +1,20 @@
 #include "app/calculator.h"
 
-// Stand-in until the main form lands.
+#include "app/ladder.h"
+#include "app/main_form.h"
+#include "screen/screen.h"
+
 int runCalculator(std::string* saveError) {
-    (void)saveError;
-    return 0;
+    screenOpen();
+    drawMainScreen();
+    loadLadder();
+    runMainLoop();
+    // Saved before the screen is handed back, reported only after: nothing
+    // may be printed while the console is taken over.
+    std::string error;
+    bool saved = saveLadder(&error);
+    screenClose();
+    if (saved) return 0;
+    if (saveError != nullptr) *saveError = error.empty() ? "the ladder could not be saved" : error;
+    return 1;
 }

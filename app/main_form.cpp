@@ -1,0 +1,236 @@
+#include "app/main_form.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ladder.h"
+#include "app/ladder_editor.h"
+#include "app/number_text.h"
+#include "app/premium.h"
+#include "app/projection.h"
+#include "input/clock.h"
+#include "input/keyboard.h"
+#include "screen/colours.h"
+#include "screen/output.h"
+#include "screen/screen.h"
+#include "widgets/field.h"
+
+const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}};
+
+namespace {
+
+constexpr int lineSize = 80;
+constexpr int layoutCols = 80;
+constexpr int fieldCol = 32;
+constexpr int outputCol = 32;
+
+// Twelve characters, in the credit colour, at column 56 of the title bar.
+constexpr const char* creditText = " (c) DOMREK ";
+
+constexpr int premiumRow = 3;
+constexpr int stepRow = 4;
+constexpr int interestRow = 5;
+constexpr int discountRow = 7;
+constexpr int netRow = 8;
+constexpr int premiumWidth = 8;
+constexpr int stepWidth = 2;
+
+// The discount takes columns 32..36, right-aligned, so the label's "%" at
+// column 37 stays visible beside it.
+constexpr int discountWidth = 5;
+constexpr int percentCol = 37;
+
+const char* const statusText = "  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk";
+
+// Box-drawing bytes of code page 437.
+constexpr char dblTopLeft = '\xC9';
+constexpr char dblHorizontal = '\xCD';
+constexpr char dblTopRight = '\xBB';
+constexpr char dblVertical = '\xBA';
+constexpr char dblBottomLeft = '\xC8';
+constexpr char dblBottomRight = '\xBC';
+
+struct FormState {
+    double gross = 0.0;
+    int step = 1;
+    int interest = 10;
+    int field = 1;  // 1 premium, 2 step, 3 interest
+};
+
+void drawTitleBar() {
+    gotoRowCol(0, 0);
+    setAttr(attrTitle());
+    for (int col = 0; col < layoutCols; ++col) putChar(' ');
+    putStringAt(0, 2, attrTitle(), "DOMREK 2.1");
+    putStringAt(0, 56, attrCredit(), creditText);
+}
+
+void drawLabels() {
+    putStringAt(3, 2, attrText(), "Bruto jaarpremie . . . . . . [        ]");
+    putStringAt(4, 2, attrText(), "Huidige bonus/malus trede. . [  ]");
+    putStringAt(5, 2, attrText(), "Reken rente percentage . . . [  ]");
+    putStringAt(7, 2, attrText(), "Kortingspercentage . . . . :       %");
+    putStringAt(8, 2, attrText(), "Netto jaarpremie . . . . . :");
+}
+
+void drawStatusLine() {
+    for (int col = 0; col < layoutCols; ++col) putCharAt(24, col, attrStatusLine(), ' ');
+    putTextAt(24, 0, statusText);
+}
+
+// The premium in its eight cells: "%-8.2f" when that fits, else a shorter
+// form of the same value, so the bracket at column 40 stays and what the
+// field editor is given reads back as (nearly) the same amount.
+void formatPremium(char* line, double gross) {
+    fitNumber(line, lineSize, gross, premiumWidth, 2, Align::Left);
+}
+
+// A step or interest read back from two cells always fits "%-2d".
+void formatSmall(char* line, int value) { fitInt(line, lineSize, value, stepWidth); }
+
+void showInputs(const FormState& form) {
+    char line[lineSize];
+    formatPremium(line, form.gross);
+    putStringAt(premiumRow, fieldCol, attrField(), line);
+    formatSmall(line, form.step);
+    putStringAt(stepRow, fieldCol, attrField(), line);
+    formatSmall(line, form.interest);
+    putStringAt(interestRow, fieldCol, attrField(), line);
+}
+
+// Edits the current field and reads it back, whatever key ended the edit.
+KeyCode editCurrentField(FormState& form) {
+    char line[lineSize];
+    KeyCode key = 0;
+    switch (form.field) {
+    case 1:
+        formatPremium(line, form.gross);
+        key = editField(premiumRow, fieldCol, premiumWidth, attrField(), line);
+        form.gross = std::atof(line);
+        break;
+    case 2:
+        formatSmall(line, form.step);
+        key = editField(stepRow, fieldCol, stepWidth, attrField(), line);
+        form.step = std::atoi(line);
+        break;
+    default:
+        formatSmall(line, form.interest);
+        key = editField(interestRow, fieldCol, stepWidth, attrField(), line);
+        form.interest = std::atoi(line);
+        break;
+    }
+    return key;
+}
+
+// The net premium as "%-8.2f" from column 32, in a shorter form of the same
+// amount when that would pass the last column. The rest of the row is
+// blanked so no digits of a longer earlier value are left behind.
+void showNet(double net) {
+    constexpr int room = layoutCols - outputCol;
+    char line[lineSize];
+    fitNumber(line, sizeof line, net, room, 2, Align::Left);
+    int length = room;
+    while (length > premiumWidth && line[length - 1] == ' ') --length;
+    line[length] = '\0';
+    putStringAt(netRow, outputCol, attrOutput(), line);
+    for (int col = outputCol + length; col < layoutCols; ++col) putCharAt(netRow, col, attrText(), ' ');
+}
+
+void showResults(const FormState& form) {
+    // The ladder answers steps outside its table like the empty step 0.
+    float discount = ladderDiscount(form.step);
+    char line[lineSize];
+    fitNumber(line, sizeof line, discount, discountWidth, 2, Align::Right);
+    putStringAt(discountRow, outputCol, attrOutput(), line);
+    putCharAt(discountRow, percentCol, attrText(), '%');
+    showNet(netPremium(form.gross, discount));
+}
+
+void moveField(FormState& form, KeyCode key) {
+    switch (key) {
+    case Key::Tab:
+    case Key::Down:
+        ++form.field;
+        break;
+    case Key::Up:
+        --form.field;
+        break;
+    case Key::F1:
+        showHelp();
+        break;
+    default:
+        break;
+    }
+    if (form.field < 1) form.field = 3;
+    if (form.field > 3) form.field = 1;
+}
+
+void runMenu(const FormState& form) {
+    int column = 0;
+    int item = 0;
+    KeyCode key = runMenuBar(1, 0, 79, mainMenu, &column, &item);
+    if (key != Key::Enter) return;
+    if (column == 0)
+        showProjection(form.gross, form.step, form.interest / 100.0);
+    else if (column == 1)
+        editLadder();
+}
+
+// One line of the help box: blank, frame, 53 inner characters, frame, blank.
+void putHelpLine(int row, char left, const char* inner, char right) {
+    char line[lineSize];
+    std::snprintf(line, sizeof line, " %c%-53s%c ", left, inner, right);
+    putStringAt(row, 10, attrText(), line);
+}
+
+void putHelpRule(int row, char left, char right) {
+    char rule[54];
+    for (int i = 0; i < 53; ++i) rule[i] = dblHorizontal;
+    rule[53] = '\0';
+    putHelpLine(row, left, rule, right);
+}
+
+}  // namespace
+
+void drawMainScreen() {
+    clearScreen(attrText());
+    drawTitleBar();
+    drawMenuBar(1, 0, 79, mainMenu);
+    drawLabels();
+    drawStatusLine();
+    startClock(0, screenCols() - 10);
+}
+
+void showHelp() {
+    pushScreen();
+    enterHelpColours();
+    putHelpRule(9, dblTopLeft, dblTopRight);
+    putHelpLine(10, dblVertical, "  Toets            Betekenis", dblVertical);
+    putHelpLine(11, dblVertical, "", dblVertical);
+    putHelpLine(12, dblVertical, "  Enter            Start verwerking", dblVertical);
+    putHelpLine(13, dblVertical, "  Esc              Funktie afbreken", dblVertical);
+    putHelpLine(14, dblVertical, "  F1               Help (=deze tekst)", dblVertical);
+    putHelpLine(15, dblVertical, "  F3               Einde", dblVertical);
+    putHelpLine(16, dblVertical, "  F10              Aktiveren andere funktie", dblVertical);
+    putHelpLine(17, dblVertical, "", dblVertical);
+    putHelpLine(18, dblVertical, "  Druk op een toets om verder te gaan", dblVertical);
+    putHelpRule(19, dblBottomLeft, dblBottomRight);
+    waitKey();
+    leaveHelpColours();
+    popScreen();
+}
+
+void runMainLoop() {
+    FormState form;
+    for (;;) {
+        showInputs(form);
+        KeyCode key = editCurrentField(form);
+        showResults(form);
+        moveField(form, key);
+        if (key == Key::F10 || key == Key::Enter) {
+            runMenu(form);
+            key = 0;  // a key handed back by the bar never ends the program
+        }
+        if (key == Key::F3 || key == Key::Esc) break;
+    }
+}

@@ -1,0 +1,84 @@
+#include "app/projection.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/number_text.h"
+#include "app/premium.h"
+#include "input/keyboard.h"
+#include "screen/colours.h"
+#include "screen/output.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int lineSize = 80;
+constexpr int boxCol = 10;
+constexpr int innerWidth = 59;  // between the frames at columns 10 and 70
+constexpr int amountWidth = 9;
+
+// Box-drawing bytes of code page 437.
+constexpr char topLeft = '\xDA';
+constexpr char topRight = '\xBF';
+constexpr char bottomLeft = '\xC0';
+constexpr char bottomRight = '\xD9';
+constexpr char teeLeft = '\xC3';
+constexpr char teeRight = '\xB4';
+constexpr char horizontal = '\xC4';
+
+void putLine(int row, const char* line) { putStringAt(row, boxCol, attrText(), line); }
+
+void putRule(int row, char left, char right) {
+    char line[lineSize];
+    line[0] = left;
+    std::memset(line + 1, horizontal, innerWidth);
+    line[innerWidth + 1] = right;
+    line[innerWidth + 2] = '\0';
+    putLine(row, line);
+}
+
+// Under the headings: blank, 27, blank, 9, blank, 9, blank, 9, blank.
+void putHeadingRule(int row) {
+    char line[lineSize];
+    std::snprintf(line, sizeof line, "\xB3%*s\xB3", innerWidth, "");
+    const int runs[4][2] = {{2, 27}, {30, 9}, {40, 9}, {50, 9}};
+    for (const auto& run : runs) std::memset(line + run[0], horizontal, static_cast<size_t>(run[1]));
+    putLine(row, line);
+}
+
+// Three amounts, each in nine columns: "%9.2f" when it fits, else a shorter
+// form of the same value, so the right frame stays at column 70 for any
+// premium, overflowed (inf) and undefined (nan) results included.
+void putAmountLine(int row, const char* label, const double amounts[3]) {
+    char text[3][amountWidth + 1];
+    for (int c = 0; c < 3; ++c) fitNumber(text[c], sizeof text[c], amounts[c], amountWidth, 2, Align::Right);
+    char line[lineSize];
+    std::snprintf(line, sizeof line, "\xB3 %-27s %s %s %s \xB3", label, text[0], text[1], text[2]);
+    putLine(row, line);
+}
+
+void drawProjection(const ClaimProjection& projection) {
+    putRule(4, topLeft, topRight);
+    putLine(5, "\xB3 Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks \xB3");
+    putHeadingRule(6);
+    for (int year = 1; year <= projectionYears; ++year) {
+        char label[32];
+        std::snprintf(label, sizeof label, "t/m %3de jaar", year);
+        putAmountLine(year + 6, label, projection.extraThrough[year - 1]);
+    }
+    putRule(20, teeLeft, teeRight);
+    putAmountLine(21, "Totaal rente gecorrigeerd", projection.correctedTotal);
+    putRule(22, bottomLeft, bottomRight);
+}
+
+}  // namespace
+
+void showProjection(double gross, int step, double rate) {
+    ClaimProjection projection = projectClaims(gross, step, rate);
+    pushScreen();
+    enterPopupColours();
+    drawProjection(projection);
+    waitKey();
+    leavePopupColours();
+    popScreen();
+}

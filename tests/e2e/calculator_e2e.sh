@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# End-to-end cases of the calculator in tmux at 80 x 25 with the sample
+# ladder. Usage: calculator_e2e.sh CASE DOMREK_BINARY SOURCE_DIR
+#   projection  a premium and a step typed, "Reken" read off the pane and
+#               compared with the arithmetic done here from the ladder text
+#   editor      a value changed in the ladder editor, F3, F3: in the file
+#   sigterm     a change committed, then SIGTERM: saved, terminal restored
+#   sighup      a change committed, another left open, then SIGHUP
+set -u
+case_name=$1 binary=$2 source=$3
+. "$source/tests/e2e/lib.sh"
+e2e_need_tmux
+
+ladder_text="$source/examples/domrek.txt"
+sample="$source/examples/domrek.tab"
+
+# The projection rows as the box shows them, computed from the ladder text
+# the way the calculator defines it: four paths, year 1 at the step this
+# year's claims lead to, every later year claim-free, extras discounted by
+# (1 + rate)^(year - 1).
+expected_projection() {
+    awk -v gross="$1" -v start="$2" -v rate="$3" '
+        /^#/ { next }
+        NF == 6 { d[$1 + 0] = $2 + 0; for (c = 0; c < 4; c++) n[$1 + 0, c] = $(3 + c) + 0 }
+        function disc(s) { return (s in d) ? d[s] : 0 }
+        function nxt(s, c) { return ((s, c) in n) ? n[s, c] : 0 }
+        END {
+            for (p = 0; p < 4; p++) { cur[p] = nxt(start, p); cum[p] = 0; corr[p] = 0 }
+            f = 1.0
+            for (y = 1; y <= 13; y++) {
+                for (p = 0; p < 4; p++) { prem[p] = (1.0 - disc(cur[p]) / 100.0) * gross; cum[p] += prem[p] }
+                for (p = 1; p < 4; p++) corr[p] += (prem[p] - prem[0]) / f
+                printf "│ t/m %3de jaar               %9.2f %9.2f %9.2f │\n", y, cum[1] - cum[0], cum[2] - cum[0], cum[3] - cum[0]
+                for (p = 0; p < 4; p++) cur[p] = nxt(cur[p], 0)
+                f = (1.0 + rate) * f
+            }
+            printf "├───────────────────────────────────────────────────────────┤\n"
+            printf "│ Totaal rente gecorrigeerd   %9.2f %9.2f %9.2f │\n", corr[1], corr[2], corr[3]
+        }' "$ladder_text"
+}
+
+# Opens the ladder editor from the main form through the menu bar.
+open_editor() {
+    e2e_keys Enter
+    e2e_keys b
+    e2e_wait_for "Trede   Korting"
+}
+
+# Step 1's discount (-30.0 in the sample) typed over as -25.5, then F3.
+commit_discount_change() {
+    open_editor
+    e2e_keys -- -25.5
+    e2e_wait_for "-25.5"
+    e2e_keys F3
+    e2e_wait_gone "Trede   Korting"
+}
+
+# Step 1 now holds -25.5 (float bytes 00 00 cc c1); the other bytes of the
+# 20 records are those of the sample.
+expect_discount_saved() {
+    local file="$E2E_DIR/domrek.tab"
+    [ -f "$file" ] || e2e_fail "domrek.tab is gone"
+    [ "$(stat -c %s "$file")" = 240 ] || e2e_fail "domrek.tab is $(stat -c %s "$file") bytes, not 240"
+    [ "$(e2e_bytes "$file" 0 4)" = "00 00 cc c1" ] || e2e_fail "step 1 discount bytes: $(e2e_bytes "$file" 0 4)"
+    cmp -s <(tail -c +5 "$file") <(tail -c +5 "$sample") || e2e_fail "other ladder bytes changed"
+}
+
+case "$case_name" in
+projection)
+    e2e_start "$binary" "$sample"
+    e2e_keys 1000 Tab 10 Enter
+    e2e_wait_for "Netto jaarpremie . . . . . :  450.00"
+    e2e_keys Enter
+    e2e_wait_for "Totaal rente gecorrigeerd"
+    screen=$(e2e_screen)
+    expected=$(expected_projection 1000 10 0.10)
+    # The box's year rows, the rule and the totals (rows 7..21), columns 10..70;
+    # left of the box the form shows, right of it nothing.
+    shown=$(printf '%s\n' "$screen" | sed -n '8,22p' | cut -b 11-)
+    [ "$shown" = "$expected" ] || e2e_fail "projection differs from the arithmetic:
+$(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$shown"))"
+    [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
+        || e2e_fail "top frame"
+    [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
+        || e2e_fail "heading"
+    [ "$(printf '%s\n' "$screen" | sed -n 23p | cut -b 11-)" = "└───────────────────────────────────────────────────────────┘" ] \
+        || e2e_fail "bottom frame"
+    e2e_keys x
+    e2e_wait_gone "Totaal rente gecorrigeerd"
+    e2e_keys F3
+    e2e_wait_exit 5
+    [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status)"
+    cmp -s "$E2E_DIR/domrek.tab" "$sample" || e2e_fail "an unchanged ladder was rewritten"
+    e2e_expect_restored
+    ;;
+editor)
+    e2e_start "$binary" "$sample"
+    commit_discount_change
+    e2e_keys F3
+    e2e_wait_exit 5
+    [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status)"
+    expect_discount_saved
+    e2e_expect_restored
+    ;;
+sigterm | sighup)
+    e2e_start "$binary" "$sample"
+    commit_discount_change
+    signal=TERM
+    if [ "$case_name" = sighup ]; then
+        # A second change, left uncommitted in the open editor: it is cancelled.
+        signal=HUP
+        open_editor
+        e2e_keys Tab 9
+        e2e_wait_for "-25.5     9"
+    fi
+    kill -s "$signal" "$E2E_PID"
+    e2e_wait_exit 1
+    [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status)"
+    expect_discount_saved
+    e2e_expect_restored
+    ;;
+*)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "ok: $case_name"

@@ -1,0 +1,181 @@
+// The ladder table editor, reached from the main form's menu bar: what it
+// shows, how it moves, and what reaches "domrek.tab".
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "input/keys.h"
+#include "screen/colours.h"
+#include "tests/scenario.h"
+
+using namespace scenario;
+
+namespace {
+
+// Enter opens the bar; "b" is the hot key of "Bonus/Malus-Tabel".
+std::vector<Step> inEditor(std::vector<Step> keys) {
+    std::vector<Step> script = {Key::Enter, "b"};
+    script.insert(script.end(), keys.begin(), keys.end());
+    return script;
+}
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+std::string frameRow(int step, const std::string& values = "") {
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d", step);
+    std::string inner = " " + std::string(number) + blanks(5) + values;
+    return "│" + inner + blanks(59 - static_cast<int>(inner.size())) + "│";
+}
+
+int popupAttr(int (*role)()) {
+    enterPopupColours();
+    int a = role();
+    leavePopupColours();
+    return a;
+}
+
+// A 31-step ladder plus nine records the table has no room for.
+Bytes fortyRecords() {
+    Bytes out;
+    for (int k = 1; k <= 40; ++k) {
+        Bytes one = ladderBytes({{static_cast<float>(k) * 1.5f,
+                                  {static_cast<int16_t>(k + 1), static_cast<int16_t>(k), static_cast<int16_t>(k / 2),
+                                   1}}});
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LadderEditor, AnEmptyLadderShowsTwentyNumberedRowsAndEnterWritesNothing) {
+    Result r = run(inEditor({snap, Key::Enter}));
+    ASSERT_EQ(r.snaps.size(), 1u);
+    const Screen& s = r.snaps[0];
+    EXPECT_EQ(slice(s, 2, 10, 61), "│ Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks │");
+    EXPECT_EQ(slice(s, 3, 10, 61), "│ ─────── ───────── ───────── ───────── ───────── ───────── │");
+    // The cell being edited shows the working copy's zero.
+    EXPECT_EQ(slice(s, 4, 10, 61), frameRow(1, "  0.0 "));
+    for (int step = 2; step <= 20; ++step) EXPECT_EQ(slice(s, step + 3, 10, 61), frameRow(step)) << step;
+    EXPECT_EQ(s.cursorRow, 4);
+    EXPECT_EQ(s.cursorCol, 20);
+    EXPECT_EQ(s.attr(10, 10), popupAttr(attrText));
+    EXPECT_EQ(s.attr(10, 25), popupAttr(attrText));
+    EXPECT_EQ(s.attr(4, 20), popupAttr(attrField));
+    // The menu bar, the status line and the form beside the table stay.
+    EXPECT_EQ(s.row(1).substr(0, 26), "  Reken  Bonus/Malus-Tabel");
+    EXPECT_EQ(s.row(24).substr(0, 16), "  Enter=Verwerk ");
+    EXPECT_EQ(slice(s, 3, 0, 10), "  Bruto ja");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.names.empty());  // twenty zero rows change nothing
+}
+
+TEST(LadderEditor, ShowsTheLadderAndEscBringsTheFormBackCellForCell) {
+    Result r = run({Key::Tab, Key::Up, snap, Key::Enter, "b", snap, Key::Esc, snap}, workedExampleLadder());
+    ASSERT_EQ(r.snaps.size(), 3u);
+    const Screen& s = r.snaps[1];
+    EXPECT_EQ(slice(s, 5, 10, 61), frameRow(2, " 10.0     3         1         1         1 "));
+    EXPECT_EQ(slice(s, 8, 10, 61), frameRow(5, " 40.0     5         3         2         1 "));
+    EXPECT_EQ(slice(s, 9, 10, 61), frameRow(6));
+    for (int col = 20; col <= 61; ++col) ASSERT_EQ(s.attr(8, col), popupAttr(attrField)) << col;
+    EXPECT_EQ(s.attr(8, 62), popupAttr(attrText));
+    EXPECT_EQ(r.snaps[2], r.snaps[0]);
+    EXPECT_EQ(r.file, workedExampleLadder());
+}
+
+TEST(LadderEditor, ADiscountReadsBackAsFarAsItIsANumber) {
+    struct Case {
+        const char* typed;
+        float stored;
+    } cases[] = {{"35,5", 35.0f}, {"35.5", 35.5f}, {"12.345", 12.345f}, {"-7", -7.0f},
+                 {"x", 0.0f},     {"", 0.0f},      {"1e39", INFINITY}};
+    for (const Case& c : cases) {
+        Result r = run(inEditor({Key::Down, Key::CtrlDel, c.typed, Key::F3, Key::Esc}), workedExampleLadder());
+        ASSERT_TRUE(r.file.has_value()) << c.typed;
+        EXPECT_EQ(recordAt(*r.file, 2).discount, c.stored) << c.typed;
+        EXPECT_EQ(recordAt(*r.file, 2).next[0], 3) << c.typed;
+    }
+}
+
+TEST(LadderEditor, EscKeepsTheLadderWhateverWasTyped) {
+    Result kept = run(inEditor({Key::CtrlDel, "77", Key::Up, Key::Tab, "4", Key::Esc, Key::Esc}), workedExampleLadder());
+    EXPECT_EQ(kept.file, workedExampleLadder());
+    Result none = run(inEditor({Key::CtrlDel, "77", Key::Up, Key::Esc, Key::Esc}));
+    EXPECT_FALSE(none.file.has_value());
+}
+
+TEST(LadderEditor, OneNextStepChangedAndF3RewritesTwentyRecords) {
+    Result r = run(inEditor({Key::Tab, Key::CtrlDel, "9", Key::F3, Key::Esc}), workedExampleLadder());
+    ASSERT_TRUE(r.file.has_value());
+    ASSERT_EQ(r.file->size(), 20u * 12);
+    Bytes expected = workedExampleLadder();
+    expected[4] = 9;  // step 1, next step after a claim-free year
+    expected.resize(20 * 12, 0);
+    EXPECT_EQ(*r.file, expected);
+}
+
+TEST(LadderEditor, AVisitedDiscountIsOfferedInItsDisplayForm) {
+    // Stored as the nearest float; offered again as " 12.3".
+    Result r = run(inEditor({Key::CtrlDel, "12.345", Key::Tab, Key::ShiftTab, snap, Key::Esc}));
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_EQ(slice(r.snaps[0], 4, 20, 6), " 12.3 ");
+    EXPECT_EQ(r.snaps[0].cursorCol, 20);
+}
+
+TEST(LadderEditor, MovesAndWrapsAround) {
+    // The cursor (screen row, column) once the keys have moved it from
+    // step 1, discount.
+    struct Case {
+        const char* what;
+        std::vector<Step> keys;
+        int row;
+        int col;
+    } cases[] = {
+        {"Tab from row 7 column 5", {Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Tab,
+                                     Key::Tab, Key::Tab, Key::Tab, Key::Tab}, 11, 20},
+        {"Shift-Tab from row 1 column 1", {Key::ShiftTab}, 23, 60},
+        {"Tab from row 20 column 5", {Key::ShiftTab, Key::Tab}, 4, 20},
+        {"Up from row 1", {Key::Up}, 23, 20},
+        {"Down keeps the column", {Key::Tab, Key::Tab, Key::Down}, 5, 40},
+        {"twenty Downs", std::vector<Step>(20, Step(Key::Down)), 4, 20},
+        {"another key stays", {Key::Tab, Key::PgDn, Key::F1}, 4, 30},
+    };
+    for (const Case& c : cases) {
+        std::vector<Step> keys = c.keys;
+        keys.push_back(snap);
+        keys.push_back(Key::Esc);
+        Result r = run(inEditor(keys));
+        ASSERT_FALSE(r.snaps.empty()) << c.what;
+        EXPECT_EQ(r.snaps.back().cursorRow, c.row) << c.what;
+        EXPECT_EQ(r.snaps.back().cursorCol, c.col) << c.what;
+    }
+}
+
+TEST(LadderEditor, StepsAboveTwentyAndSurplusRecordsSurviveAVisit) {
+    Bytes before = fortyRecords();
+    Result r = run(inEditor({snap, Key::Tab, Key::CtrlDel, "7", Key::F3, Key::Esc}), before);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_EQ(slice(r.snaps[0], 23, 10, 61), frameRow(20, " 30.0     21        20        10        1 "));
+    EXPECT_EQ(r.snaps[0].row(24).substr(0, 16), "  Enter=Verwerk ");
+    ASSERT_TRUE(r.file.has_value());
+    Bytes expected = before;
+    expected[4] = 7;
+    expected[5] = 0;
+    EXPECT_EQ(*r.file, expected);
+}
+
+TEST(LadderEditor, ValuesTooWideForTheirCellsAreShownBoundedAndKeptWhenPassed) {
+    Bytes before = ladderBytes({{1e30f, {32767, -500, 100, 1}}, {10.0f, {3, 1, 1, 1}}});
+    Result r = run(inEditor({snap, Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::Down, Key::CtrlDel, "5", Key::F3,
+                             Key::Esc}),
+                   before);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    // The discount offered for editing, then the rest of the row as shown.
+    EXPECT_EQ(slice(r.snaps[0], 4, 10, 61), frameRow(1, " 1e+30    **        **        **        1 "));
+    ASSERT_TRUE(r.file.has_value());
+    Bytes expected = before;
+    expected[12 + 10] = 5;  // step 2, after three or more claims
+    expected.resize(20 * 12, 0);
+    EXPECT_EQ(*r.file, expected);
+}

@@ -1,0 +1,55 @@
+// Numbers in a fixed number of cells.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "app/number_text.h"
+
+TEST(NumberText, FitsTheWidthInTheLongestFormThatFits) {
+    struct Case {
+        double value;
+        int width;
+        int decimals;
+        Align align;
+        const char* text;
+        bool ownForm;
+    } cases[] = {
+        {1000.0, 8, 2, Align::Left, "1000.00 ", true},
+        {35.0, 5, 2, Align::Right, "35.00", true},
+        {100.0, 5, 2, Align::Right, "100.0", false},
+        {123456.0, 5, 2, Align::Right, "1e+05", false},
+        {-1e15, 8, 2, Align::Left, "-1e+15  ", false},
+        {1.2345678e20, 8, 2, Align::Left, "1.23e+20", false},
+        {-1e300, 5, 2, Align::Right, "*****", false},
+        {INFINITY, 9, 2, Align::Right, "      inf", true},
+        {-NAN, 9, 2, Align::Right, "      nan", true},
+        {NAN, 2, 2, Align::Left, "**", false},
+    };
+    for (const Case& c : cases) {
+        char out[16];
+        EXPECT_EQ(fitNumber(out, sizeof out, c.value, c.width, c.decimals, c.align), c.ownForm) << c.text;
+        EXPECT_STREQ(out, c.text);
+    }
+    // The buffer bounds the width.
+    char small[4];
+    EXPECT_FALSE(fitNumber(small, sizeof small, 123456.0, 8, 2, Align::Left));
+    EXPECT_STREQ(small, "***");
+}
+
+TEST(NumberText, IntsAndFloatConversion) {
+    char out[8];
+    EXPECT_TRUE(fitInt(out, sizeof out, 7, 2));
+    EXPECT_STREQ(out, "7 ");
+    EXPECT_TRUE(fitInt(out, sizeof out, -9, 2));
+    EXPECT_STREQ(out, "-9");
+    EXPECT_FALSE(fitInt(out, sizeof out, 100, 2));
+    EXPECT_STREQ(out, "**");
+
+    EXPECT_EQ(toFloat32(12.345), 12.345f);
+    EXPECT_EQ(toFloat32(3.4028235e38), FLT_MAX);  // rounds down to the largest float
+    EXPECT_EQ(toFloat32(1e39), INFINITY);
+    EXPECT_EQ(toFloat32(-1e300), -INFINITY);
+    EXPECT_TRUE(std::isnan(toFloat32(NAN)));
+}

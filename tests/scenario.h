@@ -1,0 +1,224 @@
+// Scenario runs of the whole calculator on the scripted console: a key
+// script, played in a fresh temporary folder (optionally holding a
+// "domrek.tab"), with snapshots of the screen taken at marked points.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/calculator.h"
+#include "app/ladder.h"
+#include "screen/scripted_console.h"
+#include "tests/support.h"
+
+namespace scenario {
+
+// One step of a script: typed text, one key, or a snapshot mark. A mark
+// takes the screen at the moment the program reads the key after it (or,
+// at the end of the script, the first read after the keyboard went away),
+// so it shows what the user saw while that screen waited.
+struct Step {
+    enum Kind { Text, Press, Mark, Pause } kind;
+    int key = 0;
+    std::string text;
+    Step(const char* typed) : kind(Text), text(typed) {}
+    Step(int code) : kind(Press), key(code) {}
+    static Step mark() {
+        Step s(0);
+        s.kind = Mark;
+        return s;
+    }
+    // The next key tests answer "no key", so idle tasks (the clock) run.
+    static Step pause(int polls) {
+        Step s(polls);
+        s.kind = Pause;
+        return s;
+    }
+};
+inline const Step snap = Step::mark();
+
+// The screen at one moment: characters as UTF-8 rows, attributes, cursor.
+struct Screen {
+    std::vector<std::string> rows;
+    std::vector<std::vector<int>> attrs;
+    std::vector<std::vector<uint8_t>> bytes;
+    int cursorRow = 0;
+    int cursorCol = 0;
+    bool cursorVisible = false;
+
+    const std::string& row(int r) const { return rows.at(static_cast<size_t>(r)); }
+    int attr(int r, int c) const { return attrs.at(static_cast<size_t>(r)).at(static_cast<size_t>(c)); }
+    bool operator==(const Screen&) const = default;
+};
+
+inline Screen takeScreen(ScriptedConsole& c) {
+    Screen s;
+    for (int r = 0; r < c.rows(); ++r) {
+        s.rows.push_back(c.rowText(r));
+        std::vector<int> a;
+        std::vector<uint8_t> b;
+        for (int col = 0; col < c.cols(); ++col) {
+            a.push_back(c.attrAt(r, col));
+            b.push_back(c.charAt(r, col));
+        }
+        s.attrs.push_back(a);
+        s.bytes.push_back(b);
+    }
+    s.cursorRow = c.cursorRow();
+    s.cursorCol = c.cursorCol();
+    s.cursorVisible = c.cursorShape().visible;
+    return s;
+}
+
+// Columns [col, col + length) of one row as UTF-8, from a snapshot.
+inline std::string slice(const Screen& s, int r, int col, int length) {
+    // Each cell is one code point; walk the UTF-8 text cell by cell.
+    const std::string& text = s.row(r);
+    std::string out;
+    int cell = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t len = 1;
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) len = 4;
+        else if (lead >= 0xE0) len = 3;
+        else if (lead >= 0xC0) len = 2;
+        if (cell >= col && cell < col + length) out.append(text, i, len);
+        i += len;
+        ++cell;
+    }
+    return out;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+struct Record {
+    float discount;
+    int16_t next[4];
+};
+
+// Ladder file bytes: 12 little-endian bytes per record.
+inline Bytes ladderBytes(std::initializer_list<Record> records) {
+    Bytes out;
+    for (const Record& r : records) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &r.discount, 4);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+        for (int16_t n : r.next) {
+            uint16_t u = static_cast<uint16_t>(n);
+            out.push_back(static_cast<uint8_t>(u & 0xFF));
+            out.push_back(static_cast<uint8_t>(u >> 8));
+        }
+    }
+    return out;
+}
+
+inline Record recordAt(const Bytes& file, int step) {
+    Record r{};
+    size_t at = static_cast<size_t>(step - 1) * 12;
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(file.at(at + i)) << (8 * i);
+    std::memcpy(&r.discount, &bits, 4);
+    for (int k = 0; k < 4; ++k)
+        r.next[k] = static_cast<int16_t>(file.at(at + 4 + 2 * k) | (file.at(at + 5 + 2 * k) << 8));
+    return r;
+}
+
+// The ladder of the worked example: steps 1..5.
+inline Bytes workedExampleLadder() {
+    return ladderBytes({{0.0f, {2, 1, 1, 1}},
+                        {10.0f, {3, 1, 1, 1}},
+                        {20.0f, {4, 1, 1, 1}},
+                        {30.0f, {5, 2, 1, 1}},
+                        {40.0f, {5, 3, 2, 1}}});
+}
+
+struct Result {
+    int status = -1;
+    std::string saveError;
+    std::vector<Screen> snaps;
+    std::optional<Bytes> file;  // "domrek.tab" after the run, if present
+    std::vector<std::string> names;  // everything in the folder after the run
+    Screen final;               // the screen handed back at exit
+};
+
+inline void writeFile(const char* name, const Bytes& bytes) { writeBytes(name, bytes); }
+
+inline std::optional<Bytes> readFile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every module back at its start values on a fresh 80 x 25 console.
+inline ScriptedConsole& freshProgram() { return freshConsole(); }
+
+// Feeds the script to con and arranges the snapshots; returns the key
+// indices (0-based) at whose reading each mark's snapshot is taken.
+inline std::vector<int> feedScript(ScriptedConsole& con, const std::vector<Step>& script) {
+    std::vector<int> marks;
+    int keys = 0;
+    for (const Step& s : script) {
+        switch (s.kind) {
+        case Step::Text:
+            con.feedText(s.text.c_str());
+            keys += static_cast<int>(s.text.size());
+            break;
+        case Step::Press:
+            con.feedKey(s.key);
+            ++keys;
+            break;
+        case Step::Mark:
+            marks.push_back(keys);
+            break;
+        case Step::Pause:
+            con.feedPause(s.key);
+            break;
+        }
+    }
+    return marks;
+}
+
+// Calls take(index) at the first read of every key; the second read of an
+// extended key (its scan code) is not a key of its own.
+inline void watchKeys(ScriptedConsole& con, std::function<void(int)> take) {
+    auto prefix = std::make_shared<bool>(false);
+    auto index = std::make_shared<int>(0);
+    con.setOnRead([prefix, index, take](int value) {
+        if (*prefix) {
+            *prefix = false;
+            return;
+        }
+        if (value == 0) *prefix = true;
+        take((*index)++);
+    });
+}
+
+// Runs the calculator over the script in a fresh folder. The hook sees
+// the screen before the key is acted on, since it runs inside the read.
+inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& ladder = std::nullopt) {
+    TempFolder folder;
+    if (ladder) writeFile(ladderFileName, *ladder);
+    ScriptedConsole& con = freshProgram();
+    std::vector<int> marks = feedScript(con, script);
+    Result result;
+    watchKeys(con, [&](int index) {
+        for (int m : marks)
+            if (m == index) result.snaps.push_back(takeScreen(con));
+    });
+    result.status = runCalculator(&result.saveError);
+    con.setOnRead(nullptr);
+    result.final = takeScreen(con);
+    result.file = readFile(ladderFileName);
+    result.names = folder.names();
+    return result;
+}
+
+}  // namespace scenario
