@@ -1,9 +1,7 @@
 #include "screen/key_decoder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <utility>
 
 #include "screen/cp437.h"
 
@@ -17,71 +15,6 @@ constexpr int backspaceKey = 8;
 // A CSI or SS3 sequence longer than this is no key; it is dropped.
 constexpr size_t longestSequence = 32;
 
-constexpr int extended(int scan) { return scan << 8; }
-
-// The cursor block, in one order for the three tables below.
-enum CursorKey { cHome, cUp, cPgUp, cLeft, cRight, cEnd, cDown, cPgDn, cIns, cDel, cursorKeys };
-
-constexpr int plainCursor[cursorKeys] = {ScanCode::Home, ScanCode::Up,   ScanCode::PgUp,
-                                         ScanCode::Left, ScanCode::Right, ScanCode::End,
-                                         ScanCode::Down, ScanCode::PgDn, ScanCode::Ins,
-                                         ScanCode::Del};
-constexpr int ctrlCursor[cursorKeys] = {ScanCode::CtrlHome, ScanCode::CtrlUp,
-                                        ScanCode::CtrlPgUp, ScanCode::CtrlLeft,
-                                        ScanCode::CtrlRight, ScanCode::CtrlEnd,
-                                        ScanCode::CtrlDown, ScanCode::CtrlPgDn,
-                                        ScanCode::CtrlIns, ScanCode::CtrlDel};
-constexpr int altCursor[cursorKeys] = {ScanCode::AltHome, ScanCode::AltUp,   ScanCode::AltPgUp,
-                                       ScanCode::AltLeft, ScanCode::AltRight, ScanCode::AltEnd,
-                                       ScanCode::AltDown, ScanCode::AltPgDn, ScanCode::AltIns,
-                                       ScanCode::AltDel};
-
-// Modifier bits of the xterm-style parameter, which is 1 + these bits.
-constexpr int modShift = 1;
-constexpr int modAlt = 2;
-constexpr int modCtrl = 4;
-constexpr int modInvalid = -1;
-
-int modifiersOf(int parameter) {
-    if (parameter <= 1) return 0;
-    int bits = parameter - 1;
-    return bits > 7 ? modInvalid : bits;  // Meta and beyond: no PC key
-}
-
-// A function key with at most one modifier, as the PC keyboard has them.
-int functionKey(int index, int mods) {
-    switch (mods) {
-    case 0: return extended(ScanCode::function[index]);
-    case modShift: return extended(ScanCode::shiftFunction[index]);
-    case modCtrl: return extended(ScanCode::ctrlFunction[index]);
-    case modAlt: return extended(ScanCode::altFunction[index]);
-    default: return 0;
-    }
-}
-
-// A cursor key; Shift leaves it as it is, as on the PC keyboard.
-int cursorKey(CursorKey k, int mods) {
-    switch (mods) {
-    case 0:
-    case modShift: return extended(plainCursor[k]);
-    case modCtrl: return extended(ctrlCursor[k]);
-    case modAlt: return extended(altCursor[k]);
-    default: return 0;
-    }
-}
-
-// The Alt form of a plain function or cursor key, for terminals that send
-// Alt as an Esc in front of the key's sequence; 0 when there is none.
-int altVariant(int key) {
-    for (int i = 0; i < 12; ++i) {
-        if (key == extended(ScanCode::function[i])) return extended(ScanCode::altFunction[i]);
-    }
-    for (int i = 0; i < cursorKeys; ++i) {
-        if (key == extended(plainCursor[i])) return extended(altCursor[i]);
-    }
-    return 0;
-}
-
 // An ordinary byte below 0x80. Enter arrives as CR or LF, Backspace as DEL
 // or BS; NUL is no key here (0 is the extended-key prefix).
 int byteKey(unsigned char b) {
@@ -90,165 +23,7 @@ int byteKey(unsigned char b) {
     return b;
 }
 
-// Numeric parameters "n;m;..." of a sequence; empty fields read as 1.
-// False for anything else (private markers, sub-parameters, intermediates).
-bool readParameters(std::string_view text, int* values, int capacity, int* count) {
-    *count = 0;
-    if (text.empty()) return true;
-    int value = -1;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        char c = i < text.size() ? text[i] : ';';
-        if (c >= '0' && c <= '9') {
-            value = (value < 0 ? 0 : value) * 10 + (c - '0');
-            if (value > 9999) return false;
-        } else if (c == ';') {
-            if (*count == capacity) return false;
-            values[(*count)++] = value < 0 ? 1 : value;
-            value = -1;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The cursor key or F1-F4 a final letter of CSI 1;m X or SS3 m X names.
-int letterKey(char final, int mods) {
-    switch (final) {
-    case 'A': return cursorKey(cUp, mods);
-    case 'B': return cursorKey(cDown, mods);
-    case 'C': return cursorKey(cRight, mods);
-    case 'D': return cursorKey(cLeft, mods);
-    case 'H': return cursorKey(cHome, mods);
-    case 'F': return cursorKey(cEnd, mods);
-    case 'P': return functionKey(0, mods);
-    case 'Q': return functionKey(1, mods);
-    case 'R': return functionKey(2, mods);
-    case 'S': return functionKey(3, mods);
-    default: return 0;
-    }
-}
-
-// CSI n ~ and CSI n;m ~.
-int tildeKey(int number, int mods) {
-    switch (number) {
-    case 1:
-    case 7: return cursorKey(cHome, mods);
-    case 2: return cursorKey(cIns, mods);
-    case 3: return cursorKey(cDel, mods);
-    case 4:
-    case 8: return cursorKey(cEnd, mods);
-    case 5: return cursorKey(cPgUp, mods);
-    case 6: return cursorKey(cPgDn, mods);
-    default: break;
-    }
-    if (number >= 11 && number <= 15) return functionKey(number - 11, mods);
-    if (number >= 17 && number <= 21) return functionKey(number - 12, mods);
-    if (number == 23 || number == 24) return functionKey(number - 13, mods);
-    return 0;
-}
-
-// The key of a complete CSI sequence, 0 when it is none we know.
-int csiKey(std::string_view params, char final) {
-    int p[4];
-    int n = 0;
-    if (!readParameters(params, p, 4, &n)) return 0;
-    if (final == '~') {
-        if (n == 1) return tildeKey(p[0], 0);
-        if (n == 2) return tildeKey(p[0], modifiersOf(p[1]));
-        return 0;
-    }
-    if (final == 'Z') return n <= 2 ? extended(ScanCode::ShiftTab) : 0;
-    if (final == 'P' || final == 'Q' || final == 'R' || final == 'S') {
-        // Without parameters these are no keys (CSI P is an editing code).
-        if (n == 2 && p[0] == 1) return letterKey(final, modifiersOf(p[1]));
-        return 0;
-    }
-    if (n == 0) return letterKey(final, 0);
-    if (n == 2 && p[0] == 1) return letterKey(final, modifiersOf(p[1]));
-    return 0;
-}
-
-// The key of a complete SS3 sequence: cursor keys and F1-F4 in application
-// mode (some terminals put a modifier between O and the letter), and the
-// keypad in application mode.
-int ss3Key(std::string_view params, char final) {
-    int p[2];
-    int n = 0;
-    if (!readParameters(params, p, 2, &n)) return 0;
-    int mods = n == 0 ? 0 : modifiersOf(p[n - 1]);
-    if (final == 'M') return n == 0 ? enterKey : 0;
-    if (n == 0) {
-        static constexpr char keypad[] = "*+,-./0123456789";  // O j .. O y
-        if (final >= 'j' && final <= 'y') return keypad[final - 'j'];
-        if (final == 'X') return '=';
-    }
-    return letterKey(final, mods);
-}
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 }  // namespace
-
-KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>& lookup) {
-    struct Named {
-        const char* name;
-        int key;
-    };
-    // Plain keys first: when two capabilities send the same bytes, the
-    // first one listed decides.
-    static constexpr Named named[] = {
-        {"kcuu1", extended(ScanCode::Up)},      {"kcud1", extended(ScanCode::Down)},
-        {"kcub1", extended(ScanCode::Left)},    {"kcuf1", extended(ScanCode::Right)},
-        {"khome", extended(ScanCode::Home)},    {"kend", extended(ScanCode::End)},
-        {"kpp", extended(ScanCode::PgUp)},      {"knp", extended(ScanCode::PgDn)},
-        {"kich1", extended(ScanCode::Ins)},     {"kdch1", extended(ScanCode::Del)},
-        {"kcbt", extended(ScanCode::ShiftTab)}, {"kent", enterKey},
-        // Shift with the cursor block is the plain key.
-        {"kri", extended(ScanCode::Up)},        {"kind", extended(ScanCode::Down)},
-        {"kUP", extended(ScanCode::Up)},        {"kDN", extended(ScanCode::Down)},
-        {"kLFT", extended(ScanCode::Left)},     {"kRIT", extended(ScanCode::Right)},
-        {"kHOM", extended(ScanCode::Home)},     {"kEND", extended(ScanCode::End)},
-        {"kPRV", extended(ScanCode::PgUp)},     {"kNXT", extended(ScanCode::PgDn)},
-        {"kIC", extended(ScanCode::Ins)},       {"kDC", extended(ScanCode::Del)},
-        {"kUP3", extended(ScanCode::AltUp)},    {"kDN3", extended(ScanCode::AltDown)},
-        {"kLFT3", extended(ScanCode::AltLeft)}, {"kRIT3", extended(ScanCode::AltRight)},
-        {"kHOM3", extended(ScanCode::AltHome)}, {"kEND3", extended(ScanCode::AltEnd)},
-        {"kPRV3", extended(ScanCode::AltPgUp)}, {"kNXT3", extended(ScanCode::AltPgDn)},
-        {"kIC3", extended(ScanCode::AltIns)},   {"kDC3", extended(ScanCode::AltDel)},
-        {"kUP5", extended(ScanCode::CtrlUp)},   {"kDN5", extended(ScanCode::CtrlDown)},
-        {"kLFT5", extended(ScanCode::CtrlLeft)}, {"kRIT5", extended(ScanCode::CtrlRight)},
-        {"kHOM5", extended(ScanCode::CtrlHome)}, {"kEND5", extended(ScanCode::CtrlEnd)},
-        {"kPRV5", extended(ScanCode::CtrlPgUp)}, {"kNXT5", extended(ScanCode::CtrlPgDn)},
-        {"kIC5", extended(ScanCode::CtrlIns)},  {"kDC5", extended(ScanCode::CtrlDel)},
-    };
-    KeyTable table;
-    auto add = [&](const char* name, int key) {
-        const char* bytes = lookup(name);
-        if (bytes == nullptr || bytes[0] != esc || bytes[1] == '\0') return;
-        for (const KeySequence& k : table) {
-            if (k.bytes == bytes) return;
-        }
-        table.push_back({bytes, key});
-    };
-    // terminfo numbers the function keys on: 12 plain, then 12 each with
-    // Shift, Ctrl, Ctrl+Shift, Alt and Alt+Shift.
-    char name[8];
-    for (int i = 0; i < 12; ++i) {
-        std::snprintf(name, sizeof name, "kf%d", i + 1);
-        add(name, extended(ScanCode::function[i]));
-    }
-    for (const Named& n : named) add(n.name, n.key);
-    for (int i = 0; i < 12; ++i) {
-        std::snprintf(name, sizeof name, "kf%d", i + 13);
-        add(name, extended(ScanCode::shiftFunction[i]));
-        std::snprintf(name, sizeof name, "kf%d", i + 25);
-        add(name, extended(ScanCode::ctrlFunction[i]));
-        std::snprintf(name, sizeof name, "kf%d", i + 49);
-        add(name, extended(ScanCode::altFunction[i]));
-    }
-    return table;
-}
 
 int escDelayFromSetting(const char* value) {
     if (value == nullptr || *value == '\0') return defaultEscDelayMs;
@@ -378,8 +153,7 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const 
         if (csi && s.size() > 2 && s[2] == '[') {
             // The linux console's F1-F5: Esc [ [ A .. Esc [ [ E.
             if (s.size() < 4) return settled ? Step {Scan::Drop, s.size(), 0} : Step {Scan::Wait, 0, 0};
-            char f = s[3];
-            int key = f >= 'A' && f <= 'E' ? functionKey(f - 'A', 0) : 0;
+            int key = linuxFunctionKey(s[3]);
             return {key != 0 ? Scan::Key : Scan::Drop, 4, key};
         }
         if (csi && s.size() > 2 && s[2] == 'M') {
@@ -394,7 +168,7 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const 
             if (i > longestSequence) return {Scan::Drop, i, 0};
             if (!settled) return {Scan::Wait, 0, 0};
             // Esc O alone is Alt-O; any other cut-off sequence is dropped.
-            if (!csi && s.size() == 2) return {Scan::Key, 2, extended(ScanCode::altLetter['O' - 'A'])};
+            if (!csi && s.size() == 2) return {Scan::Key, 2, altLetterKey('O')};
             return {Scan::Drop, s.size(), 0};
         }
         char final = s[i];
@@ -416,14 +190,11 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const 
         Step inner = escapeStep(s.substr(1), settled);
         if (inner.scan == Scan::Wait) return inner;
         if (inner.length < 3) return {Scan::Key, 1, escKey};
-        int alt = inner.scan == Scan::Key ? altVariant(inner.key) : 0;
+        int alt = inner.scan == Scan::Key ? altFormOf(inner.key) : 0;
         return {alt != 0 ? Scan::Key : Scan::Drop, inner.length + 1, alt};
     }
 
-    if (isLetter(second)) {
-        int letter = (second | 0x20) - 'a';
-        return {Scan::Key, 2, extended(ScanCode::altLetter[letter])};
-    }
+    if (int alt = altLetterKey(second)) return {Scan::Key, 2, alt};
     // Alt with any other key has no code here.
     return {Scan::Drop, 2, 0};
 }

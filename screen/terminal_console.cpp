@@ -267,17 +267,17 @@ std::string printableName(const char* term) {
 // line for standard error.
 bool usableTerminal(const char* term, std::string* message) {
     if (term == nullptr || *term == '\0') {
-        *message = "domrek: TERM is niet gezet; DOMREK heeft een terminal nodig";
+        *message = "domrek: TERM is not set; DOMREK needs a terminal";
         return false;
     }
     int err = 0;
     if (setupterm(term, STDOUT_FILENO, &err) != OK) {
-        *message = "domrek: terminaltype \"" + printableName(term) + "\" is onbekend";
+        *message = "domrek: unknown terminal type \"" + printableName(term) + "\"";
         return false;
     }
     bool ok = capability("cup") != nullptr && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
     del_curterm(cur_term);
-    if (!ok) *message = "domrek: terminaltype \"" + printableName(term) + "\" kan geen volledig scherm tonen";
+    if (!ok) *message = "domrek: terminal type \"" + printableName(term) + "\" cannot show a full screen";
     return ok;
 }
 
@@ -340,7 +340,7 @@ void drawSizeNotice() {
 // Until the window is at least 80 x 25: the notice. False when the user
 // leaves instead (Esc, Ctrl-C, a hang-up or end of input).
 bool waitForWindowSize() {
-    takeWindowSize();
+    takeWindowSize();  // the window's own size, whatever LINES and COLUMNS say
     while (LINES < neededRows || COLS < neededCols) {
         drawSizeNotice();
         for (;;) {
@@ -394,7 +394,7 @@ int openTerminalConsole(std::string* message) {
     message->clear();
     if (theConsole != nullptr) return 0;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 || tcgetattr(STDIN_FILENO, &foundMode) != 0) {
-        *message = "domrek: invoer en uitvoer moeten een terminal zijn";
+        *message = "domrek: standard input and output must be a terminal";
         return 1;
     }
     const char* term = std::getenv("TERM");
@@ -402,14 +402,13 @@ int openTerminalConsole(std::string* message) {
     useUtf8Characters();
     // Installed first, so the library leaves these signals to us.
     if (!installTerminalSignals(foundMode)) {
-        *message = "domrek: kan de terminal niet bewaken";
+        *message = "domrek: cannot watch the terminal for signals";
         return 1;
     }
-    use_env(FALSE);  // the window's own size, not LINES and COLUMNS
     terminalScreen = newterm(term, stdout, stdin);
     if (terminalScreen == nullptr) {
         removeTerminalSignals();
-        *message = "domrek: terminaltype \"" + printableName(term) + "\" is onbruikbaar";
+        *message = "domrek: terminal type \"" + printableName(term) + "\" cannot be used";
         return 1;
     }
     set_term(terminalScreen);

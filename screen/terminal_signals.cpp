@@ -127,6 +127,8 @@ void removeTerminalSignals() {
         close(fd);
         fd = -1;
     }
+    leaving = 0;
+    resized = 0;
     installed = false;
 }
 

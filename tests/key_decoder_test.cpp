@@ -139,6 +139,12 @@ TEST(KeyDecoder, EveryKeyOfEachTerminalType) {
             ASSERT_EQ(keys.size(), 1u) << t.term << " " << shown(s.bytes);
             EXPECT_EQ(keys[0], s.key) << t.term << " " << shown(s.bytes);
         }
+        // Esc starts many of the terminal's sequences; alone, it is the key
+        // once the delay has passed.
+        KeyDecoder d(table);
+        d.feed("\x1b", 0);
+        EXPECT_TRUE(keysAt(d, 24).empty()) << t.term;
+        EXPECT_EQ(keysAt(d, 26), std::vector<KeyCode>{Key::Esc}) << t.term;
     }
 }
 

@@ -103,6 +103,11 @@ void drawScreen() {
     std::snprintf(mode, sizeof mode, "colour bits %d, %d x %d", vm.colourBits, vm.cols, vm.rows);
     putStringAt(11, 2, 0x07, mode);
     putStringAt(keyRow, 2, 0x07, "no key yet");
+    // The last row to its last cell, the one a terminal scrolls on.
+    std::string last(static_cast<size_t>(screenCols()), ' ');
+    const char tail[] = "last cell \x10\xDB";
+    last.replace(last.size() - (sizeof tail - 1), sizeof tail - 1, tail);
+    putStringAt(screenRows() - 1, 0, 0x30, last.c_str());
 }
 
 void showKey(int count, KeyCode key) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -285,4 +286,25 @@ TEST(PickList, OutOfLimitCallsAreSafe) {
     con.feedKey(Key::Down);
     EXPECT_EQ(pickList(1, listTop, listCol, listWidth, 0, items.data(), nullptr), Key::Esc);
     EXPECT_EQ(con.rowText(listTop + 2, listCol - 2, 1), "\u2514");  // at least one row
+}
+
+TEST(PickList, FarOffPositionsAndHugeWidthsEndCleanly) {
+    // Near the int limits nothing overflows and a width no screen has draws
+    // no endless frame; the click at (0, 0) is off every such list.
+    const char* items[] = {"Aa", "Bb", nullptr};
+    const int far[] = {INT_MIN, INT_MAX};
+    for (int top : far) {
+        for (int col : far) {
+            for (int width : {3, INT_MAX, INT_MIN}) {
+                freshConsole().feedKey(Key::CtrlA);
+                drawLabel(top, col, width, "Abc", 0x30, 0x34);
+                int sel = 1;
+                EXPECT_EQ(pickList(1, top, col, width, 2, items, &sel), 1) << top << "," << col << "," << width;
+                EXPECT_EQ(sel, 1);
+            }
+        }
+    }
+    freshConsole().feedKey(Key::CtrlA);
+    int sel = 0;
+    EXPECT_EQ(pickList(1, 3, 3, INT_MAX, 2, items, &sel), 1);
 }

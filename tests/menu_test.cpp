@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -306,4 +307,31 @@ TEST(MenuBar, OutOfLimitCallsAreSafe) {
     EXPECT_EQ(r.item, 0);
     EXPECT_EQ(con.reads(), 0);
     EXPECT_EQ(runMenuBar(1, 0, 79, systemMenu, nullptr, nullptr), Key::Enter);
+}
+
+TEST(MenuBar, FarOffPositionsEndCleanly) {
+    // Rows and columns near the int limits: nothing overflows, the screen
+    // comes back, and the click at (0, 0) is off the bar and the pull-down.
+    const char* items[] = {"Openen", nullptr};
+    const int far[] = {INT_MIN, INT_MAX};
+    for (int row : far) {
+        for (int firstCol : far) {
+            for (int lastCol : far) {
+                ScriptedConsole& con = freshConsole();
+                drawMenuBar(row, firstCol, lastCol, itemMenu);
+                Snapshot before = snapshot(con);
+                con.feedKeys({Key::Enter, Key::CtrlA, Key::Enter});
+                BarResult r {0, 0, 0};
+                r.result = runMenuBar(row, firstCol, lastCol, itemMenu, &r.column, &r.item);
+                EXPECT_EQ(r.result, 1) << row << "," << firstCol << "," << lastCol;
+                EXPECT_EQ(r.item, 1);
+                r.item = 0;
+                r.result = runMenuBar(row, firstCol, lastCol, systemMenu, &r.column, &r.item);
+                EXPECT_EQ(r.result, Key::Enter);
+                int sel = 0;
+                EXPECT_EQ(pullDownMenu(row, firstCol, 5, items, &sel), Key::Esc);
+                EXPECT_TRUE(snapshot(con) == before) << row << "," << firstCol << "," << lastCol;
+            }
+        }
+    }
 }

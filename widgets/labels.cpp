@@ -1,5 +1,6 @@
 #include "widgets/labels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "input/keyboard.h"
@@ -18,6 +19,14 @@ constexpr int cornerBottomLeft = 0xC0;
 constexpr int cornerBottomRight = 0xD9;
 constexpr int arrowUp = 0x18;
 constexpr int arrowDown = 0x19;
+
+// No screen comes near these. A position or width past them would only make
+// the drawing loops long and the position sums overflow, so it is cut here.
+constexpr int positionLimit = 1 << 29;
+constexpr int sizeLimit = 4096;
+
+int boundedPosition(int v) { return std::clamp(v, -positionLimit, positionLimit); }
+int boundedWidth(int v) { return std::clamp(v, -sizeLimit, sizeLimit); }
 
 bool isSeparator(const char* text) { return std::strcmp(text, "-") == 0; }
 
@@ -131,6 +140,8 @@ void followSelection(List& l) {
 
 void drawLabel(int row, int col, int width, const char* text, int attr, int hotAttr) {
     if (text == nullptr) text = "";
+    col = boundedPosition(col);
+    width = boundedWidth(width);
     putCharAt(row, col - 1, attr, ' ');
     if (isSeparator(text)) {
         char line[lineLength + 1];
@@ -192,6 +203,9 @@ KeyCode pickList(int mode, int top, int col, int width, int rows, const char* co
         return mode == 1 ? Key::Esc : -1;
     }
     rows = atMost(atLeast(rows, 1), count);
+    top = boundedPosition(top);
+    col = boundedPosition(col);
+    width = boundedWidth(width);
     List l {top, col, width, rows, count, items, 0, atMost(atLeast(*sel, 0), count - 1)};
     l.first = l.sel >= l.visible ? l.sel - l.visible + 1 : 0;
 

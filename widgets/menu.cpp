@@ -1,5 +1,6 @@
 #include "widgets/menu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "input/pointer.h"
@@ -25,6 +26,12 @@ int textWidth(const char* text) {
 }
 
 const char* const noTexts[] = {nullptr};
+
+// No screen comes near this; a position past it would only make the sums
+// below overflow, so it is cut here.
+constexpr int positionLimit = 1 << 29;
+
+int boundedPosition(int v) { return std::clamp(v, -positionLimit, positionLimit); }
 
 int countTexts(const char* const* texts) {
     int n = 0;
@@ -60,6 +67,8 @@ void drawTitle(int row, int firstCol, const char* const* titles, int n, TitleLoo
 }
 
 void drawBar(int row, int firstCol, int lastCol, const char* const* titles) {
+    firstCol = boundedPosition(firstCol);
+    lastCol = boundedPosition(lastCol);
     putFieldAt(row, firstCol, lastCol - firstCol + 1, attrMenuItem(), "");
     for (int i = 0; titles[i] != nullptr; ++i) drawTitle(row, firstCol, titles, i, TitleLook::normal);
 }
@@ -81,6 +90,7 @@ int wrapPrevious(int c, int last) { return c > 0 ? c - 1 : last; }
 KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, int* sel) {
     pushScreen();
     enterPopupColours();
+    col = boundedPosition(col);
     int width = 0;
     int count = 0;
     for (; items != nullptr && items[count] != nullptr; ++count) {
@@ -99,7 +109,7 @@ KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, in
 
 int menuTitleColumn(int firstCol, const char* const* titles, int n) {
     if (titles == nullptr) titles = noTexts;
-    int col = firstCol + 2;
+    int col = boundedPosition(firstCol) + 2;
     for (int j = 0; j < n && titles[j] != nullptr; ++j) col += textWidth(titles[j]) + 2;
     return col;
 }
@@ -152,6 +162,7 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     int unusedItem = 0;
     if (column == nullptr) column = &unusedColumn;
     if (item == nullptr) item = &unusedItem;
+    row = boundedPosition(row);
     copyTitles(menu, titleList);
     int last = countTexts(titleList) - 1;
     pushScreen();

@@ -1,0 +1,235 @@
+#include "screen/key_sequences.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char esc = 0x1B;
+constexpr int enterKey = 13;
+
+
+// The cursor block, in one order for the three tables below.
+enum CursorKey { cHome, cUp, cPgUp, cLeft, cRight, cEnd, cDown, cPgDn, cIns, cDel, cursorKeys };
+
+constexpr int plainCursor[cursorKeys] = {ScanCode::Home, ScanCode::Up,   ScanCode::PgUp,
+                                         ScanCode::Left, ScanCode::Right, ScanCode::End,
+                                         ScanCode::Down, ScanCode::PgDn, ScanCode::Ins,
+                                         ScanCode::Del};
+constexpr int ctrlCursor[cursorKeys] = {ScanCode::CtrlHome, ScanCode::CtrlUp,
+                                        ScanCode::CtrlPgUp, ScanCode::CtrlLeft,
+                                        ScanCode::CtrlRight, ScanCode::CtrlEnd,
+                                        ScanCode::CtrlDown, ScanCode::CtrlPgDn,
+                                        ScanCode::CtrlIns, ScanCode::CtrlDel};
+constexpr int altCursor[cursorKeys] = {ScanCode::AltHome, ScanCode::AltUp,   ScanCode::AltPgUp,
+                                       ScanCode::AltLeft, ScanCode::AltRight, ScanCode::AltEnd,
+                                       ScanCode::AltDown, ScanCode::AltPgDn, ScanCode::AltIns,
+                                       ScanCode::AltDel};
+
+// Modifier bits of the xterm-style parameter, which is 1 + these bits.
+constexpr int modShift = 1;
+constexpr int modAlt = 2;
+constexpr int modCtrl = 4;
+constexpr int modInvalid = -1;
+
+int modifiersOf(int parameter) {
+    if (parameter <= 1) return 0;
+    int bits = parameter - 1;
+    return bits > 7 ? modInvalid : bits;  // Meta and beyond: no PC key
+}
+
+// A function key with at most one modifier, as the PC keyboard has them.
+int functionKey(int index, int mods) {
+    switch (mods) {
+    case 0: return extendedKey(ScanCode::function[index]);
+    case modShift: return extendedKey(ScanCode::shiftFunction[index]);
+    case modCtrl: return extendedKey(ScanCode::ctrlFunction[index]);
+    case modAlt: return extendedKey(ScanCode::altFunction[index]);
+    default: return 0;
+    }
+}
+
+// A cursor key; Shift leaves it as it is, as on the PC keyboard.
+int cursorKey(CursorKey k, int mods) {
+    switch (mods) {
+    case 0:
+    case modShift: return extendedKey(plainCursor[k]);
+    case modCtrl: return extendedKey(ctrlCursor[k]);
+    case modAlt: return extendedKey(altCursor[k]);
+    default: return 0;
+    }
+}
+
+// Numeric parameters "n;m;..." of a sequence; empty fields read as 1.
+// False for anything else (private markers, sub-parameters, intermediates).
+bool readParameters(std::string_view text, int* values, int capacity, int* count) {
+    *count = 0;
+    if (text.empty()) return true;
+    int value = -1;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        char c = i < text.size() ? text[i] : ';';
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value) * 10 + (c - '0');
+            if (value > 9999) return false;
+        } else if (c == ';') {
+            if (*count == capacity) return false;
+            values[(*count)++] = value < 0 ? 1 : value;
+            value = -1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cursor key or F1-F4 a final letter of CSI 1;m X or SS3 m X names.
+int letterKey(char final, int mods) {
+    switch (final) {
+    case 'A': return cursorKey(cUp, mods);
+    case 'B': return cursorKey(cDown, mods);
+    case 'C': return cursorKey(cRight, mods);
+    case 'D': return cursorKey(cLeft, mods);
+    case 'H': return cursorKey(cHome, mods);
+    case 'F': return cursorKey(cEnd, mods);
+    case 'P': return functionKey(0, mods);
+    case 'Q': return functionKey(1, mods);
+    case 'R': return functionKey(2, mods);
+    case 'S': return functionKey(3, mods);
+    default: return 0;
+    }
+}
+
+// CSI n ~ and CSI n;m ~.
+int tildeKey(int number, int mods) {
+    switch (number) {
+    case 1:
+    case 7: return cursorKey(cHome, mods);
+    case 2: return cursorKey(cIns, mods);
+    case 3: return cursorKey(cDel, mods);
+    case 4:
+    case 8: return cursorKey(cEnd, mods);
+    case 5: return cursorKey(cPgUp, mods);
+    case 6: return cursorKey(cPgDn, mods);
+    default: break;
+    }
+    if (number >= 11 && number <= 15) return functionKey(number - 11, mods);
+    if (number >= 17 && number <= 21) return functionKey(number - 12, mods);
+    if (number == 23 || number == 24) return functionKey(number - 13, mods);
+    return 0;
+}
+
+}  // namespace
+
+int csiKey(std::string_view params, char final) {
+    int p[4];
+    int n = 0;
+    if (!readParameters(params, p, 4, &n)) return 0;
+    if (final == '~') {
+        if (n == 1) return tildeKey(p[0], 0);
+        if (n == 2) return tildeKey(p[0], modifiersOf(p[1]));
+        return 0;
+    }
+    if (final == 'Z') return n <= 2 ? extendedKey(ScanCode::ShiftTab) : 0;
+    if (final == 'P' || final == 'Q' || final == 'R' || final == 'S') {
+        // Without parameters these are no keys (CSI P is an editing code).
+        if (n == 2 && p[0] == 1) return letterKey(final, modifiersOf(p[1]));
+        return 0;
+    }
+    if (n == 0) return letterKey(final, 0);
+    if (n == 2 && p[0] == 1) return letterKey(final, modifiersOf(p[1]));
+    return 0;
+}
+
+// Cursor keys and F1-F4 in application mode (some terminals put a modifier
+// between O and the letter), and the keypad in application mode.
+int ss3Key(std::string_view params, char final) {
+    int p[2];
+    int n = 0;
+    if (!readParameters(params, p, 2, &n)) return 0;
+    int mods = n == 0 ? 0 : modifiersOf(p[n - 1]);
+    if (final == 'M') return n == 0 ? enterKey : 0;
+    if (n == 0) {
+        static constexpr char keypad[] = "*+,-./0123456789";  // O j .. O y
+        if (final >= 'j' && final <= 'y') return keypad[final - 'j'];
+        if (final == 'X') return '=';
+    }
+    return letterKey(final, mods);
+}
+
+int linuxFunctionKey(char final) { return final >= 'A' && final <= 'E' ? functionKey(final - 'A', 0) : 0; }
+
+int altLetterKey(char letter) {
+    char lower = static_cast<char>(letter | 0x20);
+    if (lower < 'a' || lower > 'z') return 0;
+    return extendedKey(ScanCode::altLetter[lower - 'a']);
+}
+
+int altFormOf(int key) {
+    for (int i = 0; i < 12; ++i) {
+        if (key == extendedKey(ScanCode::function[i])) return extendedKey(ScanCode::altFunction[i]);
+    }
+    for (int i = 0; i < cursorKeys; ++i) {
+        if (key == extendedKey(plainCursor[i])) return extendedKey(altCursor[i]);
+    }
+    return 0;
+}
+
+KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>& lookup) {
+    struct Named {
+        const char* name;
+        int key;
+    };
+    // Plain keys first: when two capabilities send the same bytes, the
+    // first one listed decides.
+    static constexpr Named named[] = {
+        {"kcuu1", extendedKey(ScanCode::Up)},      {"kcud1", extendedKey(ScanCode::Down)},
+        {"kcub1", extendedKey(ScanCode::Left)},    {"kcuf1", extendedKey(ScanCode::Right)},
+        {"khome", extendedKey(ScanCode::Home)},    {"kend", extendedKey(ScanCode::End)},
+        {"kpp", extendedKey(ScanCode::PgUp)},      {"knp", extendedKey(ScanCode::PgDn)},
+        {"kich1", extendedKey(ScanCode::Ins)},     {"kdch1", extendedKey(ScanCode::Del)},
+        {"kcbt", extendedKey(ScanCode::ShiftTab)}, {"kent", enterKey},
+        // Shift with the cursor block is the plain key.
+        {"kri", extendedKey(ScanCode::Up)},        {"kind", extendedKey(ScanCode::Down)},
+        {"kUP", extendedKey(ScanCode::Up)},        {"kDN", extendedKey(ScanCode::Down)},
+        {"kLFT", extendedKey(ScanCode::Left)},     {"kRIT", extendedKey(ScanCode::Right)},
+        {"kHOM", extendedKey(ScanCode::Home)},     {"kEND", extendedKey(ScanCode::End)},
+        {"kPRV", extendedKey(ScanCode::PgUp)},     {"kNXT", extendedKey(ScanCode::PgDn)},
+        {"kIC", extendedKey(ScanCode::Ins)},       {"kDC", extendedKey(ScanCode::Del)},
+        {"kUP3", extendedKey(ScanCode::AltUp)},    {"kDN3", extendedKey(ScanCode::AltDown)},
+        {"kLFT3", extendedKey(ScanCode::AltLeft)}, {"kRIT3", extendedKey(ScanCode::AltRight)},
+        {"kHOM3", extendedKey(ScanCode::AltHome)}, {"kEND3", extendedKey(ScanCode::AltEnd)},
+        {"kPRV3", extendedKey(ScanCode::AltPgUp)}, {"kNXT3", extendedKey(ScanCode::AltPgDn)},
+        {"kIC3", extendedKey(ScanCode::AltIns)},   {"kDC3", extendedKey(ScanCode::AltDel)},
+        {"kUP5", extendedKey(ScanCode::CtrlUp)},   {"kDN5", extendedKey(ScanCode::CtrlDown)},
+        {"kLFT5", extendedKey(ScanCode::CtrlLeft)}, {"kRIT5", extendedKey(ScanCode::CtrlRight)},
+        {"kHOM5", extendedKey(ScanCode::CtrlHome)}, {"kEND5", extendedKey(ScanCode::CtrlEnd)},
+        {"kPRV5", extendedKey(ScanCode::CtrlPgUp)}, {"kNXT5", extendedKey(ScanCode::CtrlPgDn)},
+        {"kIC5", extendedKey(ScanCode::CtrlIns)},  {"kDC5", extendedKey(ScanCode::CtrlDel)},
+    };
+    KeyTable table;
+    auto add = [&](const char* name, int key) {
+        const char* bytes = lookup(name);
+        if (bytes == nullptr || bytes[0] != esc || bytes[1] == '\0') return;
+        for (const KeySequence& k : table) {
+            if (k.bytes == bytes) return;
+        }
+        table.push_back({bytes, key});
+    };
+    // terminfo numbers the function keys on: 12 plain, then 12 each with
+    // Shift, Ctrl, Ctrl+Shift, Alt and Alt+Shift.
+    char name[8];
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(name, sizeof name, "kf%d", i + 1);
+        add(name, extendedKey(ScanCode::function[i]));
+    }
+    for (const Named& n : named) add(n.name, n.key);
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(name, sizeof name, "kf%d", i + 13);
+        add(name, extendedKey(ScanCode::shiftFunction[i]));
+        std::snprintf(name, sizeof name, "kf%d", i + 25);
+        add(name, extendedKey(ScanCode::ctrlFunction[i]));
+        std::snprintf(name, sizeof name, "kf%d", i + 49);
+        add(name, extendedKey(ScanCode::altFunction[i]));
+    }
+    return table;
+}
+

@@ -1,0 +1,136 @@
+# Shared helpers of the end-to-end tests: each test runs the program in a
+# tmux server of its own, sends keys, and reads the pane back.
+#
+# A test sources this file, calls start_program, then expects things of the
+# pane. run.sh in the test's folder runs in the pane: it prints a line, saves
+# the terminal's mode, runs the program, prints its exit status and saves the
+# mode again, then stays so the pane can still be read. The program runs in
+# the empty folder work/ there, its standard error going to the file stderr.
+set -u
+
+E2E_NAME=$(basename "$0" .sh)
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/domrek-$E2E_NAME.XXXXXX")
+# Each start_program gets a server of its own (a server being shut down may
+# still answer on its socket).
+E2E_SOCKET_BASE="domrek-$E2E_NAME-$$"
+E2E_STARTS=0
+E2E_SOCKET="$E2E_SOCKET_BASE-0"
+# Generous for the sanitizer build.
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+
+unset TMUX
+
+tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  i=0
+  while [ "$i" -le "$E2E_STARTS" ]; do
+    tmux -L "$E2E_SOCKET_BASE-$i" kill-server >/dev/null 2>&1
+    i=$((i + 1))
+  done
+  rm -rf "$E2E_DIR"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $E2E_NAME: $*" >&2
+  echo "--- pane:" >&2
+  tm capture-pane -p >&2 2>/dev/null
+  exit 1
+}
+
+# start_program COLS ROWS ENV... -- PROGRAM
+# Starts a fresh pane of COLS x ROWS running PROGRAM with the environment
+# settings given (such as TERM=xterm NO_COLOR=1).
+start_program() {
+  cols=$1 rows=$2
+  shift 2
+  envs=""
+  while [ "$1" != "--" ]; do
+    envs="$envs '$1'"
+    shift
+  done
+  shift
+  tm kill-server >/dev/null 2>&1
+  E2E_STARTS=$((E2E_STARTS + 1))
+  E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_STARTS"
+  rm -rf "$E2E_DIR/pid" "$E2E_DIR/before" "$E2E_DIR/after" "$E2E_DIR/stderr" "$E2E_DIR/work"
+  mkdir "$E2E_DIR/work"
+  cat >"$E2E_DIR/run.sh" <<RUN
+cd "$E2E_DIR/work"
+printf 'shell text before the start\n'
+stty -g >../before
+env $envs sh -c 'echo \$\$ >../pid; exec "\$0"' "$1" 2>../stderr
+echo "exit status \$?"
+stty -g >../after
+exec sleep 3600
+RUN
+  tm new-session -d -x "$cols" -y "$rows" "sh $E2E_DIR/run.sh" || fail "tmux did not start"
+  tm set -g escape-time 0 >/dev/null
+}
+
+pane() { tm capture-pane -p; }
+pane_colours() { tm capture-pane -p -e; }
+
+# wait_for TEXT: polls the pane until it shows TEXT.
+wait_for() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while ! pane | grep -qF -- "$1"; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" on the pane"
+    sleep 0.05
+  done
+}
+
+program_pid() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while [ ! -s "$E2E_DIR/pid" ]; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not start"
+    sleep 0.05
+  done
+  cat "$E2E_DIR/pid"
+}
+
+# send_key KEY... : tmux key names, or -l TEXT for literal text.
+send_key() { tm send-keys "$@"; }
+
+# expect_exit STATUS [KEEPS]: the program ended with STATUS ('nonzero' for
+# any other than 0) and left the terminal as it found it. KEEPS=no for a
+# terminal type without an alternate screen, which cannot keep the shell's
+# text.
+expect_exit() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while ! pane | grep -q "exit status [0-9]"; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not end"
+    sleep 0.05
+  done
+  got=$(pane | sed -n 's/.*exit status \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  case $1 in
+    nonzero) [ "$got" != 0 ] || fail "exit status 0, expected another" ;;
+    *) [ "$got" = "$1" ] || fail "exit status $got, expected $1" ;;
+  esac
+  expect_restored "${2:-yes}"
+}
+
+# The pane is the shell's again: its text before the start (unless $1 is
+# no), a visible cursor, the normal screen, the terminal's mode as it was.
+expect_restored() {
+  while [ ! -s "$E2E_DIR/after" ]; do sleep 0.05; done
+  if [ "${1:-yes}" = yes ]; then
+    pane | grep -qF "shell text before the start" || fail "the shell's text is gone"
+  fi
+  flags=$(tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag} #{insert_flag} #{mouse_any_flag}')
+  [ "$flags" = "0 1 0 0 0 0" ] || fail "terminal flags after exit: $flags"
+  cmp -s "$E2E_DIR/before" "$E2E_DIR/after" || fail "terminal mode changed: $(cat "$E2E_DIR/before") -> $(cat "$E2E_DIR/after")"
+}
+
+# The program left its working folder empty.
+expect_no_files() {
+  [ -z "$(ls -A "$E2E_DIR/work")" ] || fail "files made: $(ls -A "$E2E_DIR/work")"
+}
+
+# Records what the program sends to the terminal from now on, into $E2E_DIR/out.
+record_output() {
+  : >"$E2E_DIR/out"
+  tm pipe-pane "cat >>$E2E_DIR/out"
+}
+recorded_bytes() { wc -c <"$E2E_DIR/out" | tr -d ' '; }

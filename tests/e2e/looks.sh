@@ -1,0 +1,81 @@
+#!/bin/sh
+# The key test program's screen: code page 437 glyphs as their Unicode
+# characters, attributes as colours on 256- and 8-colour terminals, and as a
+# monochrome display shows them with NO_COLOR. The captures are read with
+# tmux's own notation for the attributes (capture-pane -e).
+# Usage: looks.sh KEYTEST
+. "$(dirname "$0")/console_lib.sh"
+keytest=$1
+e=$(printf '\033')
+nbsp=$(printf '\302\240')
+
+expect_shown() { pane | grep -qF -- "$1" || fail "no \"$1\" on the pane"; }
+expect_coloured() { pane_colours | grep -qF -- "$1" || fail "no \"$(echo "$1" | cat -v)\" in the coloured capture"; }
+expect_no_colour_code() {
+  if pane_colours | grep -qE "$e\[(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38;|48;)"; then
+    fail "$1: a colour code in the capture"
+  fi
+}
+
+# A locale without UTF-8 still gives the glyphs: the program falls back.
+start_program 80 25 TERM=xterm-256color LC_ALL=C LANG=C -- "$keytest"
+wait_for "no key yet"
+expect_shown "╔════════════════════════════╗"
+expect_shown "║ ☺☻♥♦♣♠•◘○◙♂♀♫☼►◄↑↓→←⌂      ║"
+expect_shown "║ ░▒▓█▄▌▐▀ ─│┌┐└┘┼           ║"
+expect_shown "║ Çüéâäàåç ßµñ½±°² $nbsp|        ║"
+expect_shown "╚════════════════════════════╝"
+expect_shown "colour bits 4, 80 x 25"
+[ "$(pane | sed -n 25p)" = "$(printf '%68s' '')last cell ►█" ] || fail "the last row is not whole"
+expect_coloured "$e[30m$e[46m"
+# Bright colours are colours 8-15, backgrounds included.
+expect_coloured "$e[97m$e[44m DOMREK key test"
+expect_coloured "$e[93m$e[44m╔═"
+expect_coloured "$e[37m$e[40m"
+expect_coloured "$e[30m$e[47m 70 "
+expect_coloured "$e[34m 01 "
+expect_coloured "$e[94m 09 "
+expect_coloured "$e[93m$e[41m 4E "
+expect_coloured "$e[92m$e[42m 2A "
+expect_coloured "$e[30m$e[46m 30 "
+expect_coloured "$e[101m C7"
+send_key Escape
+expect_exit 0
+
+# Eight colours: a bright foreground is bold, a bright background dark.
+start_program 80 25 TERM=xterm -- "$keytest"
+wait_for "no key yet"
+expect_shown "║ ░▒▓█▄▌▐▀ ─│┌┐└┘┼           ║"
+expect_coloured "$e[1m$e[37m$e[44m DOMREK key test"
+expect_coloured "$e[1m$e[33m$e[41m 4E "
+expect_coloured "$e[1m$e[34m 09 "
+expect_coloured "$e[30m$e[46m 30 "
+expect_coloured "$e[41m C7"
+if pane_colours | grep -qE "$e\[(9[0-7]|10[0-7]|38;|48;)"; then fail "a colour past 7 on 8 colours"; fi
+send_key Escape
+expect_exit 0
+
+# NO_COLOR: one colour bit, and the looks of a monochrome display.
+start_program 80 25 TERM=xterm-256color NO_COLOR=1 -- "$keytest"
+wait_for "no key yet"
+expect_shown "colour bits 1, 80 x 25"
+expect_shown "╔════════════════════════════╗"
+expect_coloured "$e[1m 0F "
+expect_coloured "$e[7m 70 "
+expect_coloured "$e[4m 01 "
+expect_coloured "$e[1;4m 09 "
+expect_coloured "$e[1;7m 4E "
+expect_no_colour_code "NO_COLOR"
+send_key Escape
+expect_exit 0
+
+# A terminal without colours looks the same (this one has no alternate
+# screen either).
+start_program 80 25 TERM=vt100 -- "$keytest"
+wait_for "no key yet"
+expect_shown "colour bits 1, 80 x 25"
+expect_coloured "$e[7m 70 "
+expect_no_colour_code "vt100"
+send_key Escape
+expect_exit 0 no
+echo "looks: ok"

@@ -1,0 +1,40 @@
+#!/bin/sh
+# What the program sends to the terminal: a key that changes one line sends
+# that line's changes, not the screen; the cursor style goes through the
+# terminal's cursor-style capability and the user's style comes back at exit.
+# Usage: render.sh KEYTEST
+. "$(dirname "$0")/console_lib.sh"
+keytest=$1
+e=$(printf '\033')
+
+start_program 80 25 TERM=tmux-256color -- "$keytest"
+wait_for "no key yet"
+record_output
+send_key F1
+wait_for "#1 F1 = 0x3B00"
+sleep 0.2
+bytes=$(recorded_bytes)
+echo "one key shown: $bytes bytes sent"
+[ "$bytes" -gt 0 ] && [ "$bytes" -le 200 ] || fail "$bytes bytes for one changed line"
+
+send_key IC
+wait_for "#2 Ins"
+send_key IC
+wait_for "#3 Ins"
+send_key Escape
+expect_exit 0
+# Block, underline, then the user's own style (Se), then the normal screen.
+styles=$(tr -d '\n' <"$E2E_DIR/out" | grep -o "$e\[[0-9] q\|$e\[?1049l" | tr '\n' ' ' | cat -v)
+[ "$styles" = "^[[1 q ^[[3 q ^[[2 q ^[[?1049l " ] || fail "cursor styles sent: $styles"
+
+# Without the capability, the terminal's very visible cursor is the block.
+start_program 80 25 TERM=screen-256color -- "$keytest"
+wait_for "no key yet"
+record_output
+send_key IC
+wait_for "#1 Ins"
+send_key Escape
+expect_exit 0
+tr -d '\n' <"$E2E_DIR/out" | grep -q "$e\[34l" || fail "no very visible cursor for the block"
+if grep -q "$e\[[0-9] q" "$E2E_DIR/out"; then fail "a cursor style sent to a terminal without one"; fi
+echo "render: ok"

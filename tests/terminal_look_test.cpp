@@ -1,0 +1,126 @@
+#include "screen/terminal_look.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+TEST(TerminalLook, ColourDepth) {
+    struct Case {
+        bool noColour;
+        bool hasColours;
+        int colours;
+        int pairs;
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {false, true, 256, 65536, ColourDepth::Sixteen}, {false, true, 16, 256, ColourDepth::Sixteen},
+        {false, true, 16, 64, ColourDepth::Eight},        {false, true, 8, 64, ColourDepth::Eight},
+        {false, true, 8, 63, ColourDepth::Mono},          {false, true, 2, 64, ColourDepth::Mono},
+        {false, false, 0, 0, ColourDepth::Mono},          {true, true, 256, 65536, ColourDepth::Mono},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colourDepthFor(c.noColour, c.hasColours, c.colours, c.pairs), c.depth)
+            << c.noColour << " " << c.colours << " colours, " << c.pairs << " pairs";
+    }
+}
+
+TEST(TerminalLook, CgaColoursInAnsiOrder) {
+    // black blue green cyan red magenta brown grey, then the bright ones
+    const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int cga = 0; cga < 16; ++cga) EXPECT_EQ(ansiFromCga(cga), ansi[cga]) << cga;
+}
+
+// Every attribute lands on a pair the depth defines, and the pair holds the
+// attribute's colours; the pairs cover each colour combination once.
+TEST(TerminalLook, EveryAttributeHasItsPair) {
+    for (ColourDepth depth : {ColourDepth::Eight, ColourDepth::Sixteen}) {
+        int n = depth == ColourDepth::Eight ? 8 : 16;
+        ASSERT_EQ(pairCount(depth), n * n);
+        std::set<std::pair<int, int>> combinations;
+        for (int p = 0; p < pairCount(depth); ++p) {
+            int fg = -1;
+            int bg = -1;
+            pairColours(p, depth, &fg, &bg);
+            ASSERT_TRUE(fg >= 0 && fg < n && bg >= 0 && bg < n) << p;
+            combinations.insert({fg, bg});
+        }
+        EXPECT_EQ(combinations.size(), static_cast<size_t>(n * n));
+        int fg0 = -1;
+        int bg0 = -1;
+        pairColours(0, depth, &fg0, &bg0);
+        EXPECT_EQ(fg0, 7);  // pair 0, the library's fixed one, is grey on black
+        EXPECT_EQ(bg0, 0);
+
+        for (int attr = 0; attr < 256; ++attr) {
+            CellLook look = cellLook(attr, depth);
+            ASSERT_GE(look.pair, 0);
+            ASSERT_LT(look.pair, pairCount(depth));
+            int fg = -1;
+            int bg = -1;
+            pairColours(look.pair, depth, &fg, &bg);
+            int wantFg = ansiFromCga(attr & 0x0F);
+            int wantBg = ansiFromCga(attr >> 4);
+            if (depth == ColourDepth::Eight) {
+                // Bright foregrounds are bold, bright backgrounds dark.
+                EXPECT_EQ(look.bold, (attr & 0x08) != 0) << attr;
+                wantFg &= 7;
+                wantBg &= 7;
+            } else {
+                EXPECT_FALSE(look.bold) << attr;
+            }
+            EXPECT_EQ(fg, wantFg) << attr;
+            EXPECT_EQ(bg, wantBg) << attr;
+            EXPECT_FALSE(look.underline || look.reverse || look.blank) << attr;
+        }
+    }
+}
+
+TEST(TerminalLook, MonochromeDisplay) {
+    struct Case {
+        int attr;
+        bool bold;
+        bool underline;
+        bool reverse;
+        bool blank;
+    };
+    const Case cases[] = {
+        {0x07, false, false, false, false}, {0x0F, true, false, false, false},
+        {0x70, false, false, true, false},  {0x01, false, true, false, false},
+        {0x09, true, true, false, false},   {0x00, false, false, false, true},
+        {0x02, false, false, false, false}, {0x71, false, false, true, false},
+        {0x1F, true, false, true, false},   {0x4E, true, false, true, false},
+        {0xF0, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        CellLook look = cellLook(c.attr, ColourDepth::Mono);
+        EXPECT_EQ(look.pair, 0) << c.attr;
+        EXPECT_EQ(look.bold, c.bold) << c.attr;
+        EXPECT_EQ(look.underline, c.underline) << c.attr;
+        EXPECT_EQ(look.reverse, c.reverse) << c.attr;
+        EXPECT_EQ(look.blank, c.blank) << c.attr;
+    }
+}
+
+TEST(TerminalLook, CursorStyle) {
+    struct Case {
+        CursorShape shape;
+        CursorStyle style;
+    };
+    const Case cases[] = {
+        {{14, 15, 1, true}, CursorStyle::Underline},  // cursor mode 1
+        {{0, 15, 1, true}, CursorStyle::Block},       // cursor mode 2
+        {{0, 0, 1, true}, CursorStyle::Underline},    // the fixed shape at exit
+        {{8, 15, 1, true}, CursorStyle::Block},
+        {{9, 15, 1, true}, CursorStyle::Underline},
+        {{12, 3, 1, true}, CursorStyle::Block},       // a split cursor
+        {{0, 15, 1, false}, CursorStyle::Hidden},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cursorStyleOf(c.shape), c.style) << c.shape.startLine << "-" << c.shape.endLine;
+    }
+}
+
+}  // namespace
