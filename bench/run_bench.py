@@ -10,6 +10,7 @@ does the same kind of work: a form with a field, drawn with ncurses.
 
 Usage: run_bench.py [--domrek build/domrek] [--ladder examples/domrek.tab]
                     [--runs 5] [--idle 5] [--strict]
+BENCH_TRACE=1 in the environment prints the bytes of each measured step.
 """
 
 import argparse
