@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build clean deps-build deps-test deps-fuzz
+.PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build bench clean deps-build deps-test deps-fuzz deps-bench
 
 all: build
 
@@ -23,6 +23,9 @@ deps-test:
 
 deps-fuzz:
 	@scripts/deps.sh fuzz
+
+deps-bench:
+	@scripts/deps.sh bench
 
 build: deps-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -57,6 +60,11 @@ fuzz: fuzz-build
 
 test-fuzz: fuzz-build
 	@scripts/fuzz.sh $(FUZZ_BUILD) 10
+
+# Side-by-side figures for build/domrek and a common ncurses input box, on a
+# pseudo-terminal; BENCH_ARGS=--strict makes a missed goal fail the target.
+bench: deps-bench build
+	@python3 bench/run_bench.py --domrek $(BUILD)/domrek --ladder examples/domrek.tab $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

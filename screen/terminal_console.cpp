@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "screen/frame_writer.h"
 #include "screen/terminal_input.h"
 #include "screen/terminal_look.h"
 #include "screen/terminal_signals.h"
@@ -97,11 +97,51 @@ void takeWindowSize() {
     }
 }
 
+std::string expanded(const char* s) { return s == nullptr ? std::string() : withoutPadding(s); }
+
+// A capability with numbers filled in; empty when the terminal lacks it.
+std::string filledIn(const char* cap, int a, int b = 0) {
+    return cap == nullptr ? std::string() : expanded(tiparm(cap, a, b));
+}
+
+// The control strings the frame writer uses, from the terminfo entry.
+TerminalStrings terminalStrings() {
+    TerminalStrings t;
+    t.clearScreen = expanded(capability("clear"));
+    t.attrsOff = expanded(capability("sgr0"));
+    t.boldOn = expanded(capability("bold"));
+    t.underlineOn = expanded(capability("smul"));
+    t.reverseOn = expanded(capability("rev"));
+    t.cursorHidden = expanded(capability("civis"));
+    t.cursorNormal = expanded(capability("cnorm"));
+    t.cursorVeryVisible = expanded(capability("cvvis"));
+    t.eraseToEnd = expanded(capability("el"));
+    const char* cup = capability("cup");
+    const char* hpa = capability("hpa");
+    const char* ech = capability("ech");
+    const char* setaf = capability("setaf");
+    const char* setab = capability("setab");
+    t.moveTo = [cup](int row, int col) { return filledIn(cup, row, col); };
+    t.moveToColumn = [hpa](int col) { return filledIn(hpa, col); };
+    t.eraseChars = [ech](int count) { return filledIn(ech, count); };
+    t.foreground = [setaf](int colour) { return filledIn(setaf, colour); };
+    t.background = [setab](int colour) { return filledIn(setab, colour); };
+    // Blinking, as a PC text cursor: 1 block, 3 underline.
+    t.cursorStyle = [](CursorStyle style) {
+        return styleOn.empty() ? std::string() : filledIn(styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
+    };
+    t.clearUsesBackground = tigetflag("bce") > 0;
+    t.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    return t;
+}
+
 class TerminalConsole : public CellGrid {
 public:
     TerminalConsole(int cols, int rows, int colourBits)
-        : CellGrid(cols, rows, colourBits), shown_(cells_.size(), 0),
-          dirtyRows_(static_cast<size_t>(rows_), 1) {}
+        : CellGrid(cols, rows, colourBits), writer_(terminalStrings(), depth) {
+        // The set-up left the cursor hidden.
+        writer_.cursorIsHidden();
+    }
 
     bool keyHit() override {
         serviceResize();
@@ -141,7 +181,12 @@ public:
     }
 
     void timeOfDay(char out[9]) override {
-        time_t now = std::time(nullptr);
+        // The same clock the sleep counts to the next second by: time() may
+        // read a coarser one that still gives the old second just after the
+        // wake-up, which would leave the clock a whole second behind.
+        timespec ts {};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        time_t now = ts.tv_sec;
         tm local {};
         if (localtime_r(&now, &local) == nullptr || std::strftime(out, 9, "%H:%M:%S", &local) != 8) {
             std::memcpy(out, "00:00:00", 9);
@@ -155,19 +200,27 @@ public:
                              (style != CursorStyle::Hidden &&
                               (cursorRow_ != shownRow_ || cursorCol_ != shownCol_));
         if (!anyDirty_ && !cursorChanged) return;
-        if (anyDirty_) drawChangedCells();
-        bool newStyle = placeCursor(style);
-        wnoutrefresh(stdscr);
-        doupdate();
-        if (newStyle) sendCursorStyle(style);
+        if (repaint_) writer_.redrawAll(LINES, COLS);
+        repaint_ = false;
+        anyDirty_ = false;
+        cursorKnown_ = true;
+        shownStyle_ = style;
+        shownRow_ = cursorRow_;
+        shownCol_ = cursorCol_;
+        writeTerminal(writer_.frame(cells_, rows_, cols_, cursorRow_, cursorCol_, style));
+        if (writer_.styleSent() && !styleSent) {
+            styleSent = true;
+            noteCursorStyleChanged();
+        }
     }
+
+    // Normal attributes again, so none is left over for the user's screen.
+    void finish() { writeTerminal(writer_.finish()); }
 
 protected:
     void cellsChanged(int first, int count) override {
-        if (count <= 0) return;
-        int last = std::min((first + count - 1) / cols_, rows_ - 1);
-        for (int r = first / cols_; r <= last; ++r) dirtyRows_[static_cast<size_t>(r)] = 1;
-        anyDirty_ = true;
+        (void)first;
+        if (count > 0) anyDirty_ = true;
     }
 
 private:
@@ -180,80 +233,7 @@ private:
         flush();
     }
 
-    void drawChangedCells() {
-        if (repaint_) {
-            werase(stdscr);
-            clearok(curscr, TRUE);
-        }
-        int visibleRows = std::min(rows_, LINES);
-        int visibleCols = std::min(cols_, COLS);
-        for (int r = 0; r < visibleRows; ++r) {
-            if (!repaint_ && dirtyRows_[static_cast<size_t>(r)] == 0) continue;
-            for (int c = 0; c < visibleCols; ++c) {
-                size_t i = 2 * (static_cast<size_t>(r) * cols_ + c);
-                if (!repaint_ && cells_[i] == shown_[i] && cells_[i + 1] == shown_[i + 1]) continue;
-                drawCell(r, c, cells_[i], cells_[i + 1]);
-                shown_[i] = cells_[i];
-                shown_[i + 1] = cells_[i + 1];
-            }
-        }
-        std::fill(dirtyRows_.begin(), dirtyRows_.end(), 0);
-        anyDirty_ = false;
-        repaint_ = false;
-    }
-
-    static void drawCell(int row, int col, uint8_t ch, uint8_t attr) {
-        CellLook look = cellLook(attr, depth);
-        wchar_t text[2] = {look.blank ? L' ' : static_cast<wchar_t>(cp437ToUnicode(ch)), L'\0'};
-        attr_t a = A_NORMAL;
-        if (look.bold) a |= A_BOLD;
-        if (look.underline) a |= A_UNDERLINE;
-        if (look.reverse) a |= A_REVERSE;
-        cchar_t cell;
-        setcchar(&cell, text, a, static_cast<short>(look.pair), nullptr);
-        // The bottom-right cell answers ERR as the cursor cannot move on;
-        // the cell is written all the same.
-        mvwadd_wch(stdscr, row, col, &cell);
-    }
-
-    // Returns true when the cursor style is to be sent after the frame.
-    bool placeCursor(CursorStyle style) {
-        bool styleChanged = !cursorKnown_ || style != shownStyle_;
-        cursorKnown_ = true;
-        shownStyle_ = style;
-        shownRow_ = cursorRow_;
-        shownCol_ = cursorCol_;
-        if (style == CursorStyle::Hidden) {
-            if (styleChanged) curs_set(0);
-            return false;
-        }
-        if (cursorRow_ < LINES && cursorCol_ < COLS) wmove(stdscr, cursorRow_, cursorCol_);
-        if (!styleChanged) return false;
-        if (!styleOn.empty()) {
-            curs_set(1);
-            return true;
-        }
-        // Without a style capability the "very visible" cursor stands in
-        // for the block (the linux console draws it as one).
-        if (style == CursorStyle::Block) {
-            if (curs_set(2) == ERR) curs_set(1);
-        } else {
-            curs_set(1);
-        }
-        return false;
-    }
-
-    static void sendCursorStyle(CursorStyle style) {
-        // Blinking, as a PC text cursor: 1 block, 3 underline.
-        const char* s = tiparm(styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
-        if (s == nullptr) return;
-        writeTerminal(withoutPadding(s));
-        styleSent = true;
-        noteCursorStyleChanged();
-    }
-
-    std::vector<uint8_t> shown_;    // the cells as last sent
-    std::vector<char> dirtyRows_;  // rows written since the last frame
+    FrameWriter writer_;
     bool anyDirty_ = true;
     bool repaint_ = true;  // the first frame, and after a resize: every cell
     bool cursorKnown_ = false;
@@ -442,6 +422,10 @@ int openTerminalConsole(std::string* message) {
         endTerminal();
         return 1;
     }
+    // Hides the cursor and sends what the library has kept back of its
+    // set-up (the alternate screen): from here on the frames are written
+    // straight to the terminal.
+    curs_set(0);
     theConsole = std::make_unique<TerminalConsole>(COLS, LINES, depth == ColourDepth::Mono ? 1 : 4);
     installConsole(theConsole.get());
     return 0;
@@ -449,6 +433,7 @@ int openTerminalConsole(std::string* message) {
 
 void closeTerminalConsole() {
     if (theConsole != nullptr) {
+        theConsole->finish();
         installConsole(nullptr);
         theConsole.reset();
     }

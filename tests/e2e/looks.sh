@@ -31,7 +31,10 @@ expect_coloured "$e[30m$e[46m"
 # Bright colours are colours 8-15, backgrounds included.
 expect_coloured "$e[97m$e[44m DOMREK key test"
 expect_coloured "$e[93m$e[44m╔═"
-expect_coloured "$e[37m$e[40m"
+# Light grey on black: cleared cells carry the black background without a
+# foreground of their own, so the grey may come only where the text starts.
+pane_colours | grep -qE "($e\[37m$e\[40m|$e\[40m *$e\[37m) *colour bits" ||
+  fail "no light grey on black before \"colour bits\""
 expect_coloured "$e[30m$e[47m 70 "
 expect_coloured "$e[34m 01 "
 expect_coloured "$e[94m 09 "

@@ -1,0 +1,560 @@
+#!/usr/bin/env python3
+"""Measures what a user feels of a terminal program, side by side with a peer.
+
+Each program runs on a pseudo-terminal of 80 x 25 (TERM=xterm-256color) and
+is measured for: time to its first complete frame and the bytes of that
+frame; bytes sent per typed digit; bytes sent when a view opens and closes;
+time from a lone Esc to process exit; CPU used while it idles; peak resident
+memory. DOMREK is compared with the input box of the dialog tool, which
+does the same kind of work: a form with a field, drawn with ncurses.
+
+Usage: run_bench.py [--domrek build/domrek] [--ladder examples/domrek.tab]
+                    [--runs 5] [--idle 5] [--strict]
+BENCH_TRACE=1 in the environment prints the bytes of each measured step.
+"""
+
+import argparse
+import datetime
+import fcntl
+import os
+import select
+import shutil
+import signal
+import statistics
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+from term_model import TermModel
+
+COLS, ROWS = 80, 25
+# A frame is over once the output has been quiet this long.
+FRAME_QUIET = 0.15
+KEY_QUIET = 0.05
+DIGITS = "12345"
+TRACE = os.environ.get("BENCH_TRACE") == "1"  # prints the bytes of each step
+
+
+class Session:
+    """One run of a program on a fresh pseudo-terminal."""
+
+    def __init__(self, argv, cwd, env):
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        self.t0 = time.monotonic()
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.close(master)
+                os.setsid()
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+                for fd in (0, 1, 2):
+                    os.dup2(slave, fd)
+                if slave > 2:
+                    os.close(slave)
+                os.chdir(cwd)
+                os.execvpe(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        os.close(slave)
+        self.pid = pid
+        self.fd = master
+        self.model = TermModel(COLS, ROWS)
+        self.total = 0
+        self.output = bytearray()
+        self.last_byte = None
+        self.eof = False
+        self.status = None
+        self.rusage = None
+        self.exit_time = None
+        self.on_chunk = None
+        try:
+            self.pidfd = os.pidfd_open(pid)
+        except (AttributeError, OSError):
+            self.pidfd = None
+
+    # ---- output ----
+
+    def pump(self, timeout):
+        """Waits up to timeout for output or exit; the bytes read."""
+        fds = [] if self.eof else [self.fd]
+        if self.pidfd is not None and self.status is None:
+            fds.append(self.pidfd)
+        if not fds:
+            time.sleep(max(timeout, 0))
+            self._try_reap()
+            return 0
+        ready, _, _ = select.select(fds, [], [], max(timeout, 0))
+        now = time.monotonic()
+        got = 0
+        if self.fd in ready:
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                data = b""
+            if not data:
+                self.eof = True
+            else:
+                got = len(data)
+                self.output += data
+                self.total += got
+                self.last_byte = now
+                self.model.feed(data)
+                if self.on_chunk:
+                    self.on_chunk(now, data)
+        if self.pidfd is not None and self.pidfd in ready:
+            self._reap(os.wait4(self.pid, 0), now)
+        elif self.pidfd is None:
+            self._try_reap()
+        return got
+
+    def _try_reap(self):
+        if self.status is None:
+            result = os.wait4(self.pid, os.WNOHANG)
+            if result[0] != 0:
+                self._reap(result, time.monotonic())
+
+    def _reap(self, result, now):
+        _, self.status, self.rusage = result
+        self.exit_time = now
+
+    def collect(self, quiet, first_timeout, limit=10.0, until=None):
+        """Reads one burst: waits up to first_timeout for its first byte, then
+        until the output has been quiet for `quiet` (and `until()` holds).
+        Answers (bytes, time of first byte, time of last byte)."""
+        start = time.monotonic()
+        start_total = self.total
+        first = None
+        while True:
+            now = time.monotonic()
+            if now - start > limit:
+                break
+            if first is None:
+                wait = first_timeout - (now - start)
+                if wait <= 0:
+                    break
+            else:
+                wait = quiet - (now - self.last_byte)
+                if wait <= 0:
+                    if until is None or until():
+                        break
+                    wait = quiet
+            if self.eof and self.status is not None:
+                break
+            if self.pump(min(wait, 0.05)) and first is None:
+                first = self.last_byte
+        return self.total - start_total, first, self.last_byte
+
+    def run_for(self, seconds):
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            self.pump(min(left, 0.25))
+
+    # ---- input and exit ----
+
+    def send(self, data):
+        t = time.monotonic()
+        os.write(self.fd, data)
+        return t
+
+    def wait_exit(self, timeout):
+        end = time.monotonic() + timeout
+        while self.status is None and time.monotonic() < end:
+            self.pump(min(end - time.monotonic(), 0.05))
+        return self.exit_time
+
+    def close(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self._reap(os.wait4(self.pid, 0), time.monotonic())
+        os.close(self.fd)
+        if self.pidfd is not None:
+            os.close(self.pidfd)
+
+    # ---- the process ----
+
+    def cpu_ns(self):
+        try:
+            with open(f"/proc/{self.pid}/schedstat") as f:
+                return int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            with open(f"/proc/{self.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            ticks = int(fields[11]) + int(fields[12])
+            return ticks * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
+
+    def peak_rss_kib(self):
+        # The high-water mark of the program's own memory. The rusage of the
+        # reaped child would also count the runner's pages it had before exec.
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return None
+
+    def context_switches(self):
+        count = 0
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    count += int(line.split()[1])
+        return count
+
+
+class Program:
+    def __init__(self, name, argv, cwd, markers, views, clock=None):
+        self.name = name
+        self.argv = argv
+        self.cwd = cwd
+        self.markers = markers  # texts that a complete first frame shows
+        self.views = views      # (figure, keys) in order; keys None: not offered
+        self.clock = clock      # (row, col) of an HH:MM:SS clock, or None
+
+
+def frame_complete(session, program):
+    return all(session.model.contains(m) for m in program.markers)
+
+
+def first_frame(session, program):
+    """(ms, bytes) of the first complete frame, or (None, None)."""
+    collect_until = lambda: frame_complete(session, program)  # noqa: E731
+    session.collect(FRAME_QUIET, first_timeout=5.0, limit=10.0, until=collect_until)
+    if not frame_complete(session, program) or session.last_byte is None:
+        return None, None
+    return (session.last_byte - session.t0) * 1000.0, session.total
+
+
+def align_to_clock(session, program):
+    """Waits for the clock's next tick, so a measured step is not mixed
+    with one: the step then has most of a second to itself."""
+    if program.clock is not None:
+        session.collect(0.02, first_timeout=1.2, limit=1.5)
+
+
+def measure_step(session, program, keys, quiet, first_timeout=2.0):
+    before = session.model.snapshot()
+    resent0 = session.model.cells_resent
+    sent = session.send(keys)
+    start = session.total
+    count, first, _ = session.collect(quiet, first_timeout)
+    if TRACE:
+        print(f"{program.name} {keys!r}: {bytes(session.output[start:])!r}", file=sys.stderr)
+    return {
+        "bytes": count,
+        "latency_ms": None if first is None else (first - sent) * 1000.0,
+        "changed": session.model.changed_cells(before),
+        "resent": session.model.cells_resent - resent0,
+    }
+
+
+def parse_clock(text):
+    try:
+        h, m, s = (int(x) for x in text.split(":"))
+    except ValueError:
+        return None
+    if len(text) != 8 or not (0 <= h < 24 and 0 <= m < 60 and 0 <= s < 60):
+        return None
+    return h * 3600 + m * 60 + s
+
+
+def clock_lateness_ms(seen, watch_start):
+    """Worst delay between the start of a second that began while watching
+    and the first time the clock showed it (or a later one)."""
+    worst = None
+    for k in range(1, len(seen)):
+        (_, prev), (at, shown) = seen[k - 1], seen[k]
+        step = (shown - prev) % 86400
+        if step == 0 or step > 60:
+            continue  # the clock went back or jumped: not a tick
+        now = datetime.datetime.fromtimestamp(at)
+        now_s = now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
+        # Every second after the previous reading up to this one first
+        # became visible now; a screen restored with an older time shows
+        # seconds that began before the watch, and those are not counted.
+        for v in range(prev + 1, prev + step + 1):
+            late = (now_s - v % 86400) % 86400
+            if late <= at - watch_start:
+                worst = late if worst is None else max(worst, late)
+    return None if worst is None else worst * 1000.0
+
+
+def measure_idle(session, program, seconds):
+    seen = []
+    if program.clock is not None:
+        row, col = program.clock
+
+        def watch(_now, _data):
+            value = parse_clock(session.model.text(row, col, 8))
+            if value is not None and (not seen or seen[-1][1] != value):
+                seen.append((time.time(), value))
+        session.on_chunk = watch
+        watch(None, None)
+    watch_start = time.time()
+    bytes0 = session.total
+    cpu0 = session.cpu_ns()
+    ctx0 = session.context_switches()
+    t0 = time.monotonic()
+    session.run_for(seconds)
+    t1 = time.monotonic()
+    cpu1 = session.cpu_ns()
+    ctx1 = session.context_switches()
+    session.on_chunk = None
+    elapsed = t1 - t0
+    return {
+        "cpu_pct": (cpu1 - cpu0) / (elapsed * 1e9) * 100.0,
+        "wakeups": (ctx1 - ctx0) / elapsed,
+        "bytes_per_s": (session.total - bytes0) / elapsed,
+        "clock_late_ms": clock_lateness_ms(seen, watch_start) if program.clock else None,
+    }
+
+
+def run_main_session(program, env, idle_seconds):
+    """One run through every figure: frame, digits, views, idle, Esc."""
+    r = {}
+    s = Session(program.argv, program.cwd, env)
+    try:
+        r["frame_ms"], r["frame_bytes"] = first_frame(s, program)
+        if r["frame_ms"] is None:
+            r["error"] = "no complete first frame"
+            return r
+        # Typed as one burst right after a tick of the clock, as a user
+        # types a number: well within one second.
+        align_to_clock(s, program)
+        digits = [measure_step(s, program, d.encode(), KEY_QUIET, 0.5) for d in DIGITS]
+        r["digit_bytes"] = statistics.median(d["bytes"] for d in digits)
+        r["digit_bytes_most"] = max(d["bytes"] for d in digits)
+        lat = [d["latency_ms"] for d in digits if d["latency_ms"] is not None]
+        r["digit_latency_ms"] = statistics.median(lat) if lat else None
+        for figure, keys in program.views:
+            if keys is not None:
+                align_to_clock(s, program)
+            r[figure] = None if keys is None else measure_step(s, program, keys, FRAME_QUIET)
+        if s.status is not None:
+            r["error"] = "ended before the idle measurement"
+            return r
+        r["idle"] = measure_idle(s, program, idle_seconds)
+        r["maxrss_kib"] = s.peak_rss_kib()
+        sent = s.send(b"\x1b")
+        exited = s.wait_exit(5.0)
+        r["esc_ms"] = None if exited is None else (exited - sent) * 1000.0
+        return r
+    finally:
+        s.close()
+
+
+def run_esc_session(program, env):
+    """A fresh start, then a lone Esc: (frame ms, Esc to exit ms, peak KiB)."""
+    s = Session(program.argv, program.cwd, env)
+    try:
+        frame_ms, _ = first_frame(s, program)
+        if frame_ms is None:
+            return None, None, None
+        peak = s.peak_rss_kib()
+        sent = s.send(b"\x1b")
+        exited = s.wait_exit(5.0)
+        return frame_ms, None if exited is None else (exited - sent) * 1000.0, peak
+    finally:
+        s.close()
+
+
+def measure(program, env, runs, idle_seconds):
+    r = run_main_session(program, env, idle_seconds)
+    if "error" in r:
+        return r
+    frames = [r["frame_ms"]]
+    escs = [r["esc_ms"]] if r.get("esc_ms") is not None else []
+    rss = [r["maxrss_kib"]] if r.get("maxrss_kib") is not None else []
+    for _ in range(runs - 1):
+        f, e, m = run_esc_session(program, env)
+        for values, v in ((frames, f), (escs, e), (rss, m)):
+            if v is not None:
+                values.append(v)
+    r["frame_ms"] = statistics.median(frames)
+    r["esc_ms"] = statistics.median(escs) if escs else None
+    r["esc_all"] = escs
+    r["maxrss_kib"] = max(rss) if rss else None
+    return r
+
+
+# ---- the programs ----
+
+def domrek_program(binary, ladder, workdir):
+    folder = os.path.join(workdir, "domrek")
+    os.makedirs(folder)
+    shutil.copyfile(ladder, os.path.join(folder, "domrek.tab"))
+    return Program(
+        "domrek", [os.path.abspath(binary)], folder,
+        markers=["DOMREK 2.1", "Netto jaarpremie", "F10=Balk"],
+        views=[("menu_open", b"\r"), ("view_open", b"\r"), ("view_close", b" ")],
+        clock=(0, COLS - 10))
+
+
+def dialog_program(workdir):
+    folder = os.path.join(workdir, "dialog")
+    os.makedirs(folder)
+    # The help text F1 shows is the peer's view: a table of the same size as
+    # the projection screen.
+    help_path = os.path.join(folder, "help.txt")
+    with open(help_path, "w") as f:
+        f.write("Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks\n")
+        for year in range(1, 14):
+            f.write(f"t/m {year:3d}e jaar               {year * 10.0:9.2f} "
+                    f"{year * 20.0:9.2f} {year * 30.0:9.2f}\n")
+        f.write("Totaal rente gecorrigeerd   {:9.2f} {:9.2f} {:9.2f}\n".format(1, 2, 3))
+    return Program(
+        "dialog",
+        ["dialog", "--hfile", help_path, "--inputbox", "Bruto jaarpremie", "10", "40"],
+        folder,
+        markers=["Bruto jaarpremie", "OK", "Cancel"],
+        views=[("menu_open", None), ("view_open", b"\x1bOP"), ("view_close", b"\r")])
+
+
+def program_env(workdir):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("ESCDELAY", "NO_COLOR", "COLUMNS", "LINES", "TERMINFO")}
+    env["TERM"] = "xterm-256color"
+    env["LANG"] = env.get("LANG") if "UTF-8" in env.get("LANG", "") else "C.UTF-8"
+    env.pop("LC_ALL", None)
+    env["HOME"] = workdir
+    env["DIALOGRC"] = os.path.join(workdir, "no-dialogrc")
+    return env
+
+
+# ---- the table ----
+
+def fmt(v, digits=1):
+    if v is None:
+        return "n/a"
+    if isinstance(v, int):
+        return str(v)
+    return f"{v:.{digits}f}"
+
+
+def ratio(a, b):
+    if a is None or b is None:
+        return "n/a"
+    if b == 0:
+        return "-" if a == 0 else "inf"
+    return f"{a / b:.2f}"
+
+
+def view_figure(r, key, field):
+    step = r.get(key)
+    return None if step is None else step[field]
+
+
+def idle_figure(r, field):
+    return r["idle"][field] if "idle" in r else None
+
+
+ROWS_OF_TABLE = [
+    ("first frame, ms (median)", lambda r: r.get("frame_ms"), 1),
+    ("first frame, bytes", lambda r: r.get("frame_bytes"), 0),
+    ("typed digit, bytes (median)", lambda r: r.get("digit_bytes"), 1),
+    ("typed digit, bytes (most)", lambda r: r.get("digit_bytes_most"), 0),
+    ("typed digit, echo ms (median)", lambda r: r.get("digit_latency_ms"), 2),
+    ("menu bar opens, bytes", lambda r: view_figure(r, "menu_open", "bytes"), 0),
+    ("view opens, bytes", lambda r: view_figure(r, "view_open", "bytes"), 0),
+    ("view opens, cells changed", lambda r: view_figure(r, "view_open", "changed"), 0),
+    ("view opens, unchanged cells sent", lambda r: view_figure(r, "view_open", "resent"), 0),
+    ("view closes, bytes", lambda r: view_figure(r, "view_close", "bytes"), 0),
+    ("view closes, cells changed", lambda r: view_figure(r, "view_close", "changed"), 0),
+    ("view closes, unchanged cells sent", lambda r: view_figure(r, "view_close", "resent"), 0),
+    ("Esc to exit, ms (median)", lambda r: r.get("esc_ms"), 1),
+    ("idle CPU, % of one core", lambda r: idle_figure(r, "cpu_pct"), 3),
+    ("idle wakeups per second", lambda r: idle_figure(r, "wakeups"), 1),
+    ("idle output, bytes per second", lambda r: idle_figure(r, "bytes_per_s"), 1),
+    ("clock shows a second late, ms", lambda r: idle_figure(r, "clock_late_ms"), 1),
+    ("peak resident memory, KiB", lambda r: r.get("maxrss_kib"), 0),
+]
+
+
+def print_table(ours, peer):
+    width = max(len(name) for name, _, _ in ROWS_OF_TABLE)
+    print(f"{'figure':<{width}}  {'domrek':>10}  {'dialog':>10}  {'ratio':>7}")
+    print("-" * (width + 33))
+    for name, get, digits in ROWS_OF_TABLE:
+        a, b = get(ours), get(peer)
+        print(f"{name:<{width}}  {fmt(a, digits):>10}  {fmt(b, digits):>10}  {ratio(a, b):>7}")
+    for who, r in (("domrek", ours), ("dialog", peer)):
+        if "error" in r:
+            print(f"{who}: {r['error']}")
+
+
+def check_goals(ours, peer):
+    """Prints each goal with its verdict; the number missed."""
+    def le(a, b):
+        return a is not None and b is not None and a <= b
+
+    def only_changed(figure):
+        # Drawing a few unchanged cells can be shorter than moving the
+        # cursor past them, so a little slack is allowed.
+        changed = view_figure(ours, figure, "changed")
+        resent = view_figure(ours, figure, "resent")
+        return le(resent, None if changed is None else changed * 0.05 + 8)
+
+    goals = [
+        ("Esc to exit within 30 ms", le(ours.get("esc_ms"), 30.0)),
+        ("typed digit at most 2 bytes", le(ours.get("digit_bytes"), 2)),
+        ("view opens: only changed cells sent", only_changed("view_open")),
+        ("view closes: only changed cells sent", only_changed("view_close")),
+        ("idle CPU at most 0.2 % of one core", le(idle_figure(ours, "cpu_pct"), 0.2)),
+        ("clock at most 50 ms late", le(idle_figure(ours, "clock_late_ms"), 50.0)),
+        ("first frame no slower than dialog's",
+         le(ours.get("frame_ms"), None if peer.get("frame_ms") is None
+            else peer["frame_ms"] * 1.1 + 2.0)),
+        ("peak memory no more than dialog's", le(ours.get("maxrss_kib"), peer.get("maxrss_kib"))),
+    ]
+    print()
+    missed = 0
+    for name, ok in goals:
+        print(f"  {'met   ' if ok else 'MISSED'}  {name}")
+        missed += 0 if ok else 1
+    return missed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--domrek", default="build/domrek")
+    parser.add_argument("--ladder", default="examples/domrek.tab")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--idle", type=float, default=5.0)
+    parser.add_argument("--strict", action="store_true",
+                        help="exit with status 1 when a goal is missed")
+    args = parser.parse_args()
+
+    if shutil.which("dialog") is None:
+        print("run_bench: dialog is missing; install it with: sudo apt-get install -y dialog",
+              file=sys.stderr)
+        return 2
+    if not os.path.isfile(args.ladder):
+        print(f"run_bench: no ladder file {args.ladder}", file=sys.stderr)
+        return 2
+    if not os.access(args.domrek, os.X_OK):
+        print(f"run_bench: {args.domrek} is not built; run make build", file=sys.stderr)
+        return 2
+
+    with tempfile.TemporaryDirectory(prefix="domrek-bench-") as workdir:
+        env = program_env(workdir)
+        ours = measure(domrek_program(args.domrek, args.ladder, workdir), env,
+                       args.runs, args.idle)
+        peer = measure(dialog_program(workdir), env, args.runs, args.idle)
+
+    print(f"pseudo-terminal {COLS} x {ROWS}, TERM=xterm-256color, "
+          f"{args.runs} runs for the medians, {args.idle:g} s idle")
+    print()
+    print_table(ours, peer)
+    missed = check_goals(ours, peer)
+    return 1 if args.strict and missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

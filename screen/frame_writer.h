@@ -1,0 +1,99 @@
+// The bytes that bring a terminal up to date with the cell grid: only the
+// cells that differ from what it shows, attributes sent only where they
+// differ from those in force (they stay in force from one frame to the
+// next), the cheapest cursor move, and the cursor's look. Nothing here
+// speaks to a terminal library: the backend hands in the terminal's control
+// strings, so every byte can be checked without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen/terminal_look.h"
+
+// A terminal's control strings, without padding marks. An empty string (or
+// function result) means the terminal lacks that capability.
+struct TerminalStrings {
+    std::string clearScreen;    // blanks the screen, cursor to the top left
+    std::string attrsOff;       // normal attributes and the terminal's own colours
+    std::string boldOn;
+    std::string underlineOn;
+    std::string reverseOn;
+    std::string cursorHidden;
+    std::string cursorNormal;
+    std::string cursorVeryVisible;  // the block, where no cursor style string exists
+    std::string eraseToEnd;         // blanks from the cursor to the end of its row
+    std::function<std::string(int row, int col)> moveTo;
+    std::function<std::string(int col)> moveToColumn;
+    // Blanks this many cells from the cursor on; the cursor stays.
+    std::function<std::string(int count)> eraseChars;
+    std::function<std::string(int colour)> foreground;
+    std::function<std::string(int colour)> background;
+    // The cursor style string for an underline or a block cursor.
+    std::function<std::string(CursorStyle style)> cursorStyle;
+    bool clearUsesBackground = false;  // clearing fills with the current background
+    bool lastCellScrolls = false;      // drawing the bottom-right cell scrolls the screen
+};
+
+class FrameWriter {
+public:
+    FrameWriter(TerminalStrings strings, ColourDepth depth);
+
+    // The next frame clears a terminal of this size and draws every cell.
+    void redrawAll(int termRows, int termCols);
+    // Tells the writer the cursor is hidden (the terminal was set up so).
+    void cursorIsHidden();
+
+    // One frame: the grid (rows x cols cells of a code page 437 byte then an
+    // attribute byte) and the cursor. Cells past the terminal's size are left
+    // out. Empty when the terminal already shows all of it.
+    std::string frame(const std::vector<uint8_t>& cells, int rows, int cols, int cursorRow,
+                      int cursorCol, CursorStyle style);
+    // Normal attributes again, before the terminal is handed back.
+    std::string finish();
+    // Whether a cursor style string was ever sent.
+    bool styleSent() const { return styleSent_; }
+
+private:
+    struct Pen {
+        int foreground = -1;  // -1: the terminal's own colour
+        int background = -1;
+        bool bold = false;
+        bool underline = false;
+        bool reverse = false;
+        bool operator==(const Pen&) const = default;
+    };
+
+    Pen penOf(uint8_t attr) const;
+    // Whether a cell in this attribute shows its character as a blank.
+    bool hidesChar(uint8_t attr) const { return cellLook(attr, depth_).blank; }
+    void clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols);
+    void setPen(std::string& out, const Pen& want);
+    void appendAttr(std::string& out, const std::string& s);
+    void moveTo(std::string& out, int row, int col, const std::vector<uint8_t>& cells, int cols);
+    void drawCell(std::string& out, int row, int col, const std::vector<uint8_t>& cells, int cols);
+    int eraseRun(std::string& out, int row, int col, int visibleCols, const std::vector<uint8_t>& cells, int cols);
+    bool erasesAs(uint8_t attr) const;
+    void placeCursor(std::string& out, int row, int col, CursorStyle style,
+                     const std::vector<uint8_t>& cells, int cols);
+    int& shownAt(int row, int col) { return shown_[static_cast<size_t>(row * termCols_ + col)]; }
+
+    TerminalStrings strings_;
+    ColourDepth depth_;
+    int termRows_ = 0;
+    int termCols_ = 0;
+    bool mustClear_ = true;
+    std::vector<int> shown_;  // per terminal cell: byte | attr << 8, or -1 if not known
+    Pen pen_;
+    bool penKnown_ = false;
+    int row_ = 0;  // the terminal's cursor, when known
+    int col_ = 0;
+    bool placeKnown_ = false;
+    CursorStyle style_ = CursorStyle::Hidden;
+    bool styleKnown_ = false;
+    bool styleSent_ = false;
+    size_t attrRunStart_ = 0;  // where the last CSI ... m sequence in out began
+    size_t attrRunEnd_ = std::string::npos;
+};
