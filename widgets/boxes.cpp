@@ -27,18 +27,6 @@ int bounded(long long size) {
 
 const char* const* orEmpty(const char* const* list) { return list != nullptr ? list : noButtons; }
 
-int countOf(const char* const* list) {
-    int n = 0;
-    while (list[n] != nullptr) ++n;
-    return n;
-}
-
-bool isHotKeyAt(const char* text, size_t i) {
-    char ch = text[i];
-    if (ch >= 'A' && ch <= 'Z') return true;
-    return i == 0 && ch >= '1' && ch <= '9';
-}
-
 // Lines left-aligned from column tc, the first on row r.
 void drawText(int r, int tc, const char* text) {
     const char* p = text;
@@ -98,7 +86,7 @@ void drawButton(const char* text, bool selected) {
         putChar(' ');
     }
     putChar(' ');
-    for (size_t i = 0; text[i] != '\0'; ++i) {
+    for (int i = 0; text[i] != '\0' && i < sizeLimit; ++i) {
         if (isHotKeyAt(text, i)) {
             setAttr(hotRole);
             putChar(static_cast<unsigned char>(text[i]));
@@ -124,7 +112,7 @@ void drawButtonBar(int row, int col, int sel, const char* const* buttons) {
 
 KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
     buttons = orEmpty(buttons);
-    int last = countOf(buttons) - 1;
+    int last = countTexts(buttons) - 1;
     int s = sel != nullptr ? *sel : 0;
     barActive = 1;
     drawButtonBar(row, col, s, buttons);
@@ -153,7 +141,7 @@ int messageBox(const char* text, const char* const* buttons) {
         key = chooseButton(bar.row, bar.col, &sel, buttons);
     } while (key != Key::Enter && key != Key::Tab && key != Key::Esc);
     // With no button at all there is nothing to choose.
-    int result = key == Key::Esc || sel < 0 || sel >= countOf(buttons) ? -1 : sel;
+    int result = key == Key::Esc || sel < 0 || sel >= countTexts(buttons) ? -1 : sel;
     closeWindow();
     return result;
 }
@@ -176,7 +164,7 @@ KeyCode inputBox(const char* text, char* buffer, int width) {
 }
 
 KeyCode listBox(const char* const* items, int* sel) {
-    int count = items != nullptr ? countOf(items) : 0;
+    int count = items != nullptr ? countTexts(items) : 0;
     // The pick list needs an item; an empty list is cancelled at once.
     if (count == 0) {
         if (sel != nullptr) *sel = -1;

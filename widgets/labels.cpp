@@ -18,24 +18,9 @@ constexpr int lineLength = 78;
 constexpr int positionLimit = 1 << 29;
 constexpr int sizeLimit = 4096;
 
-int boundedPosition(int v) { return std::clamp(v, -positionLimit, positionLimit); }
 int boundedWidth(int v) { return std::clamp(v, -sizeLimit, sizeLimit); }
 
 bool isSeparator(const char* text) { return std::strcmp(text, "-") == 0; }
-
-// A capital anywhere, or a digit 1..9 as the first character.
-bool isHotKeyAt(const char* text, int i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') return true;
-    return i == 0 && c >= '1' && c <= '9';
-}
-
-int countTexts(const char* const* texts) {
-    int n = 0;
-    if (texts != nullptr)
-        while (texts[n] != nullptr) ++n;
-    return n;
-}
 
 // Everything one pick list works with; first is the item on the top row.
 struct List {
@@ -130,6 +115,21 @@ void followSelection(List& l) {
 }
 
 }  // namespace
+
+bool isHotKeyAt(const char* text, int i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') return true;
+    return i == 0 && c >= '1' && c <= '9';
+}
+
+int countTexts(const char* const* texts) {
+    int n = 0;
+    if (texts != nullptr)
+        while (texts[n] != nullptr) ++n;
+    return n;
+}
+
+int boundedPosition(int v) { return std::clamp(v, -positionLimit, positionLimit); }
 
 void drawLabel(int row, int col, int width, const char* text, int attr, int hotAttr) {
     if (text == nullptr) text = "";

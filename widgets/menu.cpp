@@ -27,18 +27,6 @@ int textWidth(const char* text) {
 
 const char* const noTexts[] = {nullptr};
 
-// No screen comes near this; a position past it would only make the sums
-// below overflow, so it is cut here.
-constexpr int positionLimit = 1 << 29;
-
-int boundedPosition(int v) { return std::clamp(v, -positionLimit, positionLimit); }
-
-int countTexts(const char* const* texts) {
-    int n = 0;
-    while (texts[n] != nullptr) ++n;
-    return n;
-}
-
 // The titles of a definition, up to the first null.
 void copyTitles(const MenuColumn* menu, const char** titles) {
     for (int i = 0; i < menuColumnCount; ++i) titles[i] = menu != nullptr ? menu[i].texts[0] : nullptr;
