@@ -297,7 +297,12 @@ bool definePairs(ColourDepth d) {
 }
 
 ColourDepth setUpColours() {
-    bool noColour = std::getenv("NO_COLOR") != nullptr;
+    // SCHERM=C names the colour scheme outright, which outranks NO_COLOR:
+    // on a display without colours that scheme would hide the menu bar's
+    // highlight.
+    const char* scheme = std::getenv("SCHERM");
+    bool colourAsked = scheme != nullptr && (scheme[0] == 'C' || scheme[0] == 'c');
+    bool noColour = std::getenv("NO_COLOR") != nullptr && !colourAsked;
     if (noColour || !has_colors() || start_color() != OK) return ColourDepth::Mono;
     ColourDepth d = colourDepthFor(false, true, COLORS, COLOR_PAIRS);
     while (d != ColourDepth::Mono) {
