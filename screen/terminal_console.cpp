@@ -372,8 +372,12 @@ bool waitForWindowSize() {
 void endTerminal() {
     if (terminalScreen == nullptr) return;
     if (styleSent) writeTerminal(styleReset);
+    // Without an alternate screen the last picture would stay, with the
+    // shell's prompt below it: the shell gets a blank screen instead.
+    std::string wipe = capability("rmcup") == nullptr ? withoutPadding(capability("clear")) : std::string();
     curs_set(1);
     endwin();
+    writeTerminal(wipe);
     delscreen(terminalScreen);
     terminalScreen = nullptr;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &foundMode);

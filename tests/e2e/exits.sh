@@ -57,4 +57,13 @@ for sig in SEGV ABRT; do
   expect_exit nonzero
   grep -q "$(printf '\033')\[2 q" "$E2E_DIR/out" || fail "the user's cursor style not back after SIG$sig"
 done
+# Without an alternate screen the shell gets the terminal back blank: only
+# the line the shell writes after the end is left.
+for t in linux vt100; do
+  start_program 80 25 TERM=$t -- "$keytest"
+  wait_for "no key yet"
+  send_key Escape
+  expect_exit 0 no
+  [ "$(pane | grep -c .)" = 1 ] || fail "TERM=$t: the program's screen stays after the end"
+done
 echo "exits: ok"
