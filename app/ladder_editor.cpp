@@ -115,7 +115,7 @@ KeyCode editCell(WorkingRow& row, int step, int column) {
     KeyCode key = editField(screenRowOf(step), cellScreenCol(column), width, attrField(), buffer);
     if (!ownForm && std::strcmp(buffer, offered) == 0) return key;
     if (column == 1)
-        row.discount = toFloat32(std::atof(buffer));
+        row.discount = toFloat32(std::strtod(buffer, nullptr));  // as atof reads, but defined when out of range
     else
         row.next[column - 2] = std::atoi(buffer);
     return key;
