@@ -1,5 +1,6 @@
 #include "app/ladder_editor.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,12 @@ void openTable(WorkingCopy& copy) {
 // form (false when the value had to be shortened to fit).
 bool formatCell(char* buffer, const WorkingRow& row, int column) {
     if (column != 1) return fitInt(buffer, lineSize, row.next[column - 2], nextWidth);
+    // "nan" does not say which NaN the file holds (sign, payload), and
+    // reading it back would replace those bits.
+    if (std::isnan(row.discount)) {
+        fitNumber(buffer, lineSize, row.discount, discountEditWidth - 1, 1, Align::Right);
+        return false;
+    }
     // "%5.1f", or its six-character form ("-100.0") that still fits the cells.
     if (fitNumber(buffer, lineSize, row.discount, discountEditWidth - 1, 1, Align::Right)) return true;
     return fitNumber(buffer, lineSize, row.discount, discountEditWidth, 1, Align::Right);
@@ -108,7 +115,7 @@ KeyCode editCell(WorkingRow& row, int step, int column) {
     KeyCode key = editField(screenRowOf(step), cellScreenCol(column), width, attrField(), buffer);
     if (!ownForm && std::strcmp(buffer, offered) == 0) return key;
     if (column == 1)
-        row.discount = toFloat32(std::atof(buffer));
+        row.discount = toFloat32(std::strtod(buffer, nullptr));  // as atof reads, but defined when out of range
     else
         row.next[column - 2] = std::atoi(buffer);
     return key;

@@ -99,7 +99,7 @@ KeyCode editCurrentField(FormState& form) {
     case 1:
         formatPremium(line, form.gross);
         key = editField(premiumRow, fieldCol, premiumWidth, attrField(), line);
-        form.gross = std::atof(line);
+        form.gross = std::strtod(line, nullptr);  // as atof reads, but defined when out of range
         break;
     case 2:
         formatSmall(line, form.step);

@@ -2,6 +2,7 @@
 // shows, how it moves, and what reaches "domrek.tab".
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "input/keys.h"
@@ -166,9 +167,11 @@ TEST(LadderEditor, StepsAboveTwentyAndSurplusRecordsSurviveAVisit) {
 }
 
 TEST(LadderEditor, ValuesTooWideForTheirCellsAreShownBoundedAndKeptWhenPassed) {
-    Bytes before = ladderBytes({{1e30f, {32767, -500, 100, 1}}, {10.0f, {3, 1, 1, 1}}});
-    Result r = run(inEditor({snap, Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::Down, Key::CtrlDel, "5", Key::F3,
-                             Key::Esc}),
+    // Step 3 holds a NaN of its own sign and payload, which "nan" cannot show.
+    Bytes before = ladderBytes(
+        {{1e30f, {32767, -500, 100, 1}}, {10.0f, {3, 1, 1, 1}}, {std::bit_cast<float>(0xFFC00001u), {4, 1, 1, 1}}});
+    Result r = run(inEditor({snap, Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::Down, Key::CtrlDel, "5", Key::Tab,
+                             Key::F3, Key::Esc}),
                    before);
     ASSERT_EQ(r.snaps.size(), 1u);
     // The discount offered for editing, then the rest of the row as shown.
