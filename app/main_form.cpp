@@ -165,12 +165,8 @@ void runMenu(const FormState& form) {
     if (key != Key::Enter) return;
     if (column == 0)
         showProjection(form.gross, form.step, form.interest / 100.0);
-    else if (column == 1) {
+    else if (column == 1)
         editLadder();
-        // The editor may have changed the current step: the results on the
-        // restored form are brought up to date at once.
-        showResults(form);
-    }
 }
 
 // One line of the help box: blank, frame, 53 inner characters, frame, blank.

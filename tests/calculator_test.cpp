@@ -244,25 +244,6 @@ TEST(MainForm, ValuesTooLargeForTheirPlacesStayBounded) {
     EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  4.50"));
 }
 
-TEST(MainForm, ResultsFollowTheLadderAsSoonAsTheEditorCloses) {
-    struct Case {
-        int leaveKey;
-        const char* discount;
-        const char* net;
-    } cases[] = {
-        {Key::F3, "  Kortingspercentage . . . . :  35.00%", "  Netto jaarpremie . . . . . :  650.00"},
-        {Key::Enter, "  Kortingspercentage . . . . :  35.00%", "  Netto jaarpremie . . . . . :  650.00"},
-        {Key::Esc, "  Kortingspercentage . . . . :  10.00%", "  Netto jaarpremie . . . . . :  900.00"},
-    };
-    for (const Case& c : cases) {
-        Result r = run({"1000", Key::Enter, "b", Key::CtrlDel, "35", c.leaveKey, snap}, tenPercentLadder());
-        ASSERT_EQ(r.snaps.size(), 1u);
-        EXPECT_EQ(r.snaps[0].row(7), padded(c.discount)) << c.leaveKey;
-        EXPECT_EQ(r.snaps[0].row(8), padded(c.net)) << c.leaveKey;
-        EXPECT_EQ(r.snaps[0].cursorRow, 3) << c.leaveKey;
-    }
-}
-
 TEST(MainForm, EscEndsAndSavesAChangedLadder) {
     // Ladder editor via the bar's hot key, step 1's discount changed, F3.
     Result r = run({Key::Enter, "b", Key::CtrlDel, "35", Key::F3, Key::Esc}, workedExampleLadder());
