@@ -244,6 +244,17 @@ TEST(MainForm, ValuesTooLargeForTheirPlacesStayBounded) {
     EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  4.50"));
 }
 
+TEST(MainForm, ResultsFollowAnEditedLadderOnceTheFieldIsLeft) {
+    // Back from the editor the form shows the figures it last worked out;
+    // leaving the field works them out again from the edited ladder.
+    Result r = run({"1000", Key::Enter, "b", Key::CtrlDel, "35", Key::F3, snap, Key::Tab, snap}, tenPercentLadder());
+    ASSERT_EQ(r.snaps.size(), 2u);
+    EXPECT_EQ(r.snaps[0].row(7), padded("  Kortingspercentage . . . . :  10.00%"));
+    EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  900.00"));
+    EXPECT_EQ(r.snaps[1].row(7), padded("  Kortingspercentage . . . . :  35.00%"));
+    EXPECT_EQ(r.snaps[1].row(8), padded("  Netto jaarpremie . . . . . :  650.00"));
+}
+
 TEST(MainForm, EscEndsAndSavesAChangedLadder) {
     // Ladder editor via the bar's hot key, step 1's discount changed, F3.
     Result r = run({Key::Enter, "b", Key::CtrlDel, "35", Key::F3, Key::Esc}, workedExampleLadder());
