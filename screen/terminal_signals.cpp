@@ -121,6 +121,11 @@ bool installTerminalSignals(const termios& saved) {
 void removeTerminalSignals() {
     if (!installed) return;
     for (int sig : leaveSignals) sigaction(sig, &previous[sig], nullptr);
+    // When the terminal goes away, reads fail before the kernel's hang-up
+    // signal arrives; that signal may come once the program is on its way
+    // out, and must not turn a clean exit (ladder saved, status given) into
+    // a kill.
+    if (previous[SIGHUP].sa_handler == SIG_DFL) signal(SIGHUP, SIG_IGN);
     sigaction(SIGWINCH, &previous[SIGWINCH], nullptr);
     for (int sig : fatalSignals) sigaction(sig, &previous[sig], nullptr);
     for (int& fd : wakePipe) {
