@@ -74,12 +74,19 @@ void onFatal(int sig, siginfo_t* info, void*) {
     if (info == nullptr || info->si_code <= 0) raise(sig);
 }
 
-void setHandler(int sig, void (*handler)(int)) {
+// Installs a handler for sig, keeping the one it replaces to put back (or
+// chain on to) later. fatal handlers get the signal's details.
+void setHandler(int sig, void (*handler)(int), void (*fatal)(int, siginfo_t*, void*) = nullptr) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = handler;
+    if (fatal != nullptr) {
+        sa.sa_sigaction = fatal;
+        sa.sa_flags = SA_SIGINFO;
+    } else {
+        sa.sa_handler = handler;
+        sa.sa_flags = SA_RESTART;
+    }
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
     sigaction(sig, &sa, &previous[sig]);
 }
 
@@ -106,14 +113,7 @@ bool installTerminalSignals(const termios& saved) {
     restored = 0;
     for (int sig : leaveSignals) setHandler(sig, onLeave);
     setHandler(SIGWINCH, onResize);
-    for (int sig : fatalSignals) {
-        struct sigaction sa;
-        std::memset(&sa, 0, sizeof sa);
-        sa.sa_sigaction = onFatal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_SIGINFO;
-        sigaction(sig, &sa, &previous[sig]);
-    }
+    for (int sig : fatalSignals) setHandler(sig, nullptr, onFatal);
     installed = true;
     return true;
 }
