@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/calculator.h"
-#include "screen/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 int main() {
     std::string message;

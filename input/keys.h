@@ -42,9 +42,28 @@ constexpr KeyCode PgDn = 0x5100;
 constexpr KeyCode Ins = 0x5200;
 constexpr KeyCode Del = 0x5300;
 // Keys of the enhanced keyboard; word movement uses Alt with the arrows.
+// A terminal sends all of them; the screens use Ctrl-Del, Alt-Left and
+// Alt-Right.
+constexpr KeyCode CtrlHome = 0x7700;
+constexpr KeyCode CtrlUp = 0x8D00;
+constexpr KeyCode CtrlPgUp = 0x8400;
+constexpr KeyCode CtrlLeft = 0x7300;
+constexpr KeyCode CtrlRight = 0x7400;
+constexpr KeyCode CtrlEnd = 0x7500;
+constexpr KeyCode CtrlDown = 0x9100;
+constexpr KeyCode CtrlPgDn = 0x7600;
+constexpr KeyCode CtrlIns = 0x9200;
 constexpr KeyCode CtrlDel = 0x9300;
+constexpr KeyCode AltHome = 0x9700;
+constexpr KeyCode AltUp = 0x9800;
+constexpr KeyCode AltPgUp = 0x9900;
 constexpr KeyCode AltLeft = 0x9B00;
 constexpr KeyCode AltRight = 0x9D00;
+constexpr KeyCode AltEnd = 0x9F00;
+constexpr KeyCode AltDown = 0xA000;
+constexpr KeyCode AltPgDn = 0xA100;
+constexpr KeyCode AltIns = 0xA200;
+constexpr KeyCode AltDel = 0xA300;
 
 constexpr KeyCode AltF1 = 0x6800;
 constexpr KeyCode AltF2 = 0x6900;

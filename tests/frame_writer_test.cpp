@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/frame_writer.h"
+#include "terminal/frame_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "input/keys.h"
-#include "screen/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 

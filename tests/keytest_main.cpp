@@ -14,7 +14,7 @@
 #include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/screen.h"
-#include "screen/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "app/calculator.h"
 #include "app/ladder.h"
-#include "screen/scripted_console.h"
+#include "tests/scripted_console.h"
 #include "tests/support.h"
 
 namespace scenario {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/scripted_console.h"
+#include "tests/scripted_console.h"
 
 // Installs a new scripted console of the given size and resets the screen,
 // colour, output, idle-task, clock, insert-mode and ladder state. Returns the

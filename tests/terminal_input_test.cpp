@@ -1,4 +1,4 @@
-#include "screen/terminal_input.h"
+#include "terminal/terminal_input.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "screen/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 namespace {
 

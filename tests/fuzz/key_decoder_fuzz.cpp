@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "screen/key_decoder.h"
-#include "screen/terminal_console.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const KeyTable table = keyTableForTerminal("xterm-256color");

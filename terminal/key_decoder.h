@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/key_sequences.h"
+#include "terminal/key_sequences.h"
 
 // The Esc delay in milliseconds: 25, or the value of the ESCDELAY setting
 // when that is a plain number (capped at 10 seconds).

@@ -1,4 +1,4 @@
-#include "screen/key_sequences.h"
+#include "terminal/key_sequences.h"
 
 #include <cstdio>
 
@@ -11,19 +11,19 @@ constexpr int enterKey = 13;
 // The cursor block, in one order for the three tables below.
 enum CursorKey { cHome, cUp, cPgUp, cLeft, cRight, cEnd, cDown, cPgDn, cIns, cDel, cursorKeys };
 
-constexpr int plainCursor[cursorKeys] = {ScanCode::Home, ScanCode::Up,   ScanCode::PgUp,
-                                         ScanCode::Left, ScanCode::Right, ScanCode::End,
-                                         ScanCode::Down, ScanCode::PgDn, ScanCode::Ins,
-                                         ScanCode::Del};
-constexpr int ctrlCursor[cursorKeys] = {ScanCode::CtrlHome, ScanCode::CtrlUp,
-                                        ScanCode::CtrlPgUp, ScanCode::CtrlLeft,
-                                        ScanCode::CtrlRight, ScanCode::CtrlEnd,
-                                        ScanCode::CtrlDown, ScanCode::CtrlPgDn,
-                                        ScanCode::CtrlIns, ScanCode::CtrlDel};
-constexpr int altCursor[cursorKeys] = {ScanCode::AltHome, ScanCode::AltUp,   ScanCode::AltPgUp,
-                                       ScanCode::AltLeft, ScanCode::AltRight, ScanCode::AltEnd,
-                                       ScanCode::AltDown, ScanCode::AltPgDn, ScanCode::AltIns,
-                                       ScanCode::AltDel};
+constexpr int plainCursor[cursorKeys] = {Key::Home, Key::Up,   Key::PgUp,
+                                         Key::Left, Key::Right, Key::End,
+                                         Key::Down, Key::PgDn, Key::Ins,
+                                         Key::Del};
+constexpr int ctrlCursor[cursorKeys] = {Key::CtrlHome, Key::CtrlUp,
+                                        Key::CtrlPgUp, Key::CtrlLeft,
+                                        Key::CtrlRight, Key::CtrlEnd,
+                                        Key::CtrlDown, Key::CtrlPgDn,
+                                        Key::CtrlIns, Key::CtrlDel};
+constexpr int altCursor[cursorKeys] = {Key::AltHome, Key::AltUp,   Key::AltPgUp,
+                                       Key::AltLeft, Key::AltRight, Key::AltEnd,
+                                       Key::AltDown, Key::AltPgDn, Key::AltIns,
+                                       Key::AltDel};
 
 // Modifier bits of the xterm-style parameter, which is 1 + these bits.
 constexpr int modShift = 1;
@@ -40,10 +40,10 @@ int modifiersOf(int parameter) {
 // A function key with at most one modifier, as the PC keyboard has them.
 int functionKey(int index, int mods) {
     switch (mods) {
-    case 0: return extendedKey(ScanCode::function[index]);
-    case modShift: return extendedKey(ScanCode::shiftFunction[index]);
-    case modCtrl: return extendedKey(ScanCode::ctrlFunction[index]);
-    case modAlt: return extendedKey(ScanCode::altFunction[index]);
+    case 0: return Key::functionKeys[index];
+    case modShift: return Key::shiftFunctionKeys[index];
+    case modCtrl: return Key::ctrlFunctionKeys[index];
+    case modAlt: return Key::altFunctionKeys[index];
     default: return 0;
     }
 }
@@ -52,9 +52,9 @@ int functionKey(int index, int mods) {
 int cursorKey(CursorKey k, int mods) {
     switch (mods) {
     case 0:
-    case modShift: return extendedKey(plainCursor[k]);
-    case modCtrl: return extendedKey(ctrlCursor[k]);
-    case modAlt: return extendedKey(altCursor[k]);
+    case modShift: return plainCursor[k];
+    case modCtrl: return ctrlCursor[k];
+    case modAlt: return altCursor[k];
     default: return 0;
     }
 }
@@ -128,7 +128,7 @@ int csiKey(std::string_view params, char final) {
         if (n == 2) return tildeKey(p[0], modifiersOf(p[1]));
         return 0;
     }
-    if (final == 'Z') return n <= 2 ? extendedKey(ScanCode::ShiftTab) : 0;
+    if (final == 'Z') return n <= 2 ? Key::ShiftTab : 0;
     if (final == 'P' || final == 'Q' || final == 'R' || final == 'S') {
         // Without parameters these are no keys (CSI P is an editing code).
         if (n == 2 && p[0] == 1) return letterKey(final, modifiersOf(p[1]));
@@ -160,15 +160,15 @@ int linuxFunctionKey(char final) { return final >= 'A' && final <= 'E' ? functio
 int altLetterKey(char letter) {
     char lower = static_cast<char>(letter | 0x20);
     if (lower < 'a' || lower > 'z') return 0;
-    return extendedKey(ScanCode::altLetter[lower - 'a']);
+    return Key::altLetters[lower - 'a'];
 }
 
 int altFormOf(int key) {
     for (int i = 0; i < 12; ++i) {
-        if (key == extendedKey(ScanCode::function[i])) return extendedKey(ScanCode::altFunction[i]);
+        if (key == Key::functionKeys[i]) return Key::altFunctionKeys[i];
     }
     for (int i = 0; i < cursorKeys; ++i) {
-        if (key == extendedKey(plainCursor[i])) return extendedKey(altCursor[i]);
+        if (key == plainCursor[i]) return altCursor[i];
     }
     return 0;
 }
@@ -181,29 +181,29 @@ KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>&
     // Plain keys first: when two capabilities send the same bytes, the
     // first one listed decides.
     static constexpr Named named[] = {
-        {"kcuu1", extendedKey(ScanCode::Up)},      {"kcud1", extendedKey(ScanCode::Down)},
-        {"kcub1", extendedKey(ScanCode::Left)},    {"kcuf1", extendedKey(ScanCode::Right)},
-        {"khome", extendedKey(ScanCode::Home)},    {"kend", extendedKey(ScanCode::End)},
-        {"kpp", extendedKey(ScanCode::PgUp)},      {"knp", extendedKey(ScanCode::PgDn)},
-        {"kich1", extendedKey(ScanCode::Ins)},     {"kdch1", extendedKey(ScanCode::Del)},
-        {"kcbt", extendedKey(ScanCode::ShiftTab)}, {"kent", enterKey},
+        {"kcuu1", Key::Up},      {"kcud1", Key::Down},
+        {"kcub1", Key::Left},    {"kcuf1", Key::Right},
+        {"khome", Key::Home},    {"kend", Key::End},
+        {"kpp", Key::PgUp},      {"knp", Key::PgDn},
+        {"kich1", Key::Ins},     {"kdch1", Key::Del},
+        {"kcbt", Key::ShiftTab}, {"kent", enterKey},
         // Shift with the cursor block is the plain key.
-        {"kri", extendedKey(ScanCode::Up)},        {"kind", extendedKey(ScanCode::Down)},
-        {"kUP", extendedKey(ScanCode::Up)},        {"kDN", extendedKey(ScanCode::Down)},
-        {"kLFT", extendedKey(ScanCode::Left)},     {"kRIT", extendedKey(ScanCode::Right)},
-        {"kHOM", extendedKey(ScanCode::Home)},     {"kEND", extendedKey(ScanCode::End)},
-        {"kPRV", extendedKey(ScanCode::PgUp)},     {"kNXT", extendedKey(ScanCode::PgDn)},
-        {"kIC", extendedKey(ScanCode::Ins)},       {"kDC", extendedKey(ScanCode::Del)},
-        {"kUP3", extendedKey(ScanCode::AltUp)},    {"kDN3", extendedKey(ScanCode::AltDown)},
-        {"kLFT3", extendedKey(ScanCode::AltLeft)}, {"kRIT3", extendedKey(ScanCode::AltRight)},
-        {"kHOM3", extendedKey(ScanCode::AltHome)}, {"kEND3", extendedKey(ScanCode::AltEnd)},
-        {"kPRV3", extendedKey(ScanCode::AltPgUp)}, {"kNXT3", extendedKey(ScanCode::AltPgDn)},
-        {"kIC3", extendedKey(ScanCode::AltIns)},   {"kDC3", extendedKey(ScanCode::AltDel)},
-        {"kUP5", extendedKey(ScanCode::CtrlUp)},   {"kDN5", extendedKey(ScanCode::CtrlDown)},
-        {"kLFT5", extendedKey(ScanCode::CtrlLeft)}, {"kRIT5", extendedKey(ScanCode::CtrlRight)},
-        {"kHOM5", extendedKey(ScanCode::CtrlHome)}, {"kEND5", extendedKey(ScanCode::CtrlEnd)},
-        {"kPRV5", extendedKey(ScanCode::CtrlPgUp)}, {"kNXT5", extendedKey(ScanCode::CtrlPgDn)},
-        {"kIC5", extendedKey(ScanCode::CtrlIns)},  {"kDC5", extendedKey(ScanCode::CtrlDel)},
+        {"kri", Key::Up},        {"kind", Key::Down},
+        {"kUP", Key::Up},        {"kDN", Key::Down},
+        {"kLFT", Key::Left},     {"kRIT", Key::Right},
+        {"kHOM", Key::Home},     {"kEND", Key::End},
+        {"kPRV", Key::PgUp},     {"kNXT", Key::PgDn},
+        {"kIC", Key::Ins},       {"kDC", Key::Del},
+        {"kUP3", Key::AltUp},    {"kDN3", Key::AltDown},
+        {"kLFT3", Key::AltLeft}, {"kRIT3", Key::AltRight},
+        {"kHOM3", Key::AltHome}, {"kEND3", Key::AltEnd},
+        {"kPRV3", Key::AltPgUp}, {"kNXT3", Key::AltPgDn},
+        {"kIC3", Key::AltIns},   {"kDC3", Key::AltDel},
+        {"kUP5", Key::CtrlUp},   {"kDN5", Key::CtrlDown},
+        {"kLFT5", Key::CtrlLeft}, {"kRIT5", Key::CtrlRight},
+        {"kHOM5", Key::CtrlHome}, {"kEND5", Key::CtrlEnd},
+        {"kPRV5", Key::CtrlPgUp}, {"kNXT5", Key::CtrlPgDn},
+        {"kIC5", Key::CtrlIns},  {"kDC5", Key::CtrlDel},
     };
     KeyTable table;
     auto add = [&](const char* name, int key) {
@@ -219,16 +219,16 @@ KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>&
     char name[8];
     for (int i = 0; i < 12; ++i) {
         std::snprintf(name, sizeof name, "kf%d", i + 1);
-        add(name, extendedKey(ScanCode::function[i]));
+        add(name, Key::functionKeys[i]);
     }
     for (const Named& n : named) add(n.name, n.key);
     for (int i = 0; i < 12; ++i) {
         std::snprintf(name, sizeof name, "kf%d", i + 13);
-        add(name, extendedKey(ScanCode::shiftFunction[i]));
+        add(name, Key::shiftFunctionKeys[i]);
         std::snprintf(name, sizeof name, "kf%d", i + 25);
-        add(name, extendedKey(ScanCode::ctrlFunction[i]));
+        add(name, Key::ctrlFunctionKeys[i]);
         std::snprintf(name, sizeof name, "kf%d", i + 49);
-        add(name, extendedKey(ScanCode::altFunction[i]));
+        add(name, Key::altFunctionKeys[i]);
     }
     return table;
 }

@@ -4,7 +4,7 @@
 // and every read gives Esc.
 #pragma once
 
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 void startTerminalInput(KeyTable table, int escDelayMs);
 void stopTerminalInput();

@@ -1,7 +1,7 @@
 // The only file that speaks to ncurses. Everything that can be worked out
 // without a terminal lives elsewhere: the key decoder, the colour and cursor
 // looks, the input reader and the signal handlers.
-#include "screen/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "screen/frame_writer.h"
-#include "screen/terminal_input.h"
-#include "screen/terminal_look.h"
-#include "screen/terminal_signals.h"
+#include "terminal/frame_writer.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_look.h"
+#include "terminal/terminal_signals.h"
 
 // The function-like macros of curses.h would swallow names such as move.
 #define NCURSES_NOMACROS

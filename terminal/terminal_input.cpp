@@ -1,4 +1,4 @@
-#include "screen/terminal_input.h"
+#include "terminal/terminal_input.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <deque>
 #include <utility>
 
-#include "screen/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 namespace {
 

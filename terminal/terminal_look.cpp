@@ -1,4 +1,4 @@
-#include "screen/terminal_look.h"
+#include "terminal/terminal_look.h"
 
 ColourDepth colourDepthFor(bool noColourSetting, bool hasColours, int colours, int pairs) {
     if (noColourSetting || !hasColours) return ColourDepth::Mono;

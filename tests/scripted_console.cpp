@@ -1,4 +1,4 @@
-#include "screen/scripted_console.h"
+#include "tests/scripted_console.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "screen/frame_writer.h"
+#include "terminal/frame_writer.h"
 
 #include <algorithm>
 #include <array>

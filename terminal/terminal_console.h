@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 // Takes over the terminal and installs its console. 0: the console is in
 // use. 1: the program cannot run; *message is then one line for standard

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/terminal_look.h"
+#include "terminal/terminal_look.h"
 
 // A terminal's control strings, without padding marks. An empty string (or
 // function result) means the terminal lacks that capability.
