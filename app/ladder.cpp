@@ -29,9 +29,7 @@ uint32_t readLe32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-int16_t readLe16(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
+int16_t readLe16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
 
 void writeLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -125,7 +123,9 @@ size_t ladderSurplusSize() { return table.surplus.size(); }
 
 float ladderDiscount(int step) { return isStep(step) ? table.stepSlots[step].discountPercent : 0.0f; }
 
-int ladderNextStep(int step, int claims) { return isStep(step) ? table.stepSlots[step].nextStep[claimsIndex(claims)] : 0; }
+int ladderNextStep(int step, int claims) {
+    return isStep(step) ? table.stepSlots[step].nextStep[claimsIndex(claims)] : 0;
+}
 
 void setLadderDiscount(int step, float percent) {
     if (!isSettableStep(step)) return;

@@ -129,14 +129,9 @@ void move(int& step, int& column, KeyCode key) {
     case Key::ShiftTab:
         if (--column < 1) --step;
         break;
-    case Key::Up:
-        --step;
-        break;
-    case Key::Down:
-        ++step;
-        break;
-    default:
-        break;
+    case Key::Up: --step; break;
+    case Key::Down: ++step; break;
+    default: break;
     }
     if (step < 1) step = rowCount;
     if (step > rowCount) step = 1;

@@ -78,7 +78,8 @@ bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* s
         const std::string& field = f[static_cast<size_t>(2 + c)];
         long next = 0;
         if (!parseWhole(field, &next)) {
-            *fault = std::string("the next step after ") + claimNames[c] + " " + quoted(field) + " is not a whole number";
+            *fault =
+                std::string("the next step after ") + claimNames[c] + " " + quoted(field) + " is not a whole number";
             return false;
         }
         if (next < -32768 || next > 32767) {
@@ -135,17 +136,17 @@ std::string formatDiscount(float percent) {
 }
 
 std::string formatLadderText(const std::string& sourceName) {
-    std::string out = "# Ladder from " + sourceName + ": " + stepCountText(ladderCount()) +
-                      ". Negative discounts are surcharges.\n";
+    std::string out =
+        "# Ladder from " + sourceName + ": " + stepCountText(ladderCount()) + ". Negative discounts are surcharges.\n";
     if (ladderSurplusSize() > 0)
         out += "# " + sourceName + " holds " + std::to_string(ladderSurplusSize()) +
                " more bytes after step 31, which this table leaves out.\n";
     out += "# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n";
     for (int step = ladderCount(); step >= 1; --step) {
         char line[160];
-        std::snprintf(line, sizeof line, "%2d %5s %2d %2d %2d %2d\n", step, formatDiscount(ladderDiscount(step)).c_str(),
-                      ladderNextStep(step, 0), ladderNextStep(step, 1), ladderNextStep(step, 2),
-                      ladderNextStep(step, 3));
+        std::snprintf(line, sizeof line, "%2d %5s %2d %2d %2d %2d\n", step,
+                      formatDiscount(ladderDiscount(step)).c_str(), ladderNextStep(step, 0), ladderNextStep(step, 1),
+                      ladderNextStep(step, 2), ladderNextStep(step, 3));
         out += line;
     }
     return out;

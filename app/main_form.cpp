@@ -74,9 +74,7 @@ void drawStatusLine() {
 // The premium in its eight cells: "%-8.2f" when that fits, else a shorter
 // form of the same value, so the bracket at column 40 stays and what the
 // field editor is given reads back as (nearly) the same amount.
-void formatPremium(char* line, double gross) {
-    fitNumber(line, lineSize, gross, premiumWidth, 2, Align::Left);
-}
+void formatPremium(char* line, double gross) { fitNumber(line, lineSize, gross, premiumWidth, 2, Align::Left); }
 
 // A step or interest read back from two cells always fits "%-2d".
 void formatSmall(char* line, int value) { fitInt(line, lineSize, value, stepWidth); }
@@ -142,17 +140,10 @@ void showResults(const FormState& form) {
 void moveField(FormState& form, KeyCode key) {
     switch (key) {
     case Key::Tab:
-    case Key::Down:
-        ++form.field;
-        break;
-    case Key::Up:
-        --form.field;
-        break;
-    case Key::F1:
-        showHelp();
-        break;
-    default:
-        break;
+    case Key::Down: ++form.field; break;
+    case Key::Up: --form.field; break;
+    case Key::F1: showHelp(); break;
+    default: break;
     }
     if (form.field < 1) form.field = 3;
     if (form.field > 3) form.field = 1;

@@ -103,7 +103,8 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
             a.help = true;
         } else if (options && w == "--csv") {
             a.csv = true;
-        } else if (options && w.size() > 1 && w[0] == '-' && (w[1] == '-' || std::isalpha(static_cast<unsigned char>(w[1])))) {
+        } else if (options && w.size() > 1 && w[0] == '-' &&
+                   (w[1] == '-' || std::isalpha(static_cast<unsigned char>(w[1])))) {
             if (a.unknownOption.empty()) a.unknownOption = w;
         } else {
             a.words.push_back(w);
@@ -178,7 +179,8 @@ void printProjectionText(const ClaimProjection& p, double premium, int step, dou
 void printProjectionCsv(const ClaimProjection& p, std::ostream& out) {
     out << "year,1 claim,2 claims,3 claims\n";
     for (int y = 0; y < projectionYears; ++y)
-        out << formatted("%d,%.2f,%.2f,%.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1], p.extraThrough[y][2]);
+        out << formatted("%d,%.2f,%.2f,%.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
+                         p.extraThrough[y][2]);
     out << formatted("corrected,%.2f,%.2f,%.2f\n", p.correctedTotal[0], p.correctedTotal[1], p.correctedTotal[2]);
 }
 
@@ -212,7 +214,10 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         out << toolHelp;
         return statusDone;
     }
-    const char* help = command == "show" ? showHelp : command == "make" ? makeHelp : command == "project" ? projectHelp : nullptr;
+    const char* help = command == "show"      ? showHelp
+                       : command == "make"    ? makeHelp
+                       : command == "project" ? projectHelp
+                                              : nullptr;
     if (help == nullptr) return usageError(err, "unknown command \"" + command + "\"", nullptr);
     Arguments a = argumentsOf(argc, argv, 2);
     if (a.help) {

@@ -43,9 +43,7 @@ KeyCode fromTable(const char* text, const KeyCode (&table)[12], KeyCode keep) {
     return n >= 1 && n <= 12 ? table[n - 1] : keep;
 }
 
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
+bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 }  // namespace
 
@@ -78,8 +76,7 @@ KeyCode keyFromName(const char* name) {
     if (startsWith(copy, "F") && n > 1) result = fromTable(copy + 1, Key::functionKeys, result);
     if (startsWith(copy, "ALT-F") && n > 5) result = fromTable(copy + 5, Key::altFunctionKeys, result);
     // "ALT-F" alone is Alt with the letter F.
-    if (startsWith(copy, "ALT-") && n == 5 && copy[4] >= 'A' && copy[4] <= 'Z')
-        result = Key::altLetters[copy[4] - 'A'];
+    if (startsWith(copy, "ALT-") && n == 5 && copy[4] >= 'A' && copy[4] <= 'Z') result = Key::altLetters[copy[4] - 'A'];
     if (startsWith(copy, "SHIFT-F") && n > 7) result = fromTable(copy + 7, Key::shiftFunctionKeys, result);
     if (startsWith(copy, "CTRL-F") && n > 6) result = fromTable(copy + 6, Key::ctrlFunctionKeys, result);
     return result;

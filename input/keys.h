@@ -137,12 +137,11 @@ constexpr KeyCode AltZ = 0x2C00;
 constexpr KeyCode functionKeys[12] = {F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12};
 constexpr KeyCode altFunctionKeys[12] = {AltF1, AltF2, AltF3, AltF4,  AltF5,  AltF6,
                                          AltF7, AltF8, AltF9, AltF10, AltF11, AltF12};
-constexpr KeyCode shiftFunctionKeys[12] = {ShiftF1, ShiftF2, ShiftF3,  ShiftF4,  ShiftF5,  ShiftF6,
+constexpr KeyCode shiftFunctionKeys[12] = {ShiftF1, ShiftF2, ShiftF3, ShiftF4,  ShiftF5,  ShiftF6,
                                            ShiftF7, ShiftF8, ShiftF9, ShiftF10, ShiftF11, ShiftF12};
 constexpr KeyCode ctrlFunctionKeys[12] = {CtrlF1, CtrlF2, CtrlF3, CtrlF4,  CtrlF5,  CtrlF6,
                                           CtrlF7, CtrlF8, CtrlF9, CtrlF10, CtrlF11, CtrlF12};
-constexpr KeyCode altLetters[26] = {AltA, AltB, AltC, AltD, AltE, AltF, AltG, AltH, AltI,
-                                    AltJ, AltK, AltL, AltM, AltN, AltO, AltP, AltQ, AltR,
-                                    AltS, AltT, AltU, AltV, AltW, AltX, AltY, AltZ};
+constexpr KeyCode altLetters[26] = {AltA, AltB, AltC, AltD, AltE, AltF, AltG, AltH, AltI, AltJ, AltK, AltL, AltM,
+                                    AltN, AltO, AltP, AltQ, AltR, AltS, AltT, AltU, AltV, AltW, AltX, AltY, AltZ};
 
 }  // namespace Key

@@ -4,8 +4,7 @@
 #include <cstring>
 
 CellGrid::CellGrid(int cols, int rows, int colourBits)
-    : cols_(std::clamp(cols, 1, maxConsoleSide)), rows_(std::clamp(rows, 1, maxConsoleSide)),
-      colourBits_(colourBits) {
+    : cols_(std::clamp(cols, 1, maxConsoleSide)), rows_(std::clamp(rows, 1, maxConsoleSide)), colourBits_(colourBits) {
     cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) * 2, 0);
     for (size_t i = 0; i < cells_.size(); i += 2) {
         cells_[i] = ' ';
@@ -98,7 +97,7 @@ namespace {
 // Stands in until a real console is installed: a blank grid with no
 // keyboard (every read is Esc) and a silent host.
 class DetachedConsole : public CellGrid {
-public:
+  public:
     DetachedConsole() : CellGrid(80, 25, 4) {}
     bool keyHit() override { return true; }
     int readChar() override { return 27; }

@@ -21,7 +21,7 @@ struct CursorShape {
 };
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     // Video. Cells are a character byte (code page 437) then an attribute byte.
@@ -61,7 +61,7 @@ constexpr int maxConsoleSide = 32767;
 // the next row, one that passes the last cell of the screen is cut there, and
 // a position outside the grid writes nothing.
 class CellGrid : public Console {
-public:
+  public:
     CellGrid(int cols, int rows, int colourBits);
 
     VideoMode videoMode() override;
@@ -89,11 +89,14 @@ public:
     void setStartCursor(int x, int y);
     void setColourBits(int bits) { colourBits_ = bits; }
 
-protected:
+  protected:
     // First cell index a run from (row, col) may use, or -1 when outside.
     int cellIndex(int row, int col);
     // Called after any change to cells [first, first + count).
-    virtual void cellsChanged(int first, int count) { (void)first; (void)count; }
+    virtual void cellsChanged(int first, int count) {
+        (void)first;
+        (void)count;
+    }
 
     std::vector<uint8_t> cells_;  // rows * cols * 2
     int cols_;
@@ -101,7 +104,7 @@ protected:
     int colourBits_;
     int cursorRow_ = 0;
     int cursorCol_ = 0;
-    CursorShape shape_ {14, 15, 1, true};
+    CursorShape shape_{14, 15, 1, true};
     int startX_ = 1;
     int startY_ = 1;
     // Wide and unsigned, so a session of any length cannot overflow them.

@@ -62,9 +62,7 @@ void setCursorMode(int newMode) {
     if (newMode != mode) {
         CursorShape shape = console().cursorShape();
         switch (newMode) {
-        case 0:
-            shape.visible = false;
-            break;
+        case 0: shape.visible = false; break;
         case 1:
             shape.startLine = shape.endLine - 1;
             shape.visible = true;

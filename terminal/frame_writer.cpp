@@ -30,8 +30,7 @@ bool isPlainAttrSequence(const std::string& s, size_t from) {
 
 }  // namespace
 
-FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
-    : strings_(std::move(strings)), depth_(depth) {}
+FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth) : strings_(std::move(strings)), depth_(depth) {}
 
 void FrameWriter::redrawAll(int termRows, int termCols) {
     termRows_ = std::max(termRows, 0);
@@ -56,8 +55,8 @@ FrameWriter::Pen FrameWriter::penOf(uint8_t attr) const {
     return pen;
 }
 
-std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int cols, int cursorRow,
-                               int cursorCol, CursorStyle style) {
+std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int cols, int cursorRow, int cursorCol,
+                               CursorStyle style) {
     std::string out;
     attrRunEnd_ = std::string::npos;
     int visibleRows = std::min(rows, termRows_);
@@ -88,9 +87,9 @@ std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int 
 std::string FrameWriter::finish() {
     std::string out;
     attrRunEnd_ = std::string::npos;
-    if (!penKnown_ || !(pen_ == Pen {})) {
+    if (!penKnown_ || !(pen_ == Pen{})) {
         appendAttr(out, strings_.attrsOff);
-        pen_ = Pen {};
+        pen_ = Pen{};
         penKnown_ = true;
     }
     return out;
@@ -101,9 +100,10 @@ std::string FrameWriter::finish() {
 void FrameWriter::clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols) {
     mustClear_ = false;
     if (strings_.clearScreen.empty()) return;  // every cell is drawn
-    std::array<int, 256> counts {};
+    std::array<int, 256> counts{};
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < std::min(cols, termCols_); ++c) ++counts[static_cast<size_t>(cellValue(cells, r, c, cols) >> 8)];
+        for (int c = 0; c < std::min(cols, termCols_); ++c)
+            ++counts[static_cast<size_t>(cellValue(cells, r, c, cols) >> 8)];
     }
     uint8_t common = static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
     Pen fill;
@@ -153,7 +153,7 @@ void FrameWriter::setPen(std::string& out, const Pen& want) {
                  (pen_.background >= 0 && want.background < 0);
     if (reset) {
         appendAttr(out, strings_.attrsOff);
-        pen_ = Pen {};
+        pen_ = Pen{};
     }
     if (want.bold && !pen_.bold) appendAttr(out, strings_.boldOn);
     if (want.underline && !pen_.underline) appendAttr(out, strings_.underlineOn);
@@ -252,8 +252,8 @@ void FrameWriter::drawCell(std::string& out, int row, int col, const std::vector
 
 // The cursor's look, and its place when it shows. row is -1 for a cursor
 // outside the terminal, which is then left where it is.
-void FrameWriter::placeCursor(std::string& out, int row, int col, CursorStyle style,
-                              const std::vector<uint8_t>& cells, int cols) {
+void FrameWriter::placeCursor(std::string& out, int row, int col, CursorStyle style, const std::vector<uint8_t>& cells,
+                              int cols) {
     bool changed = !styleKnown_ || style != style_;
     bool wasHidden = !styleKnown_ || style_ == CursorStyle::Hidden;
     style_ = style;

@@ -16,8 +16,8 @@
 // A terminal's control strings, without padding marks. An empty string (or
 // function result) means the terminal lacks that capability.
 struct TerminalStrings {
-    std::string clearScreen;    // blanks the screen, cursor to the top left
-    std::string attrsOff;       // normal attributes and the terminal's own colours
+    std::string clearScreen;  // blanks the screen, cursor to the top left
+    std::string attrsOff;     // normal attributes and the terminal's own colours
     std::string boldOn;
     std::string underlineOn;
     std::string reverseOn;
@@ -38,7 +38,7 @@ struct TerminalStrings {
 };
 
 class FrameWriter {
-public:
+  public:
     FrameWriter(TerminalStrings strings, ColourDepth depth);
 
     // The next frame clears a terminal of this size and draws every cell.
@@ -49,14 +49,14 @@ public:
     // One frame: the grid (rows x cols cells of a code page 437 byte then an
     // attribute byte) and the cursor. Cells past the terminal's size are left
     // out. Empty when the terminal already shows all of it.
-    std::string frame(const std::vector<uint8_t>& cells, int rows, int cols, int cursorRow,
-                      int cursorCol, CursorStyle style);
+    std::string frame(const std::vector<uint8_t>& cells, int rows, int cols, int cursorRow, int cursorCol,
+                      CursorStyle style);
     // Normal attributes again, before the terminal is handed back.
     std::string finish();
     // Whether a cursor style string was ever sent.
     bool styleSent() const { return styleSent_; }
 
-private:
+  private:
     struct Pen {
         int foreground = -1;  // -1: the terminal's own colour
         int background = -1;
@@ -76,8 +76,8 @@ private:
     void drawCell(std::string& out, int row, int col, const std::vector<uint8_t>& cells, int cols);
     int eraseRun(std::string& out, int row, int col, int visibleCols, const std::vector<uint8_t>& cells, int cols);
     bool erasesAs(uint8_t attr) const;
-    void placeCursor(std::string& out, int row, int col, CursorStyle style,
-                     const std::vector<uint8_t>& cells, int cols);
+    void placeCursor(std::string& out, int row, int col, CursorStyle style, const std::vector<uint8_t>& cells,
+                     int cols);
     int& shownAt(int row, int col) { return shown_[static_cast<size_t>(row * termCols_ + col)]; }
 
     TerminalStrings strings_;

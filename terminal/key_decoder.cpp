@@ -101,7 +101,7 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
     if (length == 0) return {Scan::Drop, 1, 0};
     char32_t cp = b & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
-        if (i >= s.size()) return settled ? Step {Scan::Drop, i, 0} : Step {Scan::Wait, 0, 0};
+        if (i >= s.size()) return settled ? Step{Scan::Drop, i, 0} : Step{Scan::Wait, 0, 0};
         auto c = static_cast<unsigned char>(s[i]);
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
@@ -138,7 +138,7 @@ KeyDecoder::Step KeyDecoder::tableStep(std::string_view s, bool* isPrefix) const
 }
 
 KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const {
-    if (s.size() == 1) return settled ? Step {Scan::Key, 1, escKey} : Step {Scan::Wait, 0, 0};
+    if (s.size() == 1) return settled ? Step{Scan::Key, 1, escKey} : Step{Scan::Wait, 0, 0};
 
     // What the terminal's own description says comes first.
     bool prefix = false;
@@ -152,13 +152,13 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const 
         size_t i = 2;
         if (csi && s.size() > 2 && s[2] == '[') {
             // The linux console's F1-F5: Esc [ [ A .. Esc [ [ E.
-            if (s.size() < 4) return settled ? Step {Scan::Drop, s.size(), 0} : Step {Scan::Wait, 0, 0};
+            if (s.size() < 4) return settled ? Step{Scan::Drop, s.size(), 0} : Step{Scan::Wait, 0, 0};
             int key = linuxFunctionKey(s[3]);
             return {key != 0 ? Scan::Key : Scan::Drop, 4, key};
         }
         if (csi && s.size() > 2 && s[2] == 'M') {
             // A mouse report in the old form carries three raw bytes.
-            if (s.size() < 6) return settled ? Step {Scan::Drop, s.size(), 0} : Step {Scan::Wait, 0, 0};
+            if (s.size() < 6) return settled ? Step{Scan::Drop, s.size(), 0} : Step{Scan::Wait, 0, 0};
             return {Scan::Drop, 6, 0};
         }
         while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;

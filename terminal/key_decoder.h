@@ -22,7 +22,7 @@ constexpr int defaultEscDelayMs = 25;
 int escDelayFromSetting(const char* value);
 
 class KeyDecoder {
-public:
+  public:
     explicit KeyDecoder(KeyTable table = {}, int escDelayMs = defaultEscDelayMs);
 
     // Bytes that arrived at nowMs (any clock, as long as it does not go back).
@@ -37,7 +37,7 @@ public:
     // sequence) are settled by the delay; -1 when nothing waits on time.
     int msUntilSettled(long long nowMs) const;
 
-private:
+  private:
     enum class Scan { Key, Drop, Wait };
     struct Step {
         Scan scan;

@@ -7,23 +7,15 @@ namespace {
 constexpr char esc = 0x1B;
 constexpr int enterKey = 13;
 
-
 // The cursor block, in one order for the three tables below.
 enum CursorKey { cHome, cUp, cPgUp, cLeft, cRight, cEnd, cDown, cPgDn, cIns, cDel, cursorKeys };
 
-constexpr int plainCursor[cursorKeys] = {Key::Home, Key::Up,   Key::PgUp,
-                                         Key::Left, Key::Right, Key::End,
-                                         Key::Down, Key::PgDn, Key::Ins,
-                                         Key::Del};
-constexpr int ctrlCursor[cursorKeys] = {Key::CtrlHome, Key::CtrlUp,
-                                        Key::CtrlPgUp, Key::CtrlLeft,
-                                        Key::CtrlRight, Key::CtrlEnd,
-                                        Key::CtrlDown, Key::CtrlPgDn,
-                                        Key::CtrlIns, Key::CtrlDel};
-constexpr int altCursor[cursorKeys] = {Key::AltHome, Key::AltUp,   Key::AltPgUp,
-                                       Key::AltLeft, Key::AltRight, Key::AltEnd,
-                                       Key::AltDown, Key::AltPgDn, Key::AltIns,
-                                       Key::AltDel};
+constexpr int plainCursor[cursorKeys] = {Key::Home, Key::Up,   Key::PgUp, Key::Left, Key::Right,
+                                         Key::End,  Key::Down, Key::PgDn, Key::Ins,  Key::Del};
+constexpr int ctrlCursor[cursorKeys] = {Key::CtrlHome, Key::CtrlUp,   Key::CtrlPgUp, Key::CtrlLeft, Key::CtrlRight,
+                                        Key::CtrlEnd,  Key::CtrlDown, Key::CtrlPgDn, Key::CtrlIns,  Key::CtrlDel};
+constexpr int altCursor[cursorKeys] = {Key::AltHome, Key::AltUp,   Key::AltPgUp, Key::AltLeft, Key::AltRight,
+                                       Key::AltEnd,  Key::AltDown, Key::AltPgDn, Key::AltIns,  Key::AltDel};
 
 // Modifier bits of the xterm-style parameter, which is 1 + these bits.
 constexpr int modShift = 1;
@@ -181,29 +173,51 @@ KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>&
     // Plain keys first: when two capabilities send the same bytes, the
     // first one listed decides.
     static constexpr Named named[] = {
-        {"kcuu1", Key::Up},      {"kcud1", Key::Down},
-        {"kcub1", Key::Left},    {"kcuf1", Key::Right},
-        {"khome", Key::Home},    {"kend", Key::End},
-        {"kpp", Key::PgUp},      {"knp", Key::PgDn},
-        {"kich1", Key::Ins},     {"kdch1", Key::Del},
-        {"kcbt", Key::ShiftTab}, {"kent", enterKey},
+        {"kcuu1", Key::Up},
+        {"kcud1", Key::Down},
+        {"kcub1", Key::Left},
+        {"kcuf1", Key::Right},
+        {"khome", Key::Home},
+        {"kend", Key::End},
+        {"kpp", Key::PgUp},
+        {"knp", Key::PgDn},
+        {"kich1", Key::Ins},
+        {"kdch1", Key::Del},
+        {"kcbt", Key::ShiftTab},
+        {"kent", enterKey},
         // Shift with the cursor block is the plain key.
-        {"kri", Key::Up},        {"kind", Key::Down},
-        {"kUP", Key::Up},        {"kDN", Key::Down},
-        {"kLFT", Key::Left},     {"kRIT", Key::Right},
-        {"kHOM", Key::Home},     {"kEND", Key::End},
-        {"kPRV", Key::PgUp},     {"kNXT", Key::PgDn},
-        {"kIC", Key::Ins},       {"kDC", Key::Del},
-        {"kUP3", Key::AltUp},    {"kDN3", Key::AltDown},
-        {"kLFT3", Key::AltLeft}, {"kRIT3", Key::AltRight},
-        {"kHOM3", Key::AltHome}, {"kEND3", Key::AltEnd},
-        {"kPRV3", Key::AltPgUp}, {"kNXT3", Key::AltPgDn},
-        {"kIC3", Key::AltIns},   {"kDC3", Key::AltDel},
-        {"kUP5", Key::CtrlUp},   {"kDN5", Key::CtrlDown},
-        {"kLFT5", Key::CtrlLeft}, {"kRIT5", Key::CtrlRight},
-        {"kHOM5", Key::CtrlHome}, {"kEND5", Key::CtrlEnd},
-        {"kPRV5", Key::CtrlPgUp}, {"kNXT5", Key::CtrlPgDn},
-        {"kIC5", Key::CtrlIns},  {"kDC5", Key::CtrlDel},
+        {"kri", Key::Up},
+        {"kind", Key::Down},
+        {"kUP", Key::Up},
+        {"kDN", Key::Down},
+        {"kLFT", Key::Left},
+        {"kRIT", Key::Right},
+        {"kHOM", Key::Home},
+        {"kEND", Key::End},
+        {"kPRV", Key::PgUp},
+        {"kNXT", Key::PgDn},
+        {"kIC", Key::Ins},
+        {"kDC", Key::Del},
+        {"kUP3", Key::AltUp},
+        {"kDN3", Key::AltDown},
+        {"kLFT3", Key::AltLeft},
+        {"kRIT3", Key::AltRight},
+        {"kHOM3", Key::AltHome},
+        {"kEND3", Key::AltEnd},
+        {"kPRV3", Key::AltPgUp},
+        {"kNXT3", Key::AltPgDn},
+        {"kIC3", Key::AltIns},
+        {"kDC3", Key::AltDel},
+        {"kUP5", Key::CtrlUp},
+        {"kDN5", Key::CtrlDown},
+        {"kLFT5", Key::CtrlLeft},
+        {"kRIT5", Key::CtrlRight},
+        {"kHOM5", Key::CtrlHome},
+        {"kEND5", Key::CtrlEnd},
+        {"kPRV5", Key::CtrlPgUp},
+        {"kNXT5", Key::CtrlPgDn},
+        {"kIC5", Key::CtrlIns},
+        {"kDC5", Key::CtrlDel},
     };
     KeyTable table;
     auto add = [&](const char* name, int key) {
@@ -232,4 +246,3 @@ KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>&
     }
     return table;
 }
-

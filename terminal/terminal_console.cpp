@@ -85,13 +85,13 @@ void writeTerminal(const std::string& bytes) {
 // Milliseconds until the local time of day reaches its next whole second,
 // plus a little, so a clock redrawn on waking shows the new second.
 int msToNextSecond() {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return 1000 - static_cast<int>(ts.tv_nsec / 1000000) + 2;
 }
 
 void takeWindowSize() {
-    winsize ws {};
+    winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         resizeterm(ws.ws_row, ws.ws_col);
     }
@@ -136,7 +136,7 @@ TerminalStrings terminalStrings() {
 }
 
 class TerminalConsole : public CellGrid {
-public:
+  public:
     TerminalConsole(int cols, int rows, int colourBits)
         : CellGrid(cols, rows, colourBits), writer_(terminalStrings(), depth) {
         // The set-up left the cursor hidden.
@@ -184,10 +184,10 @@ public:
         // The same clock the sleep counts to the next second by: time() may
         // read a coarser one that still gives the old second just after the
         // wake-up, which would leave the clock a whole second behind.
-        timespec ts {};
+        timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
         time_t now = ts.tv_sec;
-        tm local {};
+        tm local{};
         if (localtime_r(&now, &local) == nullptr || std::strftime(out, 9, "%H:%M:%S", &local) != 8) {
             std::memcpy(out, "00:00:00", 9);
         }
@@ -197,8 +197,7 @@ public:
     void flush() {
         CursorStyle style = cursorStyleOf(shape_);
         bool cursorChanged = !cursorKnown_ || style != shownStyle_ ||
-                             (style != CursorStyle::Hidden &&
-                              (cursorRow_ != shownRow_ || cursorCol_ != shownCol_));
+                             (style != CursorStyle::Hidden && (cursorRow_ != shownRow_ || cursorCol_ != shownCol_));
         if (!anyDirty_ && !cursorChanged) return;
         if (repaint_) writer_.redrawAll(LINES, COLS);
         repaint_ = false;
@@ -217,13 +216,13 @@ public:
     // Normal attributes again, so none is left over for the user's screen.
     void finish() { writeTerminal(writer_.finish()); }
 
-protected:
+  protected:
     void cellsChanged(int first, int count) override {
         (void)first;
         if (count > 0) anyDirty_ = true;
     }
 
-private:
+  private:
     void serviceResize() {
         if (!takeResizeSignal()) return;
         takeWindowSize();

@@ -35,7 +35,7 @@ void leave() {
 // Reads what standard input holds now; never blocks.
 void readBytes() {
     for (;;) {
-        pollfd p {STDIN_FILENO, POLLIN, 0};
+        pollfd p{STDIN_FILENO, POLLIN, 0};
         int r = poll(&p, 1, 0);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return;
@@ -80,7 +80,7 @@ void takeIn() {
 }  // namespace
 
 long long monotonicMs() {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }

@@ -31,18 +31,14 @@ void pairColours(int pair, ColourDepth depth, int* foreground, int* background) 
     *foreground = (pair % n) ^ 7;
 }
 
-int ansiFromCga(int cga) {
-    return (cga & 0x0A) | ((cga & 1) << 2) | ((cga & 4) >> 2);
-}
+int ansiFromCga(int cga) { return (cga & 0x0A) | ((cga & 1) << 2) | ((cga & 4) >> 2); }
 
 CellLook cellLook(int attr, ColourDepth depth) {
-    CellLook look {0, false, false, false, false};
+    CellLook look{0, false, false, false, false};
     int fg = attr & 0x0F;
     int bg = (attr >> 4) & 0x0F;
     switch (depth) {
-    case ColourDepth::Sixteen:
-        look.pair = pairOf(ansiFromCga(fg), ansiFromCga(bg), depth);
-        break;
+    case ColourDepth::Sixteen: look.pair = pairOf(ansiFromCga(fg), ansiFromCga(bg), depth); break;
     case ColourDepth::Eight:
         look.pair = pairOf(ansiFromCga(fg & 7), ansiFromCga(bg & 7), depth);
         look.bold = (fg & 8) != 0;

@@ -35,7 +35,7 @@ std::vector<uint8_t> cellsOf(ScriptedConsole& c) {
 // 0x06) and a camera on every
 // key read.
 class Boxes : public ::testing::Test {
-protected:
+  protected:
     void start(int cols = 80, int rows = 25) {
         shots.clear();
         c = &freshConsole(cols, rows);
@@ -49,8 +49,8 @@ protected:
             auto grid = std::make_unique<ScriptedConsole>(c->cols(), c->rows());
             std::vector<uint8_t> cells = cellsOf(*c);
             grid->writeCells(cells.data(), static_cast<int>(cells.size()), 0, 0);
-            shots.push_back({std::move(grid), c->cursorRow(), c->cursorCol(), c->cursorShape().visible,
-                             buttonBarActive()});
+            shots.push_back(
+                {std::move(grid), c->cursorRow(), c->cursorCol(), c->cursorShape().visible, buttonBarActive()});
         });
     }
     void SetUp() override { start(); }
@@ -274,10 +274,8 @@ TEST_F(Boxes, ListBoxGeometryAndChoice) {
         KeyCode result;
         int sel;
     } cases[] = {
-        {{Key::Esc}, Key::Esc, 0},
-        {{Key::Up, Key::Enter}, Key::Enter, 4},
-        {{'d'}, Key::Tab, 3},
-        {{Key::Down, Key::Right}, Key::Right, 1},
+        {{Key::Esc}, Key::Esc, 0}, {{Key::Up, Key::Enter}, Key::Enter, 4},
+        {{'d'}, Key::Tab, 3},      {{Key::Down, Key::Right}, Key::Right, 1},
         {{}, Key::Esc, 0},
     };
     for (const auto& t : cases) {
@@ -322,8 +320,13 @@ TEST_F(Boxes, NoticeBoxIsInHelpColoursWhateverTheState) {
         std::vector<int> keys;
         int result;
     } cases[] = {
-        {0, {Key::Enter}, 0}, {1, {Key::Tab}, 0}, {2, {'e'}, 0}, {0, {'E'}, 0},
-        {1, {Key::Left, Key::Right, Key::Enter}, 0}, {0, {Key::Esc}, -1}, {2, {}, -1},
+        {0, {Key::Enter}, 0},
+        {1, {Key::Tab}, 0},
+        {2, {'e'}, 0},
+        {0, {'E'}, 0},
+        {1, {Key::Left, Key::Right, Key::Enter}, 0},
+        {0, {Key::Esc}, -1},
+        {2, {}, -1},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.state);
@@ -353,8 +356,8 @@ TEST_F(Boxes, BoxesTooBigForTheScreenStayInsideItAndEnd) {
     std::string wide(300, 'w');
     std::string tall;
     for (int i = 0; i < 60; ++i) tall += "regel\n";
-    const char* const many[] = {"Een", "Twee", "Drie", "Vier", "Vijf", "Zes", "Zeven", "Acht", "Negen",
-                                "Tien", "Elf", "Twaalf", nullptr};
+    const char* const many[] = {"Een",  "Twee",  "Drie", "Vier", "Vijf",   "Zes",  "Zeven",
+                                "Acht", "Negen", "Tien", "Elf",  "Twaalf", nullptr};
     for (int cols : {80, 40}) {
         SCOPED_TRACE(cols);
         for (const std::string& text : {wide, tall, std::string("kort")}) {

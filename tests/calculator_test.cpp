@@ -119,8 +119,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     auto dashes = [&](int n) { return line("─").substr(0, static_cast<size_t>(n) * 3); };
     EXPECT_EQ(slice(s, 4, 10, 61), "┌" + line("─") + "┐");
     EXPECT_EQ(slice(s, 5, 10, 61), "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │");
-    EXPECT_EQ(slice(s, 6, 10, 61),
-              "│ " + dashes(27) + " " + dashes(9) + " " + dashes(9) + " " + dashes(9) + " │");
+    EXPECT_EQ(slice(s, 6, 10, 61), "│ " + dashes(27) + " " + dashes(9) + " " + dashes(9) + " " + dashes(9) + " │");
     EXPECT_EQ(slice(s, 7, 10, 61), "│ t/m   1e jaar                  200.00    300.00    400.00 │");
     EXPECT_EQ(slice(s, 8, 10, 61), "│ t/m   2e jaar                  300.00    500.00    700.00 │");
     EXPECT_EQ(slice(s, 9, 10, 61), "│ t/m   3e jaar                  300.00    600.00    900.00 │");
@@ -204,9 +203,8 @@ TEST(MainForm, DiscountSharesItsColumnsWithThePercentSign) {
     struct Case {
         const char* step;
         const char* shown;  // columns 32..37
-    } cases[] = {{"1", "35.00%"}, {"2", "100.0%"}, {"3", "-25.0%"}, {"4", " 5.50%"},
-                 {"5", "1e+05%"}, {"6", "  nan%"}, {"0", " 0.00%"}, {"99", " 0.00%"},
-                 {"-9", " 0.00%"}, {"x", " 0.00%"}};
+    } cases[] = {{"1", "35.00%"}, {"2", "100.0%"}, {"3", "-25.0%"},  {"4", " 5.50%"},  {"5", "1e+05%"},
+                 {"6", "  nan%"}, {"0", " 0.00%"}, {"99", " 0.00%"}, {"-9", " 0.00%"}, {"x", " 0.00%"}};
     for (const Case& c : cases) {
         Result r = run({"1000", Key::Tab, Key::CtrlDel, c.step, Key::Tab, snap}, ladder);
         ASSERT_EQ(r.snaps.size(), 1u);

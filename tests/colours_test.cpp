@@ -15,12 +15,16 @@ namespace {
 void openWith(int colourBits, const char* value) {
     std::optional<std::string> old;
     if (const char* v = std::getenv("SCHERM")) old = v;
-    if (value != nullptr) setenv("SCHERM", value, 1);
-    else unsetenv("SCHERM");
+    if (value != nullptr)
+        setenv("SCHERM", value, 1);
+    else
+        unsetenv("SCHERM");
     freshConsole(80, 25, colourBits);
     screenOpen();
-    if (old) setenv("SCHERM", old->c_str(), 1);
-    else unsetenv("SCHERM");
+    if (old)
+        setenv("SCHERM", old->c_str(), 1);
+    else
+        unsetenv("SCHERM");
 }
 
 // Brings the display state to s (0 base, 1 popup, 2 help) from state 0.
@@ -63,11 +67,8 @@ TEST(Colours, EveryRoleAnswersForTheSchemeAndTheDisplayState) {
         int credit;  // attrCredit follows the monochrome flag alone
     };
     const Display displays[] = {
-        {colour, 4, nullptr, 0x13},
-        {colour, 1, "C", 0x13},
-        {mono, 1, nullptr, 0x07},
-        {mono, 4, "M", 0x07},
-        {plain, 4, "L", 0x13},  // plain flag set, monochrome flag clear
+        {colour, 4, nullptr, 0x13}, {colour, 1, "C", 0x13}, {mono, 1, nullptr, 0x07},
+        {mono, 4, "M", 0x07},       {plain, 4, "L", 0x13},  // plain flag set, monochrome flag clear
         {plain, 2, "L", 0x07},
     };
     for (const Display& d : displays) {
@@ -77,8 +78,8 @@ TEST(Colours, EveryRoleAnswersForTheSchemeAndTheDisplayState) {
             ASSERT_EQ(displayState(), s);
             for (const Role& r : roles) {
                 int want = d.scheme == colour ? r.colour[s] : d.scheme == mono ? r.mono[s] : r.plain;
-                EXPECT_EQ(r.role(), want) << r.name << " scheme " << d.scheme << " bits " << d.colourBits
-                                          << " state " << s;
+                EXPECT_EQ(r.role(), want)
+                    << r.name << " scheme " << d.scheme << " bits " << d.colourBits << " state " << s;
             }
             EXPECT_EQ(attrCredit(), d.credit) << "scheme " << d.scheme << " bits " << d.colourBits << " state " << s;
             screenClose();
@@ -94,12 +95,10 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
         const char* want;
     };
     const Case cases[] = {
-        {"ppqq", "1010"},  // a popup inside a popup is drawn in base colours
-        {"phx", "121"},
-        {"hhx", "222"},    // the second entry overwrote the one saved slot
-        {"hpqx", "2220"},  // popups change nothing while help is shown
-        {"phpqxq", "122210"},
-        {"x", "0"},        // nothing saved yet: back to base
+        {"ppqq", "1010"},                      // a popup inside a popup is drawn in base colours
+        {"phx", "121"},       {"hhx", "222"},  // the second entry overwrote the one saved slot
+        {"hpqx", "2220"},                      // popups change nothing while help is shown
+        {"phpqxq", "122210"}, {"x", "0"},      // nothing saved yet: back to base
     };
     for (const Case& k : cases) {
         freshConsole();

@@ -13,17 +13,19 @@
 namespace {
 
 class SchermSetting {
-public:
+  public:
     explicit SchermSetting(const std::string& value) {
         if (const char* old = std::getenv("SCHERM")) old_ = old, had_ = true;
         setenv("SCHERM", value.c_str(), 1);
     }
     ~SchermSetting() {
-        if (had_) setenv("SCHERM", old_.c_str(), 1);
-        else unsetenv("SCHERM");
+        if (had_)
+            setenv("SCHERM", old_.c_str(), 1);
+        else
+            unsetenv("SCHERM");
     }
 
-private:
+  private:
     std::string old_;
     bool had_ = false;
 };
@@ -31,10 +33,30 @@ private:
 }  // namespace
 
 TEST(OddSetting, EveryShortSchermPatternRunsAndRestoresTheScreen) {
-    const std::vector<std::string> values = {
-        "", "c", "M", "L", "x", "-", "C,", "C,2", "C,25", "C,25,", "C,25,8", "C,25,80", "c 43 80",
-        "M,-5,-9", "L,-1", "C,ab,cd", "C,2x,8y", "C,99,99", "C,99", "C,00,00", "C,,,,,,", "L,99,-9",
-        "\xFF\xFF\xFF\xFF\xFF\xFF\xFF", std::string(1000, '9')};
+    const std::vector<std::string> values = {"",
+                                             "c",
+                                             "M",
+                                             "L",
+                                             "x",
+                                             "-",
+                                             "C,",
+                                             "C,2",
+                                             "C,25",
+                                             "C,25,",
+                                             "C,25,8",
+                                             "C,25,80",
+                                             "c 43 80",
+                                             "M,-5,-9",
+                                             "L,-1",
+                                             "C,ab,cd",
+                                             "C,2x,8y",
+                                             "C,99,99",
+                                             "C,99",
+                                             "C,00,00",
+                                             "C,,,,,,",
+                                             "L,99,-9",
+                                             "\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+                                             std::string(1000, '9')};
     for (const std::string& value : values) {
         SCOPED_TRACE("SCHERM=" + value);
         TempFolder folder;

@@ -10,9 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -116,7 +116,9 @@ TEST(SaveFailure, FullDiskKeepsTheOldFileAndLeavesNoTemporary) {
     // a full disk does.
     Outcome o = runChangingTheLadderInChild([] {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim {100, 100};
+        struct rlimit lim {
+            100, 100
+        };
         setrlimit(RLIMIT_FSIZE, &lim);
     });
     EXPECT_EQ(o.status, 1);
@@ -155,6 +157,6 @@ TEST(SaveFailure, MegabyteFileKeepsEverythingPastTheEditedSteps) {
     EXPECT_EQ(o.status, 0) << o.error;
     Bytes now = readBytes("domrek.tab");
     ASSERT_EQ(now.size(), old.size());
-    EXPECT_FALSE(std::equal(now.begin(), now.begin() + 4, old.begin()));  // step 1's discount changed
+    EXPECT_FALSE(std::equal(now.begin(), now.begin() + 4, old.begin()));   // step 1's discount changed
     EXPECT_TRUE(std::equal(now.begin() + 4, now.end(), old.begin() + 4));  // nothing else did
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr int fieldRow = 3;
 constexpr int fieldCol = 10;
 constexpr int fieldAttr = 0x70;
-const std::pair<int, int> tone {1500, 120};
+const std::pair<int, int> tone{1500, 120};
 
 // One editField call on a fresh console: the buffer starts as `initial`
 // and the keys are fed in order (the keyboard goes away after them).
@@ -98,7 +98,7 @@ TEST(EditField, InsertIntoFullFieldRefusedUntilBackspaceOrDelMakesRoom) {
     Edit e("abcde");
     // Refused at 0 and in the middle: nothing changes, one tone each.
     e.keys({Key::Ins}).text("x").keys({Key::Right, Key::Right}).text("y");
-    e.keys({Key::Del}).text("y");              // "abde " then "abyde"
+    e.keys({Key::Del}).text("y");                  // "abde " then "abyde"
     e.keys({Key::End, Key::Backspace}).text("z");  // "abye " then "abyze"
     e.keys({Key::Enter}).run(5);
     EXPECT_EQ(e.content(), "abyze");
@@ -117,7 +117,7 @@ TEST(EditField, DeletingKeys) {
     const Case cases[] = {
         {"abcd", {Key::Right, Key::Del}, "acd  ", 1, 0},
         {"abcd", {Key::Right, Key::Right, Key::CtrlDel}, "ab   ", 2, 0},
-        {"abcd", {Key::Backspace}, "abcd ", 0, 1},  // at the first cell
+        {"abcd", {Key::Backspace}, "abcd ", 0, 1},       // at the first cell
         {"abcde", {Key::End, Key::Del}, "abcd ", 4, 0},  // the full field's last cell
     };
     for (const Case& c : cases) {
@@ -183,8 +183,8 @@ TEST(EditField, CursorMoves) {
 }
 
 TEST(EditField, EndingKeysAreReturnedUnchanged) {
-    std::vector<int> enders {Key::Enter, Key::Tab, Key::Esc, Key::Up, Key::Down, Key::PgUp, Key::PgDn,
-                             Key::ShiftTab, Key::F11, -1, -256, 0x7100 /* Alt-F10 */};
+    std::vector<int> enders{Key::Enter, Key::Tab,      Key::Esc, Key::Up, Key::Down, Key::PgUp,
+                            Key::PgDn,  Key::ShiftTab, Key::F11, -1,      -256,      0x7100 /* Alt-F10 */};
     for (int f = 0; f < 10; ++f) enders.push_back(Key::functionKeys[f]);
     for (int ctrl = 1; ctrl < 0x20; ++ctrl)
         if (ctrl != Key::Backspace) enders.push_back(ctrl);
@@ -241,8 +241,8 @@ TEST(EditField, InsertModeAndCursorShapeCarryIntoNextField) {
 
 TEST(EditField, OneToneForEachRefusedKey) {
     Edit e("ab");
-    e.keys({Key::Left, Key::Backspace, Key::End, Key::Ins, Key::Home, Key::AltLeft, Key::AltRight,
-            Key::Ins, Key::Right, Key::Right, Key::Right});
+    e.keys({Key::Left, Key::Backspace, Key::End, Key::Ins, Key::Home, Key::AltLeft, Key::AltRight, Key::Ins, Key::Right,
+            Key::Right, Key::Right});
     e.text("cde");
     e.keys({Key::Del, Key::Enter}).run(3);
     // Left and Backspace at 0, Right at the last cell, d and e past the end, Del right of it.

@@ -52,8 +52,7 @@ struct Grid {
     }
 };
 
-std::string frameOf(FrameWriter& w, const Grid& g, CursorStyle style = CursorStyle::Hidden, int row = 0,
-                    int col = 0) {
+std::string frameOf(FrameWriter& w, const Grid& g, CursorStyle style = CursorStyle::Hidden, int row = 0, int col = 0) {
     return w.frame(g.cells, g.rows, g.cols, row, col, style);
 }
 

@@ -87,18 +87,39 @@ std::vector<Sent> xtermStyleKeys() {
     for (int i = 0; i < 26; ++i) {
         keys.push_back({std::string("\x1b") + static_cast<char>('a' + i), Key::altLetters[i]});
     }
-    keys.push_back({"\x1b" "A", Key::AltA});  // Alt with Shift
+    keys.push_back(
+        {"\x1b"
+         "A",
+         Key::AltA});  // Alt with Shift
     const std::vector<Sent> others = {
-        {"\x1b[A", Key::Up},       {"\x1b[B", Key::Down},     {"\x1b[C", Key::Right},
-        {"\x1b[D", Key::Left},     {"\x1bOA", Key::Up},       {"\x1bOB", Key::Down},
-        {"\x1bOC", Key::Right},    {"\x1bOD", Key::Left},     {"\x1b[H", Key::Home},
-        {"\x1bOH", Key::Home},     {"\x1b[1~", Key::Home},    {"\x1b[F", Key::End},
-        {"\x1bOF", Key::End},      {"\x1b[4~", Key::End},     {"\x1b[5~", Key::PgUp},
-        {"\x1b[6~", Key::PgDn},    {"\x1b[2~", Key::Ins},     {"\x1b[3~", Key::Del},
-        {"\x1b[3;5~", Key::CtrlDel}, {"\x1b[1;3D", Key::AltLeft}, {"\x1b[1;3C", Key::AltRight},
-        {"\x1b[Z", Key::ShiftTab}, {"\x1b[1;2D", Key::Left},  {"\x1b[3;2~", Key::Del},
+        {"\x1b[A", Key::Up},
+        {"\x1b[B", Key::Down},
+        {"\x1b[C", Key::Right},
+        {"\x1b[D", Key::Left},
+        {"\x1bOA", Key::Up},
+        {"\x1bOB", Key::Down},
+        {"\x1bOC", Key::Right},
+        {"\x1bOD", Key::Left},
+        {"\x1b[H", Key::Home},
+        {"\x1bOH", Key::Home},
+        {"\x1b[1~", Key::Home},
+        {"\x1b[F", Key::End},
+        {"\x1bOF", Key::End},
+        {"\x1b[4~", Key::End},
+        {"\x1b[5~", Key::PgUp},
+        {"\x1b[6~", Key::PgDn},
+        {"\x1b[2~", Key::Ins},
+        {"\x1b[3~", Key::Del},
+        {"\x1b[3;5~", Key::CtrlDel},
+        {"\x1b[1;3D", Key::AltLeft},
+        {"\x1b[1;3C", Key::AltRight},
+        {"\x1b[Z", Key::ShiftTab},
+        {"\x1b[1;2D", Key::Left},
+        {"\x1b[3;2~", Key::Del},
         // Esc in front of a key's sequence is Alt with it.
-        {"\x1b\x1b[D", Key::AltLeft}, {"\x1b\x1b[C", Key::AltRight}, {"\x1b\x1bOP", Key::AltF1},
+        {"\x1b\x1b[D", Key::AltLeft},
+        {"\x1b\x1b[C", Key::AltRight},
+        {"\x1b\x1bOP", Key::AltF1},
     };
     keys.insert(keys.end(), others.begin(), others.end());
     return keys;
@@ -107,14 +128,12 @@ std::vector<Sent> xtermStyleKeys() {
 // What the linux console sends.
 std::vector<Sent> linuxConsoleKeys() {
     std::vector<Sent> keys = {
-        {"\x1b[[A", Key::F1},    {"\x1b[[B", Key::F2},      {"\x1b[[C", Key::F3},
-        {"\x1b[[D", Key::F4},    {"\x1b[[E", Key::F5},      {"\x1b[17~", Key::F6},
-        {"\x1b[21~", Key::F10},  {"\x1b[23~", Key::F11},    {"\x1b[24~", Key::F12},
-        {"\x1b[25~", Key::ShiftF1}, {"\x1b[26~", Key::ShiftF2}, {"\x1b[34~", Key::ShiftF8},
-        {"\x1b[A", Key::Up},     {"\x1b[D", Key::Left},     {"\x1b[1~", Key::Home},
-        {"\x1b[4~", Key::End},   {"\x1b[2~", Key::Ins},     {"\x1b[3~", Key::Del},
-        {"\x1b[5~", Key::PgUp},  {"\x1b[6~", Key::PgDn},    {"\x1b\t", Key::ShiftTab},
-        {"\x1bq", Key::AltQ},
+        {"\x1b[[A", Key::F1},      {"\x1b[[B", Key::F2},       {"\x1b[[C", Key::F3},       {"\x1b[[D", Key::F4},
+        {"\x1b[[E", Key::F5},      {"\x1b[17~", Key::F6},      {"\x1b[21~", Key::F10},     {"\x1b[23~", Key::F11},
+        {"\x1b[24~", Key::F12},    {"\x1b[25~", Key::ShiftF1}, {"\x1b[26~", Key::ShiftF2}, {"\x1b[34~", Key::ShiftF8},
+        {"\x1b[A", Key::Up},       {"\x1b[D", Key::Left},      {"\x1b[1~", Key::Home},     {"\x1b[4~", Key::End},
+        {"\x1b[2~", Key::Ins},     {"\x1b[3~", Key::Del},      {"\x1b[5~", Key::PgUp},     {"\x1b[6~", Key::PgDn},
+        {"\x1b\t", Key::ShiftTab}, {"\x1bq", Key::AltQ},
     };
     return keys;
 }
@@ -125,9 +144,8 @@ struct Terminal {
 };
 
 const Terminal terminals[] = {
-    {"xterm-256color", xtermStyleKeys}, {"tmux-256color", xtermStyleKeys},
-    {"screen-256color", xtermStyleKeys}, {"xterm", xtermStyleKeys},
-    {"linux", linuxConsoleKeys},
+    {"xterm-256color", xtermStyleKeys}, {"tmux-256color", xtermStyleKeys}, {"screen-256color", xtermStyleKeys},
+    {"xterm", xtermStyleKeys},          {"linux", linuxConsoleKeys},
 };
 
 TEST(KeyDecoder, EveryKeyOfEachTerminalType) {
@@ -157,10 +175,9 @@ TEST(KeyDecoder, XtermStyleSequencesNeedNoTable) {
 TEST(KeyDecoder, CapabilitiesAreTakenByName) {
     // A made-up terminal whose keys send sequences nobody else uses.
     const std::map<std::string, const char*> caps = {
-        {"kLFT3", "\x1b[91~"}, {"kRIT3", "\x1b[92~"}, {"kDC5", "\x1b[93~"},
-        {"kf13", "\x1b[94~"},  {"kf25", "\x1b[95~"},  {"kf49", "\x1b[96~"},
-        {"kf60", "\x1b[97~"},  {"kcbt", "\x1b\t"},    {"khome", "\x1b[98~"},
-        {"kbs", "\x7f"},  // single bytes are no sequences
+        {"kLFT3", "\x1b[91~"}, {"kRIT3", "\x1b[92~"}, {"kDC5", "\x1b[93~"}, {"kf13", "\x1b[94~"},
+        {"kf25", "\x1b[95~"},  {"kf49", "\x1b[96~"},  {"kf60", "\x1b[97~"}, {"kcbt", "\x1b\t"},
+        {"khome", "\x1b[98~"}, {"kbs", "\x7f"},  // single bytes are no sequences
     };
     KeyTable table = keyTableFromCapabilities([&](const char* name) -> const char* {
         auto it = caps.find(name);
@@ -181,9 +198,18 @@ TEST(KeyDecoder, CapabilitiesAreTakenByName) {
 
 TEST(KeyDecoder, SingleBytes) {
     const std::vector<Sent> cases = {
-        {"\r", Key::Enter}, {"\n", Key::Enter}, {"\t", Key::Tab},      {"\x7f", Key::Backspace},
-        {"\b", Key::Backspace}, {"\x01", Key::CtrlA}, {"\x02", Key::CtrlB}, {"\x03", 3},
-        {"\x1a", 26},       {"a", 'a'},         {"Z", 'Z'},            {" ", ' '},
+        {"\r", Key::Enter},
+        {"\n", Key::Enter},
+        {"\t", Key::Tab},
+        {"\x7f", Key::Backspace},
+        {"\b", Key::Backspace},
+        {"\x01", Key::CtrlA},
+        {"\x02", Key::CtrlB},
+        {"\x03", 3},
+        {"\x1a", 26},
+        {"a", 'a'},
+        {"Z", 'Z'},
+        {" ", ' '},
         {"~", '~'},
     };
     for (const Sent& s : cases) EXPECT_EQ(decode(s.bytes), std::vector<KeyCode>{s.key}) << shown(s.bytes);
@@ -193,13 +219,13 @@ TEST(KeyDecoder, SingleBytes) {
 
 TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
     const std::vector<Sent> typed = {
-        {"\xc3\xa9", 0x82},     // é
-        {"\xc3\x9f", 0xE1},     // ß
-        {"\xc3\xab", 0x89},     // ë
-        {"\xc2\xbd", 0xAB},     // ½
-        {"\xc2\xa0", 0xFF},     // no-break space
-        {"\xe2\x96\x91", 0xB0}, // light shade
-        {"\xe2\x8c\x82", 0x7F}, // house
+        {"\xc3\xa9", 0x82},      // é
+        {"\xc3\x9f", 0xE1},      // ß
+        {"\xc3\xab", 0x89},      // ë
+        {"\xc2\xbd", 0xAB},      // ½
+        {"\xc2\xa0", 0xFF},      // no-break space
+        {"\xe2\x96\x91", 0xB0},  // light shade
+        {"\xe2\x8c\x82", 0x7F},  // house
     };
     for (const Sent& s : typed) EXPECT_EQ(decode(s.bytes), std::vector<KeyCode>{s.key}) << shown(s.bytes);
 
@@ -210,34 +236,44 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
         "\xc0\xaf",          // overlong
         "\xed\xa0\x80",      // surrogate
         "\xf4\x90\x80\x80",  // past U+10FFFF
-        "\xff", "\x80", "\xc3",
+        "\xff",
+        "\x80",
+        "\xc3",
     };
     for (const char* d : dropped) EXPECT_TRUE(decode(d).empty()) << shown(d);
     // A broken character does not take the byte that broke it.
-    EXPECT_EQ(decode("\xc3" "a"), std::vector<KeyCode>{'a'});
-    EXPECT_EQ(decode("\xe2\x82" "b\xc3\xa9"), (std::vector<KeyCode>{'b', 0x82}));
+    EXPECT_EQ(decode("\xc3"
+                     "a"),
+              std::vector<KeyCode>{'a'});
+    EXPECT_EQ(decode("\xe2\x82"
+                     "b\xc3\xa9"),
+              (std::vector<KeyCode>{'b', 0x82}));
 }
 
 TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
     const std::vector<std::pair<std::string, std::vector<KeyCode>>> cases = {
-        {"\x1b[99~x", {'x'}},           // no such key
-        {"\x1b[1;9A", {}},              // Meta: no PC key
-        {"\x1b[1;6P", {}},              // Ctrl+Shift F1
-        {"\x1b[<0;12;5M", {}},          // a mouse report
-        {"\x1b[?1;2c", {}},             // a device answer
-        {"\x1b[M !!y", {'y'}},          // an old-style mouse report and its three bytes
-        {"\x1b[2 q", {}},               // intermediates
-        {"\x1b[E", {}},                 // keypad 5
-        {"\x1b[1;5", {}},               // cut off
-        {"\x1b[1;\x1b[A", {Key::Up}},   // cut off by the next sequence
-        {"\x1b[1\x03", {3}},            // cut off by a control byte
+        {"\x1b[99~x", {'x'}},                            // no such key
+        {"\x1b[1;9A", {}},                               // Meta: no PC key
+        {"\x1b[1;6P", {}},                               // Ctrl+Shift F1
+        {"\x1b[<0;12;5M", {}},                           // a mouse report
+        {"\x1b[?1;2c", {}},                              // a device answer
+        {"\x1b[M !!y", {'y'}},                           // an old-style mouse report and its three bytes
+        {"\x1b[2 q", {}},                                // intermediates
+        {"\x1b[E", {}},                                  // keypad 5
+        {"\x1b[1;5", {}},                                // cut off
+        {"\x1b[1;\x1b[A", {Key::Up}},                    // cut off by the next sequence
+        {"\x1b[1\x03", {3}},                             // cut off by a control byte
         {"\x1b[" + std::string(40, '1') + "~z", {'z'}},  // far too long
-        {"\x1b\x7f", {}},               // Alt-Backspace has no code
-        {"\x1b" "1", {}},
+        {"\x1b\x7f", {}},                                // Alt-Backspace has no code
+        {"\x1b"
+         "1",
+         {}},
         {"\x1b[", {}},
-        {"\x1bO", {Key::AltO}},         // Esc O alone is Alt-O
+        {"\x1bO", {Key::AltO}},  // Esc O alone is Alt-O
         {"\x1b\x1b", {Key::Esc, Key::Esc}},
-        {"\x1b\x1b" "a", {Key::Esc, Key::AltA}},
+        {"\x1b\x1b"
+         "a",
+         {Key::Esc, Key::AltA}},
         {"\x1b\x1b[99~", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.first), c.second) << shown(c.first);
@@ -281,7 +317,7 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
 
 TEST(KeyDecoder, EscDelaySetting) {
     const std::pair<const char*, int> cases[] = {
-        {nullptr, 25}, {"", 25}, {"0", 0}, {"100", 100}, {"10", 10},
+        {nullptr, 25}, {"", 25},   {"0", 0},     {"100", 100},           {"10", 10},
         {"abc", 25},   {"-5", 25}, {"12ms", 25}, {"99999999999", 10000},
     };
     for (const auto& c : cases) EXPECT_EQ(escDelayFromSetting(c.first), c.second) << (c.first ? c.first : "(unset)");

@@ -13,7 +13,9 @@ namespace {
 std::string trace;
 
 template <char Mark>
-void mark() { trace += Mark; }
+void mark() {
+    trace += Mark;
+}
 
 std::string runSteps(int steps) {
     std::string seen;
@@ -41,12 +43,12 @@ struct Read {
 TEST(KeyInput, OneKeyCodePerKeyPressWithoutIdleStep) {
     const Read reads[] = {
         {{'a'}, 'a'},
-        {{130}, 130},               // upper half of the code page, unchanged
-        {{0, 0x3B}, Key::F1},       // extended: the scan code times 256
+        {{130}, 130},          // upper half of the code page, unchanged
+        {{0, 0x3B}, Key::F1},  // extended: the scan code times 256
         {{0, 0x9D}, Key::AltRight},
         {{Key::CtrlA}, 1},
-        {{-1}, -1},                 // a failed read
-        {{0, -1}, -256},            // a failed read of the scan code
+        {{-1}, -1},       // a failed read
+        {{0, -1}, -256},  // a failed read of the scan code
     };
     for (bool blocking : {false, true}) {
         for (const Read& r : reads) {

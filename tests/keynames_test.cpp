@@ -71,9 +71,11 @@ TEST(KeyNames, NamesOfKeys) {
         unsigned key;
         const char* name;
     } cases[] = {
-        {0x3B00, "F1"},     {0x8600, "F12"}, {0x8C00, "Alt-F12"}, {0x2D00, "Alt-X"}, {65, "A"},
-        {13, ""},           {0x4800, ""},    {27, ""},            {8, ""},           {0, ""},
-        {31, ""},           {256, ""},       {0x3B01, ""},        {0xFFFFFFFFu, ""}, {0xFFFFFF00u, ""},
+        {0x3B00, "F1"},    {0x8600, "F12"},   {0x8C00, "Alt-F12"},
+        {0x2D00, "Alt-X"}, {65, "A"},         {13, ""},
+        {0x4800, ""},      {27, ""},          {8, ""},
+        {0, ""},           {31, ""},          {256, ""},
+        {0x3B01, ""},      {0xFFFFFFFFu, ""}, {0xFFFFFF00u, ""},
         {0x3B0000u, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(nameOf(c.key), c.name) << std::hex << c.key;

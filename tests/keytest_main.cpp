@@ -29,12 +29,24 @@ struct Named {
 
 // Keys that keyName leaves unnamed.
 constexpr Named otherKeys[] = {
-    {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"},           {Key::Enter, "Enter"},
-    {Key::Esc, "Esc"},             {Key::ShiftTab, "Shift-Tab"}, {Key::Home, "Home"},
-    {Key::Up, "Up"},               {Key::PgUp, "PgUp"},          {Key::Left, "Left"},
-    {Key::Right, "Right"},         {Key::End, "End"},            {Key::Down, "Down"},
-    {Key::PgDn, "PgDn"},           {Key::Ins, "Ins"},            {Key::Del, "Del"},
-    {Key::CtrlDel, "Ctrl-Del"},    {Key::AltLeft, "Alt-Left"},   {Key::AltRight, "Alt-Right"},
+    {Key::Backspace, "Backspace"},
+    {Key::Tab, "Tab"},
+    {Key::Enter, "Enter"},
+    {Key::Esc, "Esc"},
+    {Key::ShiftTab, "Shift-Tab"},
+    {Key::Home, "Home"},
+    {Key::Up, "Up"},
+    {Key::PgUp, "PgUp"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::End, "End"},
+    {Key::Down, "Down"},
+    {Key::PgDn, "PgDn"},
+    {Key::Ins, "Ins"},
+    {Key::Del, "Del"},
+    {Key::CtrlDel, "Ctrl-Del"},
+    {Key::AltLeft, "Alt-Left"},
+    {Key::AltRight, "Alt-Right"},
 };
 
 void describeKey(KeyCode key, char* out, size_t size) {

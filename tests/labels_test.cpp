@@ -220,11 +220,13 @@ TEST(PickList, MoveWithinPageRewritesOnlyTwoLabels) {
         int sel;
         bool pageRedrawn;
     };
-    for (Case c : {Case {0, false}, Case {9, true}}) {
+    for (Case c : {Case{0, false}, Case{9, true}}) {
         ScriptedConsole& con = freshConsole();
         Items items(30);
-        const int marked[][2] = {{listTop + 6, listCol + 2}, {listTop + 4, listCol - 2},
-                                 {listTop + 8, rightFrame}, {listTop + 10, rightFrame}};
+        const int marked[][2] = {{listTop + 6, listCol + 2},
+                                 {listTop + 4, listCol - 2},
+                                 {listTop + 8, rightFrame},
+                                 {listTop + 10, rightFrame}};
         bool planted = false;
         con.setOnRead([&](int) {
             if (planted) return;
@@ -249,16 +251,16 @@ TEST(PickList, CtrlAIsAClickAtTopLeft) {
         int sel;
     };
     const Case cases[] = {
-        {2, 2, 1, 5},                 // off the list: it ends with 1
-        {0, 2, Key::Esc, 5},          // the upper left corner: ignored
-        {-1, 2, Key::Esc, 5},         // the left frame: ignored
-        {-1, 0, Key::Enter, 3},       // the first row's text: chosen
-        {-1, -3, Key::Enter, 3},      // the text's last cell (width 4)
-        {-1, -4, Key::Esc, 5},        // the blank right of the texts: ignored
-        {0, 0, Key::Esc, 5},          // the upper frame line: ignored
-        {-1, -5, Key::Esc, 2},        // the up marker: a page up
-        {-3, -5, Key::Esc, 8},        // the down marker: a page down
-        {-2, -5, 1, 5},               // the right frame between them
+        {2, 2, 1, 5},             // off the list: it ends with 1
+        {0, 2, Key::Esc, 5},      // the upper left corner: ignored
+        {-1, 2, Key::Esc, 5},     // the left frame: ignored
+        {-1, 0, Key::Enter, 3},   // the first row's text: chosen
+        {-1, -3, Key::Enter, 3},  // the text's last cell (width 4)
+        {-1, -4, Key::Esc, 5},    // the blank right of the texts: ignored
+        {0, 0, Key::Esc, 5},      // the upper frame line: ignored
+        {-1, -5, Key::Esc, 2},    // the up marker: a page up
+        {-3, -5, Key::Esc, 8},    // the down marker: a page down
+        {-2, -5, 1, 5},           // the right frame between them
     };
     for (const Case& c : cases) {
         freshConsole().feedKey(Key::CtrlA);

@@ -40,9 +40,9 @@ int popupAttr(int (*role)()) {
 Bytes fortyRecords() {
     Bytes out;
     for (int k = 1; k <= 40; ++k) {
-        Bytes one = ladderBytes({{static_cast<float>(k) * 1.5f,
-                                  {static_cast<int16_t>(k + 1), static_cast<int16_t>(k), static_cast<int16_t>(k / 2),
-                                   1}}});
+        Bytes one =
+            ladderBytes({{static_cast<float>(k) * 1.5f,
+                          {static_cast<int16_t>(k + 1), static_cast<int16_t>(k), static_cast<int16_t>(k / 2), 1}}});
         out.insert(out.end(), one.begin(), one.end());
     }
     return out;
@@ -100,7 +100,8 @@ TEST(LadderEditor, ADiscountReadsBackAsFarAsItIsANumber) {
 }
 
 TEST(LadderEditor, EscKeepsTheLadderWhateverWasTyped) {
-    Result kept = run(inEditor({Key::CtrlDel, "77", Key::Up, Key::Tab, "4", Key::Esc, Key::Esc}), workedExampleLadder());
+    Result kept =
+        run(inEditor({Key::CtrlDel, "77", Key::Up, Key::Tab, "4", Key::Esc, Key::Esc}), workedExampleLadder());
     EXPECT_EQ(kept.file, workedExampleLadder());
     Result none = run(inEditor({Key::CtrlDel, "77", Key::Up, Key::Esc, Key::Esc}));
     EXPECT_FALSE(none.file.has_value());
@@ -133,8 +134,11 @@ TEST(LadderEditor, MovesAndWrapsAround) {
         int row;
         int col;
     } cases[] = {
-        {"Tab from row 7 column 5", {Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Tab,
-                                     Key::Tab, Key::Tab, Key::Tab, Key::Tab}, 11, 20},
+        {"Tab from row 7 column 5",
+         {Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Tab, Key::Tab, Key::Tab, Key::Tab,
+          Key::Tab},
+         11,
+         20},
         {"Shift-Tab from row 1 column 1", {Key::ShiftTab}, 23, 60},
         {"Tab from row 20 column 5", {Key::ShiftTab, Key::Tab}, 4, 20},
         {"Up from row 1", {Key::Up}, 23, 20},

@@ -46,7 +46,7 @@ std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
 }
 
 class Ladder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetLadder(); }
     TempFolder folder;
 };
@@ -288,7 +288,8 @@ TEST_F(Ladder, AFileTooLongToKeepIsReadButNotRewritten) {
     EXPECT_EQ(ladderDiscount(2), 1.5f);
     setLadderDiscount(1, 5.0f);
     EXPECT_FALSE(saveLadder(&error));
-    EXPECT_NE(error.find("domrek.tab: cannot write the ladder: it was not read completely"), std::string::npos) << error;
+    EXPECT_NE(error.find("domrek.tab: cannot write the ladder: it was not read completely"), std::string::npos)
+        << error;
     struct stat st;
     ASSERT_EQ(stat("domrek.tab", &st), 0);
     EXPECT_EQ(st.st_size, size);

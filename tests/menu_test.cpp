@@ -37,8 +37,12 @@ struct Snapshot {
 };
 
 Snapshot snapshot(ScriptedConsole& con) {
-    Snapshot s {std::vector<uint8_t>(static_cast<size_t>(con.rows()) * con.cols() * 2), cursorOffset(),
-                currentAttr(), cursorMode(), saveStackDepth(), displayState()};
+    Snapshot s{std::vector<uint8_t>(static_cast<size_t>(con.rows()) * con.cols() * 2),
+               cursorOffset(),
+               currentAttr(),
+               cursorMode(),
+               saveStackDepth(),
+               displayState()};
     con.readCells(s.cells.data(), static_cast<int>(s.cells.size()), 0, 0);
     return s;
 }
@@ -60,7 +64,7 @@ struct BarResult {
 };
 
 BarResult runBar(const MenuColumn* menu, int column = 0, int item = 0) {
-    BarResult r {0, column, item};
+    BarResult r{0, column, item};
     r.result = runMenuBar(1, 0, 79, menu, &r.column, &r.item);
     return r;
 }
@@ -153,8 +157,8 @@ TEST(MenuBar, PullDownResults) {
         {{Key::Enter, Key::Enter}, Key::Enter, 0, 1},
         {{Key::Down, Key::Down, Key::Tab}, Key::Enter, 0, 2},
         {{'h', Key::Down, Key::Enter}, Key::Enter, 1, 2},
-        {{Key::Enter, 'o'}, Key::Enter, 0, 1},       // two items with O: the first
-        {{Key::Enter, 's'}, Key::Enter, 0, 4},       // the s of Opslaan is lower case
+        {{Key::Enter, 'o'}, Key::Enter, 0, 1},                            // two items with O: the first
+        {{Key::Enter, 's'}, Key::Enter, 0, 4},                            // the s of Opslaan is lower case
         {{Key::Enter, Key::End, Key::Up, Key::Enter}, Key::Enter, 0, 3},  // the separator
         {{Key::Enter, Key::Right, Key::Enter}, Key::Enter, 1, 1},
         {{Key::Enter, Key::Right, Key::Left, Key::Down, Key::Enter}, Key::Enter, 0, 2},
@@ -193,8 +197,8 @@ TEST(MenuBar, AClickOnTheBarTakesTheTitleUnderIt) {
         KeyCode result;
         int cur;
     } chooseCases[] = {
-        {0, 1, 0, 1},            // the blank before the first title: ignored
-        {-2, 1, Key::Enter, 0},  // on Bestand
+        {0, 1, 0, 1},             // the blank before the first title: ignored
+        {-2, 1, Key::Enter, 0},   // on Bestand
         {-11, 0, Key::Enter, 1},  // on Hulp
     };
     for (const Case& c : chooseCases) {
@@ -220,7 +224,7 @@ TEST(MenuBar, AClickOnTheBarTakesTheTitleUnderIt) {
         drawMenuBar(0, c.firstCol, 79, itemMenu);
         Snapshot before = snapshot(con);
         for (int k : c.keys) con.feedKey(k);
-        BarResult r {0, 0, 0};
+        BarResult r{0, 0, 0};
         r.result = runMenuBar(0, c.firstCol, 79, itemMenu, &r.column, &r.item);
         EXPECT_EQ(r.result, c.result) << c.firstCol;
         EXPECT_EQ(r.column, c.column) << c.firstCol;
@@ -237,7 +241,7 @@ TEST(MenuBar, PullDownOpensUnderItsTitleAndClosesBackToTheBar) {
     con.setOnRead([&](int v) {
         if (v == 0) return;
         seen.push_back(con.rowText(2, 9, 11) + "|" + con.rowText(3, 11, 7));
-        if (seen.size() == 2) {  // reads: h on the bar, Esc in the pull-down, Esc on the bar
+        if (seen.size() == 2) {                  // reads: h on the bar, Esc in the pull-down, Esc on the bar
             EXPECT_EQ(con.attrAt(1, 11), 0x34);  // the bar keeps the base colours
             EXPECT_EQ(con.attrAt(1, 12), 0x3E);
             EXPECT_EQ(con.attrAt(3, 11), 0x43);  // the O of the highlighted item
@@ -277,7 +281,7 @@ TEST(PullDownMenu, StaysOnTheScreenEdges) {
         int col;
         int textCol;
     };
-    for (Case c : {Case {76, 71}, Case {0, 2}, Case {30, 30}}) {
+    for (Case c : {Case{76, 71}, Case{0, 2}, Case{30, 30}}) {
         ScriptedConsole& con = freshConsole();
         Snapshot before = snapshot(con);
         int left = -1;
@@ -367,7 +371,7 @@ TEST(MenuBar, FarOffPositionsEndCleanly) {
                 drawMenuBar(row, firstCol, lastCol, itemMenu);
                 Snapshot before = snapshot(con);
                 con.feedKeys({Key::Enter, Key::CtrlA, Key::Enter});
-                BarResult r {0, 0, 0};
+                BarResult r{0, 0, 0};
                 r.result = runMenuBar(row, firstCol, lastCol, itemMenu, &r.column, &r.item);
                 EXPECT_EQ(r.result, 1) << row << "," << firstCol << "," << lastCol;
                 EXPECT_EQ(r.item, 1);

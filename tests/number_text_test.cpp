@@ -16,16 +16,11 @@ TEST(NumberText, FitsTheWidthInTheLongestFormThatFits) {
         const char* text;
         bool ownForm;
     } cases[] = {
-        {1000.0, 8, 2, Align::Left, "1000.00 ", true},
-        {35.0, 5, 2, Align::Right, "35.00", true},
-        {100.0, 5, 2, Align::Right, "100.0", false},
-        {123456.0, 5, 2, Align::Right, "1e+05", false},
-        {-1e15, 8, 2, Align::Left, "-1e+15  ", false},
-        {1.2345678e20, 8, 2, Align::Left, "1.23e+20", false},
-        {-1e300, 5, 2, Align::Right, "*****", false},
-        {INFINITY, 9, 2, Align::Right, "      inf", true},
-        {-NAN, 9, 2, Align::Right, "      nan", true},
-        {NAN, 2, 2, Align::Left, "**", false},
+        {1000.0, 8, 2, Align::Left, "1000.00 ", true}, {35.0, 5, 2, Align::Right, "35.00", true},
+        {100.0, 5, 2, Align::Right, "100.0", false},   {123456.0, 5, 2, Align::Right, "1e+05", false},
+        {-1e15, 8, 2, Align::Left, "-1e+15  ", false}, {1.2345678e20, 8, 2, Align::Left, "1.23e+20", false},
+        {-1e300, 5, 2, Align::Right, "*****", false},  {INFINITY, 9, 2, Align::Right, "      inf", true},
+        {-NAN, 9, 2, Align::Right, "      nan", true}, {NAN, 2, 2, Align::Left, "**", false},
     };
     for (const Case& c : cases) {
         char out[16];

@@ -19,10 +19,10 @@ TEST(Output, GotoRowColPlacesTheCursorByOffsetArithmetic) {
     };
     const Case cases[] = {
         {3, 7, 3, 7},
-        {0, 80, 1, 0},     // past the last column: next row
-        {25, 0, 0, 0},     // past the last row: back to the top
-        {2, 165, 4, 5},    // several rows on
-        {0, -1, 24, 79},   // before the first cell: wraps to the last
+        {0, 80, 1, 0},    // past the last column: next row
+        {25, 0, 0, 0},    // past the last row: back to the top
+        {2, 165, 4, 5},   // several rows on
+        {0, -1, 24, 79},  // before the first cell: wraps to the last
         {-1, 0, 24, 0},
         {INT_MAX, INT_MAX, 17, 47},
         {INT_MIN, INT_MIN, 6, 32},
@@ -109,11 +109,8 @@ TEST(Output, PutFieldAtCutsOrPadsToExactlyTheWidth) {
         int cursorCol;
     };
     const Case cases[] = {
-        {5, "abcdefgh", "abcde...", 15},
-        {5, "ab", "ab   ...", 15},
-        {5, "", "     ...", 15},
-        {0, "abc", "........", 10},
-        {-4, "abc", "........", 10},
+        {5, "abcdefgh", "abcde...", 15}, {5, "ab", "ab   ...", 15},   {5, "", "     ...", 15},
+        {0, "abc", "........", 10},      {-4, "abc", "........", 10},
     };
     for (const Case& k : cases) {
         ScriptedConsole& c = freshConsole();
@@ -213,8 +210,7 @@ TEST(Output, CursorModesSetTheShapeFromTheCurrentOne) {
         CursorShape want;
     };
     const Case cases[] = {
-        {1, 0, {12, 15, 3, false}},
-        {1, 2, {0, 15, 3, true}},
+        {1, 0, {12, 15, 3, false}}, {1, 2, {0, 15, 3, true}},
         {2, 1, {14, 15, 3, true}},  // a two-line underline above the end line
         {1, -1, {0, 0, 3, true}},   // any other value: a line at the top
         {1, 7, {0, 0, 3, true}},

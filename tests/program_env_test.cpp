@@ -33,7 +33,7 @@ struct ProgramRun {
 void drain(int master, std::string& out, int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        pollfd p {master, POLLIN, 0};
+        pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 20) <= 0) continue;
         char buf[4096];
         ssize_t n = read(master, buf, sizeof buf);
@@ -59,14 +59,16 @@ int waitFor(pid_t pid, int ms) {
 // With hangUpAfterMs >= 0 the terminal is closed that long after the first
 // output, as when a window or a connection goes away.
 ProgramRun runProgram(const std::vector<std::string>& env, bool stdinNull, int hangUpAfterMs = -1) {
-    winsize size {25, 80, 0, 0};
+    winsize size{25, 80, 0, 0};
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
         for (const std::string& e : env) {
             size_t eq = e.find('=');
-            if (eq == std::string::npos) unsetenv(e.c_str());
-            else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
         }
         if (stdinNull) {
             int fd = open("/dev/null", O_RDONLY);

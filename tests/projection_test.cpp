@@ -69,7 +69,10 @@ TEST(Projection, AmountsFollowTheLadder) {
         {"empty ladder, year 1", [] {}, 1000.0, 1, 0.10, 7, "     0.00      0.00      0.00"},
         {"empty ladder, totals", [] {}, 1000.0, 1, 0.10, 21, "     0.00      0.00      0.00"},
         // A claim leading to a better step saves premium: minus signs.
-        {"claims lead up, year 13", [] { setStep(1, 0.0f, {1, 2, 2, 2}), setStep(2, 50.0f, {2, 2, 2, 2}); },
+        {"claims lead up, year 13",
+         [] {
+             setStep(1, 0.0f, {1, 2, 2, 2}), setStep(2, 50.0f, {2, 2, 2, 2});
+         },
          1000.0, 1, 0.0, 19, " -6500.00  -6500.00  -6500.00"},
         {"no interest, totals equal year 13", workedExample, 1000.0, 5, 0.0, 21, "   300.00    600.00   1000.00"},
         {"negative interest weighs later years more", workedExample, 1000.0, 5, -0.09, 21,

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,9 +87,12 @@ inline std::string slice(const Screen& s, int r, int col, int length) {
     for (size_t i = 0; i < text.size();) {
         size_t len = 1;
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) len = 4;
-        else if (lead >= 0xE0) len = 3;
-        else if (lead >= 0xC0) len = 2;
+        if (lead >= 0xF0)
+            len = 4;
+        else if (lead >= 0xE0)
+            len = 3;
+        else if (lead >= 0xC0)
+            len = 2;
         if (cell >= col && cell < col + length) out.append(text, i, len);
         i += len;
         ++cell;
@@ -144,9 +147,9 @@ struct Result {
     int status = -1;
     std::string saveError;
     std::vector<Screen> snaps;
-    std::optional<Bytes> file;  // "domrek.tab" after the run, if present
+    std::optional<Bytes> file;       // "domrek.tab" after the run, if present
     std::vector<std::string> names;  // everything in the folder after the run
-    Screen final;               // the screen handed back at exit
+    Screen final;                    // the screen handed back at exit
 };
 
 inline void writeFile(const char* name, const Bytes& bytes) { writeBytes(name, bytes); }
@@ -175,12 +178,8 @@ inline std::vector<int> feedScript(ScriptedConsole& con, const std::vector<Step>
             con.feedKey(s.key);
             ++keys;
             break;
-        case Step::Mark:
-            marks.push_back(keys);
-            break;
-        case Step::Pause:
-            con.feedPause(s.key);
-            break;
+        case Step::Mark: marks.push_back(keys); break;
+        case Step::Pause: con.feedPause(s.key); break;
         }
     }
     return marks;

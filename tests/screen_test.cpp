@@ -14,27 +14,31 @@ namespace {
 
 // Sets or clears "SCHERM" for one test and puts back what was there.
 class SchermSetting {
-public:
+  public:
     explicit SchermSetting(const char* value) {
         if (const char* old = std::getenv("SCHERM")) old_ = old;
-        if (value != nullptr) setenv("SCHERM", value, 1);
-        else unsetenv("SCHERM");
+        if (value != nullptr)
+            setenv("SCHERM", value, 1);
+        else
+            unsetenv("SCHERM");
     }
     ~SchermSetting() {
-        if (old_) setenv("SCHERM", old_->c_str(), 1);
-        else unsetenv("SCHERM");
+        if (old_)
+            setenv("SCHERM", old_->c_str(), 1);
+        else
+            unsetenv("SCHERM");
     }
     SchermSetting(const SchermSetting&) = delete;
     SchermSetting& operator=(const SchermSetting&) = delete;
 
-private:
+  private:
     std::optional<std::string> old_;
 };
 
 // Notes row 0 of the screen each time cells are written back in a run
 // from the top-left cell, i.e. at every restore of a saved screen.
 class RestoreRecorder : public ScriptedConsole {
-public:
+  public:
     using ScriptedConsole::ScriptedConsole;
     void writeCells(const uint8_t* cells, int byteCount, int row, int col) override {
         ScriptedConsole::writeCells(cells, byteCount, row, col);
@@ -78,23 +82,18 @@ TEST(Screen, SchermSettingForcesTheSchemeAndSetsTheLayout) {
         int mono, plain, rows, cols;
     };
     const Case cases[] = {
-        {"", 4, 0, 0, 25, 80},
-        {"c", 2, 0, 0, 25, 80},  // lower case counts: colour on a few-colour display
-        {"C", 1, 0, 0, 25, 80},
-        {"M", 4, 1, 0, 25, 80},
-        {"m", 4, 1, 0, 25, 80},
-        {"L", 4, 0, 1, 25, 80},  // plain monochrome leaves the detected flag
-        {"l", 2, 1, 1, 25, 80},
-        {"x", 2, 1, 0, 25, 80},  // any other letter changes neither flag
-        {"C,4", 4, 0, 0, 25, 80},       // 3 characters: a flag at most
-        {"C,43", 4, 0, 0, 43, 80},      // 4 to 6 characters: the rows
-        {"M,43,8", 4, 1, 0, 43, 80},
-        {"C,43,60", 4, 0, 0, 43, 60},   // 7 characters: rows and columns
-        {"Q123456789", 4, 0, 0, 23, 56},  // 2nd and 5th skipped, the rest ignored
-        {"C, 7, 9", 4, 0, 0, 7, 9},     // leading blanks skipped
-        {"C,+7,5x", 4, 0, 0, 7, 5},     // a sign, digits up to a non-digit
-        {"C,ab,cd", 4, 0, 0, 0, 0},     // no digits: 0
-        {"C,-5,-1", 4, 0, 0, 25, 80},   // negative: ignored
+        {"", 4, 0, 0, 25, 80},           {"c", 2, 0, 0, 25, 80},  // lower case counts: colour on a few-colour display
+        {"C", 1, 0, 0, 25, 80},          {"M", 4, 1, 0, 25, 80},
+        {"m", 4, 1, 0, 25, 80},          {"L", 4, 0, 1, 25, 80},        // plain monochrome leaves the detected flag
+        {"l", 2, 1, 1, 25, 80},          {"x", 2, 1, 0, 25, 80},        // any other letter changes neither flag
+        {"C,4", 4, 0, 0, 25, 80},                                       // 3 characters: a flag at most
+        {"C,43", 4, 0, 0, 43, 80},                                      // 4 to 6 characters: the rows
+        {"M,43,8", 4, 1, 0, 43, 80},     {"C,43,60", 4, 0, 0, 43, 60},  // 7 characters: rows and columns
+        {"Q123456789", 4, 0, 0, 23, 56},                                // 2nd and 5th skipped, the rest ignored
+        {"C, 7, 9", 4, 0, 0, 7, 9},                                     // leading blanks skipped
+        {"C,+7,5x", 4, 0, 0, 7, 5},                                     // a sign, digits up to a non-digit
+        {"C,ab,cd", 4, 0, 0, 0, 0},                                     // no digits: 0
+        {"C,-5,-1", 4, 0, 0, 25, 80},                                   // negative: ignored
         {"C,-0,12", 4, 0, 0, 0, 12},
     };
     for (const Case& k : cases) {
@@ -116,7 +115,7 @@ TEST(Screen, CloseHandsBackTheScreenAndTheCursorFoundAtStart) {
     SchermSetting none(nullptr);
     ScriptedConsole& c = freshConsole();
     c.writeCharsAttr("found at start", 14, 0, 0, 0x1E);  // there before the program
-    c.setStartCursor(1, 11);  // 1-based: row 10, column 0
+    c.setStartCursor(1, 11);                             // 1-based: row 10, column 0
     screenOpen();
     EXPECT_EQ(cursorOffset(), 10 * 80);
     clearScreen(0x71);

@@ -6,8 +6,7 @@
 
 #include "screen/cp437.h"
 
-ScriptedConsole::ScriptedConsole(int cols, int rows, int colourBits)
-    : CellGrid(cols, rows, colourBits) {}
+ScriptedConsole::ScriptedConsole(int cols, int rows, int colourBits) : CellGrid(cols, rows, colourBits) {}
 
 void ScriptedConsole::feedKey(int keyCode) {
     if (keyCode >= 256) {

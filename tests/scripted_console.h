@@ -13,7 +13,7 @@
 #include "screen/console.h"
 
 class ScriptedConsole : public CellGrid {
-public:
+  public:
     explicit ScriptedConsole(int cols = 80, int rows = 25, int colourBits = 4);
 
     // Script. A key code of 256 or more is an extended key and is fed as 0
@@ -59,7 +59,7 @@ public:
     // times, is stuck: the read throws so the test fails instead of hanging.
     static constexpr int goneReadLimit = 100000;
 
-private:
+  private:
     struct Step {
         int value;  // a character code, 0 prefix, scan code or -1
         int pause;  // > 0: this many key tests answer "no key"

@@ -41,10 +41,10 @@ Bytes startLadder() {
 }
 
 std::vector<int> allKeys() {
-    std::vector<int> keys = {Key::CtrlA, Key::CtrlB, Key::Backspace, Key::Tab, Key::Enter, Key::Esc,
-                             Key::ShiftTab, Key::Home, Key::Up, Key::PgUp, Key::Left, Key::Right, Key::End,
-                             Key::Down, Key::PgDn, Key::Ins, Key::Del, Key::CtrlDel, Key::AltLeft, Key::AltRight,
-                             -1};
+    std::vector<int> keys = {
+        Key::CtrlA, Key::CtrlB, Key::Backspace, Key::Tab,     Key::Enter,   Key::Esc,      Key::ShiftTab,
+        Key::Home,  Key::Up,    Key::PgUp,      Key::Left,    Key::Right,   Key::End,      Key::Down,
+        Key::PgDn,  Key::Ins,   Key::Del,       Key::CtrlDel, Key::AltLeft, Key::AltRight, -1};
     for (int i = 0; i < 12; ++i) {
         keys.push_back(Key::functionKeys[i]);
         keys.push_back(Key::altFunctionKeys[i]);
@@ -58,9 +58,9 @@ std::vector<int> allKeys() {
 
 // The keys that lead into and out of the views, drawn more often so every
 // view is visited many times. Esc and F3 end a run from the main form.
-const std::vector<int> navigation = {Key::Enter, Key::F10, Key::F1, 'r', 'b', 'R', 'B', Key::Tab, Key::Down,
-                                     Key::Up, Key::ShiftTab, Key::Right, Key::Left, Key::Enter, Key::F3,
-                                     '1', '2', '5', '.', ','};
+const std::vector<int> navigation = {Key::Enter, Key::F10,  Key::F1, 'r',           'b',        'R',       'B',
+                                     Key::Tab,   Key::Down, Key::Up, Key::ShiftTab, Key::Right, Key::Left, Key::Enter,
+                                     Key::F3,    '1',       '2',     '5',           '.',        ','};
 
 struct Visits {
     int mainForm = 0;

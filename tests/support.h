@@ -17,7 +17,7 @@ ScriptedConsole& freshConsole(int cols = 80, int rows = 25, int colourBits = 4);
 // A new empty folder that is the current folder for the object's lifetime;
 // the old current folder comes back and the folder is removed afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -26,7 +26,7 @@ public:
     // Names in the folder, sorted, "." and ".." left out.
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::string path_;
     std::string oldCwd_;
 };

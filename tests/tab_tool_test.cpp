@@ -62,7 +62,7 @@ const char* const fiveStepText =
     "5 40 5 3 2 1\n";
 
 class TabTool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetLadder(); }
     TempFolder folder;
 };
@@ -178,8 +178,8 @@ TEST_F(TabTool, ProjectGivesTheCalculatorsNumbers) {
     EXPECT_EQ(text.err, "");
     auto rows = tableWords(text.out);
     ASSERT_EQ(rows.size(), 2u + 1u + projectionYears + 1u) << text.out;  // two title lines, the heading
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"gross", "premium", "1000.00,", "step", "10", "(discount", "55.0", "%,",
-                                                 "net", "450.00),", "interest", "10", "%"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"gross", "premium", "1000.00,", "step", "10", "(discount", "55.0",
+                                                 "%,", "net", "450.00),", "interest", "10", "%"}));
     for (int y = 0; y < projectionYears; ++y) {
         std::vector<std::string> expected{std::to_string(y + 1)};
         for (int c = 0; c < 3; ++c) expected.push_back(fixed2(p.extraThrough[y][c]));
@@ -233,7 +233,8 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"project", "1", "5.5", "10"}, 1, "domrek-tab: STEP \"5.5\" is not a whole number from -32768 to 32767\n"},
         {{"project", "1", "99999", "10"}, 1, "domrek-tab: STEP \"99999\" is not a whole number"},
         {{"project", "1", "5", "ten"}, 1, "domrek-tab: RATE \"ten\" is not a number\n"},
-        {{"project", "1", "5", "10", "none.tab"}, 1,
+        {{"project", "1", "5", "10", "none.tab"},
+         1,
          "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
         {{"show", "none.tab"}, 1, "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
     };

@@ -12,7 +12,7 @@ namespace {
 
 // Standard input replaced by a pipe the test writes to, for one test.
 class PipedInput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedStdin_ = dup(STDIN_FILENO);  // -1 when the test runs without one
         int fds[2];
@@ -91,14 +91,16 @@ TEST_F(PipedInput, EndOfInputMakesEveryReadEsc) {
 }
 
 TEST_F(PipedInput, CtrlCIsTheUserLeaving) {
-    type("\x03" "b");
+    type(
+        "\x03"
+        "b");
     EXPECT_EQ(next(), 27);
     EXPECT_EQ(next(), 27);
     EXPECT_TRUE(terminalKeyboardGone());
 }
 
 TEST_F(PipedInput, LeavingSignalKeepsAHalfReadKeyWhole) {
-    termios none {};
+    termios none{};
     ASSERT_TRUE(installTerminalSignals(none));
     type("\x1bOP");  // F1
     EXPECT_EQ(next(), 0);

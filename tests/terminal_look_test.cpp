@@ -17,9 +17,9 @@ TEST(TerminalLook, ColourDepth) {
     };
     const Case cases[] = {
         {false, true, 256, 65536, ColourDepth::Sixteen}, {false, true, 16, 256, ColourDepth::Sixteen},
-        {false, true, 16, 64, ColourDepth::Eight},        {false, true, 8, 64, ColourDepth::Eight},
-        {false, true, 8, 63, ColourDepth::Mono},          {false, true, 2, 64, ColourDepth::Mono},
-        {false, false, 0, 0, ColourDepth::Mono},          {true, true, 256, 65536, ColourDepth::Mono},
+        {false, true, 16, 64, ColourDepth::Eight},       {false, true, 8, 64, ColourDepth::Eight},
+        {false, true, 8, 63, ColourDepth::Mono},         {false, true, 2, 64, ColourDepth::Mono},
+        {false, false, 0, 0, ColourDepth::Mono},         {true, true, 256, 65536, ColourDepth::Mono},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(colourDepthFor(c.noColour, c.hasColours, c.colours, c.pairs), c.depth)
@@ -87,12 +87,10 @@ TEST(TerminalLook, MonochromeDisplay) {
         bool blank;
     };
     const Case cases[] = {
-        {0x07, false, false, false, false}, {0x0F, true, false, false, false},
-        {0x70, false, false, true, false},  {0x01, false, true, false, false},
-        {0x09, true, true, false, false},   {0x00, false, false, false, true},
-        {0x02, false, false, false, false}, {0x71, false, false, true, false},
-        {0x1F, true, false, true, false},   {0x4E, true, false, true, false},
-        {0xF0, false, false, true, false},
+        {0x07, false, false, false, false}, {0x0F, true, false, false, false}, {0x70, false, false, true, false},
+        {0x01, false, true, false, false},  {0x09, true, true, false, false},  {0x00, false, false, false, true},
+        {0x02, false, false, false, false}, {0x71, false, false, true, false}, {0x1F, true, false, true, false},
+        {0x4E, true, false, true, false},   {0xF0, false, false, true, false},
     };
     for (const Case& c : cases) {
         CellLook look = cellLook(c.attr, ColourDepth::Mono);
@@ -113,9 +111,8 @@ TEST(TerminalLook, CursorStyle) {
         {{14, 15, 1, true}, CursorStyle::Underline},  // cursor mode 1
         {{0, 15, 1, true}, CursorStyle::Block},       // cursor mode 2
         {{0, 0, 1, true}, CursorStyle::Underline},    // the fixed shape at exit
-        {{8, 15, 1, true}, CursorStyle::Block},
-        {{9, 15, 1, true}, CursorStyle::Underline},
-        {{12, 3, 1, true}, CursorStyle::Block},       // a split cursor
+        {{8, 15, 1, true}, CursorStyle::Block},      {{9, 15, 1, true}, CursorStyle::Underline},
+        {{12, 3, 1, true}, CursorStyle::Block},  // a split cursor
         {{0, 15, 1, false}, CursorStyle::Hidden},
     };
     for (const Case& c : cases) {

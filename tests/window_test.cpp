@@ -146,8 +146,9 @@ TEST(Window, InHelpColoursTheWindowKeepsThem) {
 TEST(Window, OddGeometryIsDrawnBoundedAndClosesCleanly) {
     // Far off, huge, empty and negative windows: each is drawn as far as it
     // lands on the screen and closes cleanly.
-    const int cases[][4] = {{20, 70, 30, 10}, {-3, -5, 10, 6}, {0, 0, 1000000, 1000000}, {2147483600, 2147483600, 100, 100},
-                            {3, 3, 0, 5}, {3, 3, -4, -4}};
+    const int cases[][4] = {
+        {20, 70, 30, 10}, {-3, -5, 10, 6}, {0, 0, 1000000, 1000000}, {2147483600, 2147483600, 100, 100},
+        {3, 3, 0, 5},     {3, 3, -4, -4}};
     for (const auto& w : cases) {
         ScriptedConsole& c = startedScreen(80);
         std::vector<uint8_t> before = cellsOf(c);

@@ -141,12 +141,16 @@ bool editKey(Field& f, KeyCode key) {
     case Key::Home: f.pos = 0; return true;
     case Key::End: moveToEnd(f); return true;
     case Key::Left:
-        if (f.pos > 0) --f.pos;
-        else f.beeper->beep();
+        if (f.pos > 0)
+            --f.pos;
+        else
+            f.beeper->beep();
         return true;
     case Key::Right:
-        if (f.pos < f.width - 1) ++f.pos;
-        else f.beeper->beep();
+        if (f.pos < f.width - 1)
+            ++f.pos;
+        else
+            f.beeper->beep();
         return true;
     case Key::Ins: toggleInsert(); return true;
     case Key::Del: deleteUnder(f); return true;
@@ -184,7 +188,7 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
         buffer = none;
     }
     padBuffer(buffer, width);
-    Field f {row, col, width, buffer, 0, &beeper};
+    Field f{row, col, width, buffer, 0, &beeper};
 
     gotoRowCol(row, col);
     setAttr(attr);

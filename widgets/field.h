@@ -5,12 +5,12 @@
 #include "input/keys.h"
 
 class Beeper {
-public:
+  public:
     Beeper();
     void beep();
     void setFrequency(int hz);
 
-private:
+  private:
     int frequency;
 };
 

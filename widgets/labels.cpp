@@ -36,8 +36,10 @@ struct List {
 
 void drawItem(const List& l, int index, bool highlighted) {
     int row = l.top + 1 + index - l.first;
-    if (highlighted) drawLabel(row, l.col, l.width, l.items[index], attrMenuSelected(), attrMenuSelectedHotKey());
-    else drawLabel(row, l.col, l.width, l.items[index], attrButton(), attrButtonHotKey());
+    if (highlighted)
+        drawLabel(row, l.col, l.width, l.items[index], attrMenuSelected(), attrMenuSelectedHotKey());
+    else
+        drawLabel(row, l.col, l.width, l.items[index], attrButton(), attrButtonHotKey());
 }
 
 void drawFrameLine(int row, const List& l, int left, int right) {
@@ -55,10 +57,14 @@ void drawPage(const List& l) {
         putCharAt(row, l.col + l.width, attrText(), ' ');
         putCharAt(row, right, attrText(), Glyph::SingleVertical);
     }
-    if (l.first > 0) putCharAt(l.top + 1, right, attrOutput(), Glyph::ArrowUp);
-    else putCharAt(l.top + 1, right, attrText(), Glyph::SingleVertical);
-    if (l.first + l.visible < l.count) putCharAt(l.top + l.visible, right, attrOutput(), Glyph::ArrowDown);
-    else putCharAt(l.top + l.visible, right, attrText(), Glyph::SingleVertical);
+    if (l.first > 0)
+        putCharAt(l.top + 1, right, attrOutput(), Glyph::ArrowUp);
+    else
+        putCharAt(l.top + 1, right, attrText(), Glyph::SingleVertical);
+    if (l.first + l.visible < l.count)
+        putCharAt(l.top + l.visible, right, attrOutput(), Glyph::ArrowDown);
+    else
+        putCharAt(l.top + l.visible, right, attrText(), Glyph::SingleVertical);
 }
 
 // A primary click: an item chooses it, the scroll markers page, anything
@@ -199,7 +205,7 @@ KeyCode pickList(int mode, int top, int col, int width, int rows, const char* co
     top = boundedPosition(top);
     col = boundedPosition(col);
     width = boundedWidth(width);
-    List l {top, col, width, rows, count, items, 0, atMost(atLeast(*sel, 0), count - 1)};
+    List l{top, col, width, rows, count, items, 0, atMost(atLeast(*sel, 0), count - 1)};
     l.first = l.sel >= l.visible ? l.sel - l.visible + 1 : 0;
 
     drawFrameLine(top, l, Glyph::SingleTopLeft, Glyph::SingleTopRight);

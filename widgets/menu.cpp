@@ -139,9 +139,12 @@ KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* t
         findHotKey(&key, titles, &c);
         if (key == 2) key = Key::Esc;
         if (key == 1) key = barClick(row, firstCol, lastCol, titles, &c, Key::Enter);
-        if (key == Key::Right) c = wrapNext(c, last);
-        else if (key == Key::Left) c = wrapPrevious(c, last);
-        else break;
+        if (key == Key::Right)
+            c = wrapNext(c, last);
+        else if (key == Key::Left)
+            c = wrapPrevious(c, last);
+        else
+            break;
     }
     *cur = c;
     return key;
@@ -185,8 +188,10 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
             copyItems(menu[c]);
             key = pullDownMenu(row + 1, x, screenRows() - 5 - row, itemList, &chosen);
             drawTitle(row, firstCol, titleList, c, TitleLook::normal);
-            if (key == Key::Left) c = wrapPrevious(c, last);
-            else if (key == Key::Right) c = wrapNext(c, last);
+            if (key == Key::Left)
+                c = wrapPrevious(c, last);
+            else if (key == Key::Right)
+                c = wrapNext(c, last);
             // Left here only opens column c: the wrap above has been done.
             if (key == 1) key = barClick(row, firstCol, lastCol, titleList, &c, Key::Left);
         } while (hasItems(menu, c) && (key == Key::Left || key == Key::Right));
