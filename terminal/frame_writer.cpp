@@ -260,6 +260,7 @@ void FrameWriter::placeCursor(std::string& out, int row, int col, CursorStyle st
     styleKnown_ = true;
     if (style == CursorStyle::Hidden) {
         if (changed) out += strings_.cursorHidden;
+        if (strings_.cursorHidden.empty()) parkCursor(out);
         return;
     }
     if (row >= 0) moveTo(out, row, col, cells, cols);
@@ -274,4 +275,20 @@ void FrameWriter::placeCursor(std::string& out, int row, int col, CursorStyle st
     } else {
         out += strings_.cursorNormal;
     }
+}
+
+// A cursor that cannot be hidden waits in the terminal's bottom-right cell,
+// where it covers the least of the form.
+void FrameWriter::parkCursor(std::string& out) {
+    if (termRows_ <= 0 || termCols_ <= 0 || !strings_.moveTo) return;
+    int row = termRows_ - 1;
+    int col = termCols_ - 1;
+    if (placeKnown_ && row_ == row && col_ == col) return;
+    std::string move = strings_.moveTo(row, col);
+    if (move.empty()) return;
+    out += move;
+    attrRunEnd_ = std::string::npos;
+    row_ = row;
+    col_ = col;
+    placeKnown_ = true;
 }

@@ -78,6 +78,7 @@ class FrameWriter {
     bool erasesAs(uint8_t attr) const;
     void placeCursor(std::string& out, int row, int col, CursorStyle style, const std::vector<uint8_t>& cells,
                      int cols);
+    void parkCursor(std::string& out);
     int& shownAt(int row, int col) { return shown_[static_cast<size_t>(row * termCols_ + col)]; }
 
     TerminalStrings strings_;

@@ -312,15 +312,29 @@ ColourDepth setUpColours() {
     return ColourDepth::Mono;
 }
 
+// The screen is blanked before the alternate screen is left: a terminal
+// that ignores the alternate screen would otherwise keep the form under the
+// shell's prompt.
+std::string leavingBytes() {
+    std::string out = withoutPadding(capability("sgr0"));
+    out += withoutPadding(capability("clear"));
+    return out;
+}
+
+// What a fatal signal writes before the mode is put back.
 void prepareResets() {
     std::string always;
-    for (const char* name : {"sgr0", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
-    const char* ss = capability("Ss");
-    const char* se = capability("Se");
-    styleOn = ss != nullptr && se != nullptr ? ss : "";
-    styleReset = styleOn.empty() ? "" : withoutPadding(se);
-    styleSent = false;
+    for (const char* name : {"sgr0", "cnorm"}) always += withoutPadding(capability(name));
+    always += leavingBytes();
+    always += withoutPadding(capability("rmcup"));
     setTerminalResetBytes(always.c_str(), styleReset.c_str());
+}
+
+void prepareCursorStyle(const char* term) {
+    CursorStyleStrings strings = cursorStyleStrings(term, capability("Ss"), capability("Se"));
+    styleOn = strings.set;
+    styleReset = withoutPadding(strings.reset.c_str());
+    styleSent = false;
 }
 
 void drawSizeNotice() {
@@ -373,7 +387,9 @@ void endTerminal() {
     if (styleSent) writeTerminal(styleReset);
     // Without an alternate screen the last picture would stay, with the
     // shell's prompt below it: the shell gets a blank screen instead.
-    std::string wipe = capability("rmcup") == nullptr ? withoutPadding(capability("clear")) : std::string();
+    bool alternate = capability("rmcup") != nullptr;
+    std::string wipe = alternate ? std::string() : withoutPadding(capability("clear"));
+    if (alternate) writeTerminal(leavingBytes());
     curs_set(1);
     endwin();
     writeTerminal(wipe);
@@ -424,6 +440,7 @@ int openTerminalConsole(std::string* message) {
     noecho();
     nonl();
     depth = setUpColours();
+    prepareCursorStyle(term);
     prepareResets();
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
     if (!waitForWindowSize()) {
@@ -432,8 +449,9 @@ int openTerminalConsole(std::string* message) {
     }
     // Hides the cursor and sends what the library has kept back of its
     // set-up (the alternate screen): from here on the frames are written
-    // straight to the terminal.
-    curs_set(0);
+    // straight to the terminal. A terminal that cannot hide its cursor gets
+    // that set-up through an update of the library's own blank screen.
+    if (curs_set(0) == ERR) doupdate();
     theConsole = std::make_unique<TerminalConsole>(COLS, LINES, depth == ColourDepth::Mono ? 1 : 4);
     installConsole(theConsole.get());
     return 0;

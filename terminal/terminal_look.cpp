@@ -1,5 +1,7 @@
 #include "terminal/terminal_look.h"
 
+#include <cstring>
+
 ColourDepth colourDepthFor(bool noColourSetting, bool hasColours, int colours, int pairs) {
     if (noColourSetting || !hasColours) return ColourDepth::Mono;
     if (colours >= 16 && pairs >= 256) return ColourDepth::Sixteen;
@@ -64,4 +66,24 @@ CursorStyle cursorStyleOf(const CursorShape& shape) {
     if (!shape.visible) return CursorStyle::Hidden;
     if (shape.startLine > shape.endLine) return CursorStyle::Block;
     return shape.endLine - shape.startLine + 1 >= 8 ? CursorStyle::Block : CursorStyle::Underline;
+}
+
+namespace {
+
+// Whether term names a terminal multiplexer's own type, or one of its
+// variants (screen, screen-256color, screen.xterm-256color, tmux-256color).
+bool isMultiplexer(const char* term) {
+    for (const char* family : {"screen", "tmux"}) {
+        size_t n = std::strlen(family);
+        if (std::strncmp(term, family, n) == 0 && (term[n] == '\0' || term[n] == '-' || term[n] == '.')) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CursorStyleStrings cursorStyleStrings(const char* term, const char* setCap, const char* resetCap) {
+    if (setCap != nullptr && resetCap != nullptr) return {setCap, resetCap};
+    if (term != nullptr && isMultiplexer(term)) return {"\x1b[%p1%d q", "\x1b[0 q"};
+    return {};
 }

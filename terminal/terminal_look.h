@@ -4,6 +4,8 @@
 // only carries them out.
 #pragma once
 
+#include <string>
+
 #include "screen/console.h"
 
 // What the terminal can show, as the backend uses it.
@@ -42,3 +44,13 @@ enum class CursorStyle { Hidden, Underline, Block };
 // Visible shapes of 8 or more of the 16 scan lines are a block, thinner
 // ones an underline.
 CursorStyle cursorStyleOf(const CursorShape& shape);
+
+// The cursor-style capability and its reset. A terminal's own entry decides;
+// entries of the multiplexers that lack them (screen, screen-256color) get
+// the standard sequence, which those pass on to the terminal outside, and
+// its reset to the user's own style. Both empty: no cursor style.
+struct CursorStyleStrings {
+    std::string set;  // unexpanded, with the style number as its parameter
+    std::string reset;
+};
+CursorStyleStrings cursorStyleStrings(const char* term, const char* setCap, const char* resetCap);

@@ -224,3 +224,18 @@ TEST(FrameWriter, ATerminalSmallerThanTheGridGetsWhatFits) {
     w.redrawAll(3, 10);
     EXPECT_EQ(frameOf(w, g, CursorStyle::Underline, 2, 3), "<clear>ABCDEFGHIJ\x1b[3;1HZ  ");
 }
+
+// Where the cursor cannot be hidden it waits in the bottom-right cell after
+// every frame, and is not moved again while it stays there.
+TEST(FrameWriter, ACursorThatCannotHideIsParkedBottomRight) {
+    TerminalStrings strings = testStrings();
+    strings.cursorHidden.clear();
+    Grid g(3, 6);
+    FrameWriter w = drawn(g, strings);
+    g.put(0, 1, "A");
+    EXPECT_EQ(frameOf(w, g), "\x1b[1;2HA\x1b[3;6H");
+    EXPECT_EQ(frameOf(w, g), "");
+    // Shown at the field, then parked again when hidden.
+    EXPECT_EQ(frameOf(w, g, CursorStyle::Underline, 1, 2), "\x1b[2;3H<show><s3>");
+    EXPECT_EQ(frameOf(w, g), "\x1b[3;6H");
+}
