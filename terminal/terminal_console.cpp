@@ -20,6 +20,7 @@
 
 #include "screen/console.h"
 #include "terminal/frame_writer.h"
+#include "terminal/palette.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_signals.h"
@@ -39,6 +40,7 @@ constexpr int neededRows = 25;
 SCREEN* terminalScreen = nullptr;
 termios foundMode;
 ColourDepth depth = ColourDepth::Mono;
+Palette palette = Palette::Own;
 std::string styleOn;     // the cursor-style capability, unexpanded; empty without one
 std::string styleReset;  // back to the user's cursor style
 bool styleSent = false;
@@ -104,6 +106,16 @@ std::string filledIn(const char* cap, int a, int b = 0) {
     return cap == nullptr ? std::string() : expanded(tiparm(cap, a, b));
 }
 
+// One of the sixteen colours (ANSI numbering) in the palette in use.
+std::string colourString(const char* cap, bool foreground, int colour) {
+    switch (palette) {
+    case Palette::Own: break;
+    case Palette::Indexed: return filledIn(cap, nearestIndexed(pcColour(colour)));
+    case Palette::Rgb: return rgbSequence(foreground, pcColour(colour));
+    }
+    return filledIn(cap, colour);
+}
+
 // The control strings the frame writer uses, from the terminfo entry.
 TerminalStrings terminalStrings() {
     TerminalStrings t;
@@ -124,8 +136,8 @@ TerminalStrings terminalStrings() {
     t.moveTo = [cup](int row, int col) { return filledIn(cup, row, col); };
     t.moveToColumn = [hpa](int col) { return filledIn(hpa, col); };
     t.eraseChars = [ech](int count) { return filledIn(ech, count); };
-    t.foreground = [setaf](int colour) { return filledIn(setaf, colour); };
-    t.background = [setab](int colour) { return filledIn(setab, colour); };
+    t.foreground = [setaf](int colour) { return colourString(setaf, true, colour); };
+    t.background = [setab](int colour) { return colourString(setab, false, colour); };
     // Blinking, as a PC text cursor: 1 block, 3 underline.
     t.cursorStyle = [](CursorStyle style) {
         return styleOn.empty() ? std::string() : filledIn(styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
@@ -440,6 +452,7 @@ int openTerminalConsole(std::string* message) {
     noecho();
     nonl();
     depth = setUpColours();
+    palette = depth == ColourDepth::Sixteen ? paletteFor(COLORS, std::getenv("COLORTERM")) : Palette::Own;
     prepareCursorStyle(term);
     prepareResets();
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));

@@ -1,4 +1,5 @@
 #include "terminal/terminal_look.h"
+#include "terminal/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -121,3 +122,67 @@ TEST(TerminalLook, CursorStyle) {
 }
 
 }  // namespace
+
+TEST(Palette, ChosenByColoursAndColourTerm) {
+    struct Case {
+        int colours;
+        const char* colourTerm;
+        Palette palette;
+    };
+    const Case cases[] = {
+        {8, nullptr, Palette::Own},   {16, "truecolor", Palette::Own},    {256, nullptr, Palette::Indexed},
+        {256, "", Palette::Indexed},  {256, "yes", Palette::Indexed},     {256, "truecolor", Palette::Rgb},
+        {256, "24bit", Palette::Rgb}, {0x1000000, nullptr, Palette::Rgb},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(paletteFor(c.colours, c.colourTerm), c.palette)
+            << c.colours << " " << (c.colourTerm ? c.colourTerm : "(unset)");
+    }
+}
+
+// The PC colours and their nearest 256-colour entries, in ANSI order.
+TEST(Palette, PcColoursAndTheirNearestEntries) {
+    struct Case {
+        RgbColour rgb;
+        int indexed;
+    };
+    const Case cases[16] = {
+        {{0, 0, 0}, 16},     {{170, 0, 0}, 124},    {{0, 170, 0}, 34},    {{170, 85, 0}, 130},
+        {{0, 0, 170}, 19},   {{170, 0, 170}, 127},  {{0, 170, 170}, 37},  {{170, 170, 170}, 248},
+        {{85, 85, 85}, 240}, {{255, 85, 85}, 203},  {{85, 255, 85}, 83},  {{255, 255, 85}, 227},
+        {{85, 85, 255}, 63}, {{255, 85, 255}, 207}, {{85, 255, 255}, 87}, {{255, 255, 255}, 231},
+    };
+    for (int ansi = 0; ansi < 16; ++ansi) {
+        RgbColour c = pcColour(ansi);
+        EXPECT_TRUE(c.red == cases[ansi].rgb.red && c.green == cases[ansi].rgb.green && c.blue == cases[ansi].rgb.blue)
+            << ansi;
+        EXPECT_EQ(nearestIndexed(c), cases[ansi].indexed) << ansi;
+    }
+    EXPECT_EQ(rgbSequence(true, pcColour(11)), "\x1b[38;2;255;255;85m");
+    EXPECT_EQ(rgbSequence(false, pcColour(7)), "\x1b[48;2;170;170;170m");
+}
+
+TEST(TerminalLook, CursorStyleStringsForMultiplexersWithoutThem) {
+    struct Case {
+        const char* term;
+        const char* ss;
+        const char* se;
+        const char* set;
+        const char* reset;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "S", "E", "S", "E"},
+        {"screen", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
+        {"screen-256color", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
+        {"screen.xterm-256color", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
+        {"tmux-256color", "S", "E", "S", "E"},
+        {"screenfull", nullptr, nullptr, "", ""},
+        {"vt100", nullptr, nullptr, "", ""},
+        {nullptr, nullptr, nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        CursorStyleStrings s = cursorStyleStrings(c.term, c.ss, c.se);
+        EXPECT_EQ(s.set, c.set) << (c.term ? c.term : "(null)");
+        EXPECT_EQ(s.reset, c.reset) << (c.term ? c.term : "(null)");
+    }
+}

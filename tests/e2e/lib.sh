@@ -163,3 +163,12 @@ record_output() {
   tm pipe-pane "cat >>$E2E_DIR/out"
 }
 recorded_bytes() { wc -c <"$E2E_DIR/out" | tr -d ' '; }
+
+# make_terminfo NAME BASE SED-SCRIPT: a hand-made terminal type NAME, the
+# entry of BASE edited by SED-SCRIPT, compiled into $E2E_DIR/terminfo (pass
+# TERMINFO=$E2E_DIR/terminfo to the program).
+make_terminfo() {
+  mkdir -p "$E2E_DIR/terminfo"
+  infocmp -x "$2" | sed "1,/^[^#]/s/^[^#|]*|/$1|/; $3" >"$E2E_DIR/$1.src" || fail "no terminfo entry $2"
+  tic -x -o "$E2E_DIR/terminfo" "$E2E_DIR/$1.src" 2>/dev/null || fail "terminfo entry $1 does not compile"
+}

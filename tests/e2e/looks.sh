@@ -1,6 +1,7 @@
 #!/bin/sh
 # The key test program's screen: code page 437 glyphs as their Unicode
-# characters, attributes as colours on 256- and 8-colour terminals, and as a
+# characters, attributes as colours (the PC palette on 256-colour and 24-bit
+# terminals, the terminal's own on 16 and 8), and as a
 # monochrome display shows them with NO_COLOR. The captures are read with
 # tmux's own notation for the attributes (capture-pane -e).
 # Usage: looks.sh KEYTEST
@@ -27,8 +28,33 @@ expect_shown "║ Çüéâäàåç ßµñ½±°² $nbsp|        ║"
 expect_shown "╚════════════════════════════╝"
 expect_shown "colour bits 4, 80 x 25"
 [ "$(pane | sed -n 25p)" = "$(printf '%68s' '')last cell ►█" ] || fail "the last row is not whole"
+# 256 colours: the PC palette, as the nearest entries of the colour cube
+# and grey ramp (blue 19, light grey 248, yellow 227, ...).
+expect_coloured "$e[38;5;231m$e[48;5;19m DOMREK key test"
+expect_coloured "$e[38;5;227m$e[48;5;19m╔═"
+expect_coloured "$e[38;5;16m$e[48;5;248m 70 "
+expect_coloured "$e[38;5;19m 01 "
+expect_coloured "$e[38;5;63m 09 "
+expect_coloured "$e[38;5;227m$e[48;5;124m 4E "
+send_key Escape
+expect_exit 0
+
+# 24-bit colour where COLORTERM says so: the exact PC colours.
+start_program 80 25 TERM=xterm-256color COLORTERM=truecolor -- "$keytest"
+wait_for "no key yet"
+expect_coloured "$e[38;2;255;255;255m$e[48;2;0;0;170m DOMREK key test"
+expect_coloured "$e[38;2;0;0;0m$e[48;2;170;170;170m 70 "
+expect_coloured "$e[38;2;255;255;85m$e[48;2;170;0;0m 4E "
+if pane_colours | grep -qE "$e\[(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38;5;|48;5;)"; then fail "a palette colour in 24-bit colour"; fi
+send_key Escape
+expect_exit 0
+
+# 16 colours: the terminal's own, bright colours as colours 8-15,
+# backgrounds included.
+make_terminfo domrek-16color xterm-256color 's/colors#0x100/colors#16/; s/pairs#0x10000/pairs#256/'
+start_program 80 25 TERM=domrek-16color "TERMINFO=$E2E_DIR/terminfo" -- "$keytest"
+wait_for "no key yet"
 expect_coloured "$e[30m$e[46m"
-# Bright colours are colours 8-15, backgrounds included.
 expect_coloured "$e[97m$e[44m DOMREK key test"
 expect_coloured "$e[93m$e[44m╔═"
 # Light grey on black: cleared cells carry the black background without a
@@ -42,6 +68,7 @@ expect_coloured "$e[93m$e[41m 4E "
 expect_coloured "$e[92m$e[42m 2A "
 expect_coloured "$e[30m$e[46m 30 "
 expect_coloured "$e[101m C7"
+if pane_colours | grep -qE "$e\[(38;|48;)"; then fail "a colour past 15 on 16 colours"; fi
 send_key Escape
 expect_exit 0
 
@@ -76,7 +103,7 @@ expect_exit 0
 start_program 80 25 TERM=xterm-256color NO_COLOR=1 SCHERM=C -- "$keytest"
 wait_for "no key yet"
 expect_shown "colour bits 4, 80 x 25"
-expect_coloured "$e[30m$e[46m"
+expect_coloured "$e[38;5;16m$e[48;5;37m"
 send_key Escape
 expect_exit 0
 
