@@ -85,6 +85,7 @@ void KeyDecoder::decode(long long nowMs) {
         Step step = stepAt(rest.substr(used), settled);
         if (step.scan == Scan::Wait) break;
         if (step.scan == Scan::Key) emit(step.key);
+        if (step.scan == Scan::Answer) protocolAnswered_ = true;
         used += step.length;
     }
     pending_.erase(0, used);
@@ -176,7 +177,16 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const 
         // afresh.
         if (final < 0x40 || final > 0x7E) return {Scan::Drop, i, 0};
         int key = 0;
-        if (paramsEnd == i && i <= longestSequence) {
+        if (csi && final == 'u' && paramsEnd == i && i <= longestSequence) {
+            // The keyboard protocol: its flags in answer to the query (no
+            // key), or a key in its report form.
+            std::string_view params = s.substr(2, paramsEnd - 2);
+            if (!params.empty() && params[0] == '?') return {Scan::Answer, i + 1, 0};
+            key = protocolKey(params);
+        } else if (csi && paramsEnd == 2 && protocolAnswered_ && final >= 'P' && final <= 'S') {
+            // F1-F4 as a terminal in the protocol sends them.
+            key = functionKeyOfLetter(final);
+        } else if (paramsEnd == i && i <= longestSequence) {
             std::string_view params = s.substr(2, paramsEnd - 2);
             key = csi ? csiKey(params, final) : ss3Key(params, final);
         }

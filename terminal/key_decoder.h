@@ -37,8 +37,12 @@ class KeyDecoder {
     // sequence) are settled by the delay; -1 when nothing waits on time.
     int msUntilSettled(long long nowMs) const;
 
+    // True once the terminal has answered the keyboard protocol query
+    // (Esc [ ? u): it speaks the protocol.
+    bool protocolAnswered() const { return protocolAnswered_; }
+
   private:
-    enum class Scan { Key, Drop, Wait };
+    enum class Scan { Key, Drop, Wait, Answer };
     struct Step {
         Scan scan;
         size_t length;
@@ -56,4 +60,5 @@ class KeyDecoder {
     std::string pending_;
     long long lastByteMs_ = 0;
     std::deque<int> out_;
+    bool protocolAnswered_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "screen/cp437.h"
+
 namespace {
 
 constexpr char esc = 0x1B;
@@ -146,6 +148,91 @@ int ss3Key(std::string_view params, char final) {
     }
     return letterKey(final, mods);
 }
+
+namespace {
+
+// The numbers of the protocol's report for keys without a character.
+constexpr long protocolEsc = 27;
+constexpr long protocolEnter = 13;
+constexpr long protocolTab = 9;
+constexpr long protocolBackspace = 127;
+constexpr long protocolKeypadFirst = 57399;  // KP_0 .. KP_9, then . / * - + Enter =
+constexpr long protocolRelease = 3;
+// Caps Lock and Num Lock are reported as modifiers; they change no key here.
+constexpr int lockBits = 64 | 128;
+
+// The fields of one semicolon-separated part: numbers joined by colons, an
+// empty one read as absent (0). False for anything else.
+bool readColonFields(std::string_view part, long* fields, int capacity) {
+    for (int k = 0; k < capacity; ++k) fields[k] = 0;
+    int k = 0;
+    for (char c : part) {
+        if (c == ':') {
+            if (++k == capacity) return true;  // further alternates are not needed
+        } else if (c >= '0' && c <= '9') {
+            fields[k] = fields[k] * 10 + (c - '0');
+            if (fields[k] > 0x10FFFF) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A key that has a character: Ctrl with a letter (or @ .. _) is its control
+// code, Alt with a letter its Alt form; unmodified, the character itself.
+int characterKey(long code, bool ctrl, bool alt, bool shift) {
+    bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+    if (ctrl && alt) return 0;
+    if (ctrl) return code >= 0x40 && code < 0x80 && (code & 0x1F) != 0 ? static_cast<int>(code & 0x1F) : 0;
+    if (alt) return letter ? altLetterKey(static_cast<char>(code)) : 0;
+    if (letter && shift) return static_cast<int>(code & ~0x20);
+    int glyph = unicodeToCp437(static_cast<char32_t>(code));
+    return glyph >= 0x20 ? glyph : 0;
+}
+
+}  // namespace
+
+int protocolKey(std::string_view params) {
+    std::string_view parts[3];
+    int n = 0;
+    for (size_t start = 0;;) {
+        size_t semi = params.find(';', start);
+        if (n == 3) return 0;
+        parts[n++] = params.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
+        if (semi == std::string_view::npos) break;
+        start = semi + 1;
+    }
+    long key[3];
+    long mod[2];
+    if (!readColonFields(parts[0], key, 3) || (n > 1 && !readColonFields(parts[1], mod, 2))) return 0;
+    if (n == 1) mod[0] = mod[1] = 0;
+    if (mod[1] == protocolRelease) return 0;
+    int bits = mod[0] > 1 ? static_cast<int>(mod[0] - 1) & ~lockBits : 0;
+    if (bits > 7) return 0;  // Super, Hyper, Meta: no PC key
+    bool shift = (bits & modShift) != 0;
+    bool alt = (bits & modAlt) != 0;
+    bool ctrl = (bits & modCtrl) != 0;
+    long code = key[0];
+    bool plain = !alt && !ctrl;
+    switch (code) {
+    case protocolEsc: return plain ? Key::Esc : 0;
+    case protocolEnter: return plain ? Key::Enter : 0;
+    case protocolTab: return plain ? (shift ? Key::ShiftTab : Key::Tab) : 0;
+    case protocolBackspace:
+    case 8: return plain ? Key::Backspace : 0;
+    default: break;
+    }
+    if (code >= protocolKeypadFirst && code < protocolKeypadFirst + 17) {
+        static constexpr char keypad[] = "0123456789./*-+\r=";
+        char c = keypad[code - protocolKeypadFirst];
+        return plain ? (c == '\r' ? Key::Enter : c) : 0;
+    }
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0xE000 && code < 0xF900)) return 0;
+    return characterKey(code, ctrl, alt, shift);
+}
+
+int functionKeyOfLetter(char final) { return final >= 'P' && final <= 'S' ? functionKey(final - 'P', 0) : 0; }
 
 int linuxFunctionKey(char final) { return final >= 'A' && final <= 'E' ? functionKey(final - 'A', 0) : 0; }
 

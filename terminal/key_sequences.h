@@ -29,6 +29,12 @@ KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>&
 // final (SS3), or 0 when it is none of the keys the PC keyboard has.
 int csiKey(std::string_view params, char final);
 int ss3Key(std::string_view params, char final);
+// The key of a progressive keyboard protocol report, Esc [ params u, where
+// params is "code[:alternates][;modifiers[:event][;text]]"; 0 when it is none
+// of the keys the PC keyboard has, or a key's release.
+int protocolKey(std::string_view params);
+// F1-F4 by the final letter P, Q, R or S; 0 for any other.
+int functionKeyOfLetter(char final);
 // The linux console's F1-F5: Esc [ [ A .. Esc [ [ E.
 int linuxFunctionKey(char final);
 // Alt with a letter, either case.

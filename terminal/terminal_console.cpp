@@ -20,6 +20,7 @@
 
 #include "screen/console.h"
 #include "terminal/frame_writer.h"
+#include "terminal/keyboard_protocol.h"
 #include "terminal/palette.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_look.h"
@@ -147,6 +148,19 @@ TerminalStrings terminalStrings() {
     return t;
 }
 
+void prepareResets();
+
+// Whether input is waiting; a terminal that has just answered the keyboard
+// protocol query gets the protocol switched on.
+bool inputReady() {
+    bool ready = terminalInputReady();
+    if (takeKeyboardProtocolAnswer()) {
+        writeTerminal(keyboardProtocolAnswered());
+        prepareResets();
+    }
+    return ready;
+}
+
 class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
@@ -158,12 +172,12 @@ class TerminalConsole : public CellGrid {
     bool keyHit() override {
         serviceResize();
         flush();
-        return terminalInputReady();
+        return inputReady();
     }
 
     int readChar() override {
         flush();
-        while (!terminalInputReady()) {
+        while (!inputReady()) {
             waitTerminalInput(-1);
             serviceResize();
         }
@@ -185,7 +199,7 @@ class TerminalConsole : public CellGrid {
         long long end = monotonicMs() + std::max(ms, msToNextSecond());
         for (;;) {
             serviceResize();
-            if (terminalInputReady()) return;
+            if (inputReady()) return;
             long long left = end - monotonicMs();
             if (left <= 0) return;
             waitTerminalInput(static_cast<int>(left));
@@ -337,6 +351,7 @@ std::string leavingBytes() {
 void prepareResets() {
     std::string always;
     for (const char* name : {"sgr0", "cnorm"}) always += withoutPadding(capability(name));
+    if (keyboardProtocolOn()) always += keyboardProtocolPop();
     always += leavingBytes();
     always += withoutPadding(capability("rmcup"));
     setTerminalResetBytes(always.c_str(), styleReset.c_str());
@@ -397,6 +412,7 @@ bool waitForWindowSize() {
 void endTerminal() {
     if (terminalScreen == nullptr) return;
     if (styleSent) writeTerminal(styleReset);
+    writeTerminal(keyboardProtocolLeave());
     // Without an alternate screen the last picture would stay, with the
     // shell's prompt below it: the shell gets a blank screen instead.
     bool alternate = capability("rmcup") != nullptr;
@@ -465,6 +481,7 @@ int openTerminalConsole(std::string* message) {
     // straight to the terminal. A terminal that cannot hide its cursor gets
     // that set-up through an update of the library's own blank screen.
     if (curs_set(0) == ERR) doupdate();
+    writeTerminal(keyboardProtocolStart());
     theConsole = std::make_unique<TerminalConsole>(COLS, LINES, depth == ColourDepth::Mono ? 1 : 4);
     installConsole(theConsole.get());
     return 0;

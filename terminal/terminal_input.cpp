@@ -18,6 +18,7 @@ KeyDecoder decoder;
 std::deque<int> values;
 bool afterPrefix = false;  // a 0 was read; its scan code comes next
 bool gone = false;
+bool answerTaken = false;
 
 void leave() {
     gone = true;
@@ -90,6 +91,7 @@ void startTerminalInput(KeyTable table, int escDelayMs) {
     values.clear();
     afterPrefix = false;
     gone = false;
+    answerTaken = false;
 }
 
 void stopTerminalInput() {
@@ -121,6 +123,12 @@ int takeTerminalInput() {
 }
 
 bool terminalKeyboardGone() { return gone; }
+
+bool takeKeyboardProtocolAnswer() {
+    if (answerTaken || !decoder.protocolAnswered()) return false;
+    answerTaken = true;
+    return true;
+}
 
 void waitTerminalInput(int timeoutMs) {
     int settle = decoder.msUntilSettled(monotonicMs());

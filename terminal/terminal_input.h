@@ -16,6 +16,8 @@ bool terminalInputReady();
 // scan code after a 0 is still delivered when the keyboard goes in between.
 int takeTerminalInput();
 bool terminalKeyboardGone();
+// True once, when the terminal has answered the keyboard protocol query.
+bool takeKeyboardProtocolAnswer();
 
 // Waits at most timeoutMs (-1: without limit) for a byte, a signal, or the
 // moment undecided bytes are settled by the Esc delay, whichever is first.

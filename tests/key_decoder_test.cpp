@@ -315,6 +315,59 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
     EXPECT_EQ(keysAt(utf8, 10), std::vector<KeyCode>{0x82});
 }
 
+// The progressive keyboard protocol's reports: Esc, Ctrl and Alt
+// combinations with codes of their own, decoded into the same key values;
+// a report read at once, without waiting for the Esc delay.
+TEST(KeyDecoder, KeyboardProtocolReports) {
+    const std::vector<std::pair<std::string, std::vector<KeyCode>>> cases = {
+        {"\x1b[27u", {Key::Esc}},
+        {"\x1b[27;2u", {Key::Esc}},   // Shift-Esc is Esc
+        {"\x1b[27;65u", {Key::Esc}},  // with Caps Lock on
+        {"\x1b[13u\x1b[9u\x1b[127u", {Key::Enter, Key::Tab, Key::Backspace}},
+        {"\x1b[9;2u", {Key::ShiftTab}},
+        {"\x1b[99;5u", {3}},           // Ctrl-C, which leaves
+        {"\x1b[122;5u", {26}},         // Ctrl-Z
+        {"\x1b[97;6u", {Key::CtrlA}},  // Ctrl-Shift-A
+        {"\x1b[108;3u", {Key::AltL}},
+        {"\x1b[108;4u", {Key::AltL}},                   // Alt-Shift-L
+        {"\x1b[97:65;2u", {'A'}},                       // a shifted key with its alternate
+        {"\x1b[233u", {0x82}},                          // é
+        {"\x1b[57401u\x1b[57414u", {'2', Key::Enter}},  // keypad 2 and Enter
+        {"\x1b[99;5:1u", {3}},                          // a press
+        {"\x1b[99;5:3u", {}},                           // a release
+        {"\x1b[97;7u", {}},                             // Ctrl-Alt-A: no PC key
+        {"\x1b[97;9u", {}},                             // Super-A
+        {"\x1b[57376u", {}},                            // F13
+        {"\x1b[8364u", {}},                             // euro sign: no glyph
+        {"\x1b[97;1;97;1u", {}},                        // too many parts
+        {"\x1b[9999999u", {}},
+        {"\x1b[?1u", {}},  // the answer to the query
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(c.first), c.second) << shown(c.first);
+
+    KeyDecoder d;
+    d.feed("\x1b[27u", 500);
+    EXPECT_EQ(keysAt(d, 500), std::vector<KeyCode>{Key::Esc});
+    EXPECT_EQ(d.msUntilSettled(500), -1);
+}
+
+// The answer to the query says the terminal speaks the protocol; it is no
+// key and may come between keys.
+TEST(KeyDecoder, KeyboardProtocolAnswer) {
+    KeyDecoder d;
+    EXPECT_TRUE(decode("\x1b[P").empty());
+    d.feed("a\x1b[?0u\x1b[?62;22cb", 0);
+    EXPECT_EQ(keysAt(d, 0), (std::vector<KeyCode>{'a', 'b'}));
+    EXPECT_TRUE(d.protocolAnswered());
+    // From then on Esc [ P .. Esc [ S are F1-F4, as such a terminal sends them.
+    d.feed("\x1b[P\x1b[Q\x1b[R\x1b[S\x1b[1;2P", 0);
+    EXPECT_EQ(keysAt(d, 0), (std::vector<KeyCode>{Key::F1, Key::F2, Key::F3, Key::F4, Key::ShiftF1}));
+    KeyDecoder other;
+    other.feed("\x1b[?62;22c\x1b[1;5u", 0);
+    keysAt(other, 0);
+    EXPECT_FALSE(other.protocolAnswered());
+}
+
 TEST(KeyDecoder, EscDelaySetting) {
     const std::pair<const char*, int> cases[] = {
         {nullptr, 25}, {"", 25},   {"0", 0},     {"100", 100},           {"10", 10},
