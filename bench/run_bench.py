@@ -4,7 +4,9 @@
 Each program runs on a pseudo-terminal of 80 x 25 (TERM=xterm-256color) and
 is measured for: time to its first complete frame and the bytes of that
 frame; bytes sent per typed digit; bytes sent when a view opens and closes;
-time from a lone Esc to process exit; CPU used while it idles; peak resident
+time from a lone Esc to process exit, and from an Esc in the progressive
+keyboard protocol's form where the pseudo-terminal answers that protocol's
+query as a terminal that speaks it does; CPU used while it idles; peak resident
 memory. DOMREK is compared with the input box of the dialog tool, which
 does the same kind of work: a form with a field, drawn with ncurses.
 
@@ -40,7 +42,11 @@ TRACE = os.environ.get("BENCH_TRACE") == "1"  # prints the bytes of each step
 class Session:
     """One run of a program on a fresh pseudo-terminal."""
 
-    def __init__(self, argv, cwd, env):
+    def __init__(self, argv, cwd, env, keyboard_protocol=False):
+        # keyboard_protocol: answer the progressive keyboard protocol's
+        # query as a terminal that speaks it does.
+        self.keyboard_protocol = keyboard_protocol
+        self.protocol_answered = False
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
         self.t0 = time.monotonic()
@@ -102,6 +108,9 @@ class Session:
                 self.total += got
                 self.last_byte = now
                 self.model.feed(data)
+                if self.keyboard_protocol and not self.protocol_answered and b"\x1b[?u" in self.output:
+                    self.protocol_answered = True
+                    os.write(self.fd, b"\x1b[?0u")
                 if self.on_chunk:
                     self.on_chunk(now, data)
         if self.pidfd is not None and self.pidfd in ready:
@@ -210,7 +219,8 @@ class Session:
 
 
 class Program:
-    def __init__(self, name, argv, cwd, markers, views, clock=None):
+    def __init__(self, name, argv, cwd, markers, views, clock=None, keyboard_protocol=False):
+        self.keyboard_protocol = keyboard_protocol  # speaks the keyboard protocol
         self.name = name
         self.argv = argv
         self.cwd = cwd
@@ -350,15 +360,28 @@ def run_main_session(program, env, idle_seconds):
         s.close()
 
 
-def run_esc_session(program, env):
-    """A fresh start, then a lone Esc: (frame ms, Esc to exit ms, peak KiB)."""
-    s = Session(program.argv, program.cwd, env)
+def protocol_pushed(session):
+    return b"\x1b[>1u" in session.output
+
+
+def run_esc_session(program, env, keyboard_protocol=False):
+    """A fresh start, then a lone Esc: (frame ms, Esc to exit ms, peak KiB).
+    With keyboard_protocol the pseudo-terminal answers the protocol's query,
+    and Esc is sent in the protocol's form once the program has switched it
+    on."""
+    s = Session(program.argv, program.cwd, env, keyboard_protocol)
     try:
         frame_ms, _ = first_frame(s, program)
         if frame_ms is None:
             return None, None, None
+        esc = b"\x1b"
+        if keyboard_protocol:
+            s.collect(0.02, first_timeout=0.2, limit=1.0, until=lambda: protocol_pushed(s))
+            if not protocol_pushed(s):
+                return frame_ms, None, None
+            esc = b"\x1b[27u"
         peak = s.peak_rss_kib()
-        sent = s.send(b"\x1b")
+        sent = s.send(esc)
         exited = s.wait_exit(5.0)
         return frame_ms, None if exited is None else (exited - sent) * 1000.0, peak
     finally:
@@ -381,6 +404,10 @@ def measure(program, env, runs, idle_seconds):
     r["esc_ms"] = statistics.median(escs) if escs else None
     r["esc_all"] = escs
     r["maxrss_kib"] = max(rss) if rss else None
+    if program.keyboard_protocol:
+        protocol = [run_esc_session(program, env, True)[1] for _ in range(runs)]
+        protocol = [v for v in protocol if v is not None]
+        r["esc_protocol_ms"] = statistics.median(protocol) if protocol else None
     return r
 
 
@@ -394,7 +421,7 @@ def domrek_program(binary, ladder, workdir):
         "domrek", [os.path.abspath(binary)], folder,
         markers=["DOMREK 2.1", "Netto jaarpremie", "F10=Balk"],
         views=[("menu_open", b"\r"), ("view_open", b"\r"), ("view_close", b" ")],
-        clock=(0, COLS - 10))
+        clock=(0, COLS - 10), keyboard_protocol=True)
 
 
 def dialog_program(workdir):
@@ -469,6 +496,7 @@ ROWS_OF_TABLE = [
     ("view closes, cells changed", lambda r: view_figure(r, "view_close", "changed"), 0),
     ("view closes, unchanged cells sent", lambda r: view_figure(r, "view_close", "resent"), 0),
     ("Esc to exit, ms (median)", lambda r: r.get("esc_ms"), 1),
+    ("Esc to exit, keyboard protocol, ms (median)", lambda r: r.get("esc_protocol_ms"), 1),
     ("idle CPU, % of one core", lambda r: idle_figure(r, "cpu_pct"), 3),
     ("idle wakeups per second", lambda r: idle_figure(r, "wakeups"), 1),
     ("idle output, bytes per second", lambda r: idle_figure(r, "bytes_per_s"), 1),
@@ -503,6 +531,7 @@ def check_goals(ours, peer):
 
     goals = [
         ("Esc to exit within 30 ms", le(ours.get("esc_ms"), 30.0)),
+        ("Esc to exit within 5 ms with the keyboard protocol", le(ours.get("esc_protocol_ms"), 5.0)),
         ("typed digit at most 2 bytes", le(ours.get("digit_bytes"), 2)),
         ("view opens: only changed cells sent", only_changed("view_open")),
         ("view closes: only changed cells sent", only_changed("view_close")),
