@@ -89,10 +89,48 @@ std::string FrameWriter::finish() {
     attrRunEnd_ = std::string::npos;
     if (!penKnown_ || !(pen_ == Pen{})) {
         appendAttr(out, strings_.attrsOff);
+        noteAttrsOff();
         pen_ = Pen{};
         penKnown_ = true;
     }
+    if (!strings_.characters.utf8 && (!lineDrawingKnown_ || lineDrawing_)) {
+        out += strings_.characters.lineDrawingOff;
+        lineDrawing_ = false;
+        lineDrawingKnown_ = true;
+    }
     return out;
+}
+
+// Turning the attributes off also leaves the line-drawing set on terminals
+// whose attrsOff holds its switch; on others its state is not known.
+void FrameWriter::noteAttrsOff() {
+    const std::string& off = strings_.characters.lineDrawingOff;
+    lineDrawingKnown_ = !off.empty() && strings_.attrsOff.find(off) != std::string::npos;
+    lineDrawing_ = false;
+}
+
+// The bytes that show code page 437 byte b, the line-drawing set switched
+// on or off for them.
+void FrameWriter::appendGlyph(std::string& out, uint8_t b) {
+    const CharacterSet& set = strings_.characters;
+    if (set.utf8) {
+        appendUtf8(out, cp437ToUnicode(b));
+        return;
+    }
+    bool lines = set.lineDrawing[b];
+    if (!lineDrawingKnown_ || lines != lineDrawing_) {
+        out += lines ? set.lineDrawingOn : set.lineDrawingOff;
+        lineDrawing_ = lines;
+        lineDrawingKnown_ = true;
+        attrRunEnd_ = std::string::npos;
+    }
+    out += set.text[b];
+}
+
+// Whether byte b can be drawn again without switching character sets.
+bool FrameWriter::drawsInPlace(uint8_t b) const {
+    const CharacterSet& set = strings_.characters;
+    return set.utf8 || (lineDrawingKnown_ && set.lineDrawing[b] == lineDrawing_);
 }
 
 // Clears in the commonest attribute where the terminal fills with the
@@ -113,6 +151,7 @@ void FrameWriter::clearScreen(std::string& out, const std::vector<uint8_t>& cell
         fill.background = p.background;
     }
     setPen(out, fill);
+    out += strings_.characters.enable;
     out += strings_.clearScreen;
     attrRunEnd_ = std::string::npos;
     row_ = 0;
@@ -153,6 +192,7 @@ void FrameWriter::setPen(std::string& out, const Pen& want) {
                  (pen_.background >= 0 && want.background < 0);
     if (reset) {
         appendAttr(out, strings_.attrsOff);
+        noteAttrsOff();
         pen_ = Pen{};
     }
     if (want.bold && !pen_.bold) appendAttr(out, strings_.boldOn);
@@ -185,8 +225,9 @@ void FrameWriter::moveTo(std::string& out, int row, int col, const std::vector<u
             for (int c = col_; c < col && usable; ++c) {
                 int v = cellValue(cells, row, c, cols);
                 uint8_t attr = static_cast<uint8_t>(v >> 8);
-                usable = shownAt(row, c) == v && penOf(attr) == pen_ && !hidesChar(attr);
-                if (usable) appendUtf8(between, cp437ToUnicode(static_cast<uint8_t>(v & 0xFF)));
+                auto b = static_cast<uint8_t>(v & 0xFF);
+                usable = shownAt(row, c) == v && penOf(attr) == pen_ && !hidesChar(attr) && drawsInPlace(b);
+                if (usable) appendGlyph(between, b);
             }
             if (usable) consider(between);
         }
@@ -238,7 +279,7 @@ void FrameWriter::drawCell(std::string& out, int row, int col, const std::vector
     int v = cellValue(cells, row, col, cols);
     uint8_t attr = static_cast<uint8_t>(v >> 8);
     setPen(out, penOf(attr));
-    appendUtf8(out, hidesChar(attr) ? U' ' : cp437ToUnicode(static_cast<uint8_t>(v & 0xFF)));
+    appendGlyph(out, hidesChar(attr) ? static_cast<uint8_t>(' ') : static_cast<uint8_t>(v & 0xFF));
     attrRunEnd_ = std::string::npos;
     shownAt(row, col) = v;
     // After the last column the cursor waits to wrap: its place is not

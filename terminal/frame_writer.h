@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/charset.h"
 #include "terminal/terminal_look.h"
 
 // A terminal's control strings, without padding marks. An empty string (or
@@ -33,6 +34,8 @@ struct TerminalStrings {
     std::function<std::string(int colour)> background;
     // The cursor style string for an underline or a block cursor.
     std::function<std::string(CursorStyle style)> cursorStyle;
+    // The character set the cells are written in.
+    CharacterSet characters;
     bool clearUsesBackground = false;  // clearing fills with the current background
     bool lastCellScrolls = false;      // drawing the bottom-right cell scrolls the screen
 };
@@ -79,6 +82,9 @@ class FrameWriter {
     void placeCursor(std::string& out, int row, int col, CursorStyle style, const std::vector<uint8_t>& cells,
                      int cols);
     void parkCursor(std::string& out);
+    void appendGlyph(std::string& out, uint8_t b);
+    void noteAttrsOff();
+    bool drawsInPlace(uint8_t b) const;
     int& shownAt(int row, int col) { return shown_[static_cast<size_t>(row * termCols_ + col)]; }
 
     TerminalStrings strings_;
@@ -95,6 +101,8 @@ class FrameWriter {
     CursorStyle style_ = CursorStyle::Hidden;
     bool styleKnown_ = false;
     bool styleSent_ = false;
+    bool lineDrawing_ = false;  // the line-drawing set is in use, when known
+    bool lineDrawingKnown_ = false;
     size_t attrRunStart_ = 0;  // where the last CSI ... m sequence in out began
     size_t attrRunEnd_ = std::string::npos;
 };

@@ -38,6 +38,11 @@ int escDelayFromSetting(const char* value) {
 KeyDecoder::KeyDecoder(KeyTable table, int escDelayMs)
     : table_(std::move(table)), escDelayMs_(std::max(escDelayMs, 0)) {}
 
+void KeyDecoder::useSingleByteCharacters(const std::array<int16_t, 128>& table) {
+    singleByte_ = true;
+    highBytes_ = table;
+}
+
 void KeyDecoder::feed(const char* bytes, size_t count, long long nowMs) {
     if (count == 0) return;
     pending_.append(bytes, count);
@@ -95,6 +100,10 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
     auto b = static_cast<unsigned char>(s[0]);
     if (b == esc) return escapeStep(s, settled);
     if (b < 0x80) return {b == 0 ? Scan::Drop : Scan::Key, 1, byteKey(b)};
+    if (singleByte_) {
+        int glyph = highBytes_[b - 0x80];
+        return {glyph > 0 ? Scan::Key : Scan::Drop, 1, glyph > 0 ? glyph : 0};
+    }
 
     // UTF-8: the character's code page 437 byte, or nothing when it has
     // none. Bytes that do not form a character are dropped one by one.

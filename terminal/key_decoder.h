@@ -9,7 +9,9 @@
 // delay; until then it may still be the start of a sequence.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -37,6 +39,10 @@ class KeyDecoder {
     // sequence) are settled by the delay; -1 when nothing waits on time.
     int msUntilSettled(long long nowMs) const;
 
+    // Typed characters in a single-byte character set: the code page 437
+    // byte (-1: none) of each byte 0x80..0xFF. Without it they are UTF-8.
+    void useSingleByteCharacters(const std::array<int16_t, 128>& table);
+
     // True once the terminal has answered the keyboard protocol query
     // (Esc [ ? u): it speaks the protocol.
     bool protocolAnswered() const { return protocolAnswered_; }
@@ -61,4 +67,6 @@ class KeyDecoder {
     long long lastByteMs_ = 0;
     std::deque<int> out_;
     bool protocolAnswered_ = false;
+    bool singleByte_ = false;
+    std::array<int16_t, 128> highBytes_{};
 };

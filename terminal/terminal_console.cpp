@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -42,8 +44,9 @@ SCREEN* terminalScreen = nullptr;
 termios foundMode;
 ColourDepth depth = ColourDepth::Mono;
 Palette palette = Palette::Own;
-std::string styleOn;     // the cursor-style capability, unexpanded; empty without one
-std::string styleReset;  // back to the user's cursor style
+bool utf8Characters = true;  // otherwise the locale's own character set
+std::string styleOn;         // the cursor-style capability, unexpanded; empty without one
+std::string styleReset;      // back to the user's cursor style
 bool styleSent = false;
 
 // A string capability of the current terminal, or null.
@@ -117,6 +120,8 @@ std::string colourString(const char* cap, bool foreground, int colour) {
     return filledIn(cap, colour);
 }
 
+CharacterSet characterSet();
+
 // The control strings the frame writer uses, from the terminfo entry.
 TerminalStrings terminalStrings() {
     TerminalStrings t;
@@ -143,6 +148,7 @@ TerminalStrings terminalStrings() {
     t.cursorStyle = [](CursorStyle style) {
         return styleOn.empty() ? std::string() : filledIn(styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
     };
+    t.characters = characterSet();
     t.clearUsesBackground = tigetflag("bce") > 0;
     t.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     return t;
@@ -269,15 +275,41 @@ class TerminalConsole : public CellGrid {
 
 std::unique_ptr<TerminalConsole> theConsole;
 
-// ncursesw writes the Unicode glyphs in the character set of LC_CTYPE. Only
-// that category is taken from the environment: numbers keep their C format.
-// A terminal is taken to speak UTF-8; when the environment names no UTF-8
-// character set, C.UTF-8 is used.
-void useUtf8Characters() {
-    std::setlocale(LC_CTYPE, "");
+// The frames and typed characters are in the character set of LC_CTYPE; only
+// that category is taken from the environment, so numbers keep their C
+// format. A locale that names UTF-8, or none at all (C, POSIX, or one that is
+// not installed), gets UTF-8; any other its own set. False for the latter.
+bool chooseCharacters() {
+    const char* found = std::setlocale(LC_CTYPE, "");
     const char* set = nl_langinfo(CODESET);
-    if (set != nullptr && std::strcmp(set, "UTF-8") == 0) return;
+    if (set != nullptr && std::strcmp(set, "UTF-8") == 0) return true;
+    bool plain = found == nullptr || set == nullptr || std::strcmp(set, "ANSI_X3.4-1968") == 0;
+    if (!plain) return false;
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+    return true;
+}
+
+// A character in the locale's own set; empty when the set lacks it.
+std::string inLocale(char32_t cp) {
+    char buf[MB_LEN_MAX];
+    std::mbstate_t state{};
+    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &state);
+    return n == static_cast<size_t>(-1) ? std::string() : std::string(buf, n);
+}
+
+// The Unicode character of one byte in the locale's set, or -1.
+long fromLocale(unsigned char b) {
+    wchar_t w = 0;
+    std::mbstate_t state{};
+    char c = static_cast<char>(b);
+    size_t n = std::mbrtowc(&w, &c, 1, &state);
+    return n == 1 ? static_cast<long>(w) : -1;
+}
+
+CharacterSet characterSet() {
+    if (utf8Characters) return CharacterSet{};
+    return localeCharacterSet(inLocale, capability("acsc"), expanded(capability("smacs")).c_str(),
+                              expanded(capability("rmacs")).c_str(), expanded(capability("enacs")).c_str());
 }
 
 std::string printableName(const char* term) {
@@ -451,7 +483,7 @@ int openTerminalConsole(std::string* message) {
     }
     const char* term = std::getenv("TERM");
     if (!usableTerminal(term, message)) return 1;
-    useUtf8Characters();
+    utf8Characters = chooseCharacters();
     // Installed first, so the library leaves these signals to us.
     if (!installTerminalSignals(foundMode)) {
         *message = "domrek: cannot watch the terminal for signals";
@@ -472,6 +504,7 @@ int openTerminalConsole(std::string* message) {
     prepareCursorStyle(term);
     prepareResets();
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
+    if (!utf8Characters) useSingleByteInput(typedHighBytes(fromLocale));
     if (!waitForWindowSize()) {
         endTerminal();
         return 1;

@@ -94,6 +94,8 @@ void startTerminalInput(KeyTable table, int escDelayMs) {
     answerTaken = false;
 }
 
+void useSingleByteInput(const std::array<int16_t, 128>& table) { decoder.useSingleByteCharacters(table); }
+
 void stopTerminalInput() {
     decoder = KeyDecoder();
     values.clear();

@@ -4,10 +4,15 @@
 // and every read gives Esc.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "terminal/key_decoder.h"
 
 void startTerminalInput(KeyTable table, int escDelayMs);
 void stopTerminalInput();
+// Typed characters in a single-byte set from now on (see KeyDecoder).
+void useSingleByteInput(const std::array<int16_t, 128>& table);
 
 // Takes in whatever has arrived, without waiting; true when a value is
 // ready to read (always, once the keyboard is gone).

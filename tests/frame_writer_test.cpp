@@ -239,3 +239,102 @@ TEST(FrameWriter, ACursorThatCannotHideIsParkedBottomRight) {
     EXPECT_EQ(frameOf(w, g, CursorStyle::Underline, 1, 2), "\x1b[2;3H<show><s3>");
     EXPECT_EQ(frameOf(w, g), "\x1b[3;6H");
 }
+
+namespace {
+
+// ISO-8859-1: the characters up to U+00FF are its bytes.
+std::string latin1(char32_t cp) { return cp <= 0xFF ? std::string(1, static_cast<char>(cp)) : std::string(); }
+
+constexpr const char* xtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
+}  // namespace
+
+// In a Latin-1 locale: its own characters as its bytes, the lines in the
+// terminal's line-drawing set, and ASCII for the rest; without a
+// line-drawing set the lines are ASCII too.
+TEST(CharacterSet, Latin1WithAndWithoutLineDrawing) {
+    struct Case {
+        uint8_t cp437;
+        const char* withLines;
+        bool drawn;
+        const char* withoutLines;
+    };
+    const Case cases[] = {
+        {'A', "A", false, "A"},        {0x84, "\xe4", false, "\xe4"},  // ä
+        {0x82, "\xe9", false, "\xe9"},                                 // é
+        {0xF8, "\xb0", false, "\xb0"},                                 // ° is Latin-1's own
+        {0xFF, "\xa0", false, "\xa0"},                                 // no-break space
+        {0xC9, "l", true, "+"},        {0xCD, "q", true, "-"},        {0xBA, "x", true, "|"},  {0xB4, "u", true, "+"},
+        {0xC5, "n", true, "+"},        {0xB1, "a", true, "#"},        {0xDB, "#", false, "#"},  // no block in this acsc
+        {0xDF, "#", false, "#"},       {0x18, "^", false, "^"},  // an arrow the set lacks
+        {0xF3, "y", true, "<"},        {0x01, "?", false, "?"},       {0x00, " ", false, " "},
+    };
+    CharacterSet lines = localeCharacterSet(latin1, xtermAcsc, "\x1b(0", "\x1b(B", nullptr);
+    CharacterSet plain = localeCharacterSet(latin1, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(lines.utf8);
+    for (const Case& c : cases) {
+        EXPECT_EQ(lines.text[c.cp437], c.withLines) << int(c.cp437);
+        EXPECT_EQ(lines.lineDrawing[c.cp437], c.drawn) << int(c.cp437);
+        EXPECT_EQ(plain.text[c.cp437], c.withoutLines) << int(c.cp437);
+        EXPECT_FALSE(plain.lineDrawing[c.cp437]);
+    }
+    // Arrows paired with themselves are no glyphs; paired with another
+    // character they are.
+    CharacterSet selfPaired = localeCharacterSet(latin1, "++--00qq", "\x0e", "\x0f", nullptr);
+    EXPECT_EQ(selfPaired.text[0x1A], ">");
+    EXPECT_EQ(selfPaired.text[0xDB], "#");
+    CharacterSet mapped = localeCharacterSet(latin1, "+\x10", "\x1b[11m", "\x1b[10m", nullptr);
+    EXPECT_EQ(mapped.text[0x1A], "\x10");
+    EXPECT_TRUE(mapped.lineDrawing[0x1A]);
+}
+
+// The line-drawing set is switched on for lines and off for text, only when
+// it changes; a frame never draws cells between in the wrong set; at the end
+// it is off.
+TEST(CharacterSet, LineDrawingIsSwitchedOnlyWhereItChanges) {
+    TerminalStrings strings = testStrings();
+    strings.characters = localeCharacterSet(latin1, xtermAcsc, "<on>", "<off>", "<enable>");
+    Grid g(2, 12);
+    FrameWriter w(strings, ColourDepth::Sixteen);
+    w.redrawAll(2, 12);
+    w.cursorIsHidden();
+    g.put(0, 0, "\xc9\xcd\xcd\xbb \x84");
+    EXPECT_EQ(frameOf(w, g), "\x1b[0;37;40m<enable><clear><on>lqqk\x1b[6G<off>\xe4");
+    g.put(0, 2, "A");
+    EXPECT_EQ(frameOf(w, g), "\x1b[3GA");
+    g.put(0, 4, "C");
+    EXPECT_EQ(frameOf(w, g), "\x1b[5GC");
+    // Reaching a changed cell by drawing those between: only in the set in use.
+    g.put(0, 6, "x\xcd");
+    g.put(0, 9, "y");
+    EXPECT_EQ(frameOf(w, g), "\xe4x<on>q\x1b[10G<off>y");
+    // Attributes off may not leave the set here: it is switched off anyway.
+    EXPECT_EQ(w.finish(), "\x1b[m<off>");
+    g.put(1, 0, "\xb3");
+    FrameWriter v(strings, ColourDepth::Sixteen);
+    v.redrawAll(2, 12);
+    frameOf(v, g);
+    EXPECT_EQ(v.finish(), "\x1b[m<off>");
+    FrameWriter text(strings, ColourDepth::Sixteen);
+    text.redrawAll(2, 12);
+    text.cursorIsHidden();
+    Grid a(2, 12);
+    a.put(0, 0, "a");
+    frameOf(text, a);
+    EXPECT_EQ(text.finish(), "\x1b[m<off>");
+}
+
+// A terminal whose attributes-off string also leaves the line-drawing set
+// needs no second switch after it.
+TEST(CharacterSet, AttributesOffThatLeavesLineDrawing) {
+    TerminalStrings strings = testStrings();
+    strings.attrsOff = "<off>\x1b[m";
+    strings.characters = localeCharacterSet(latin1, xtermAcsc, "<on>", "<off>", nullptr);
+    Grid g(1, 4);
+    g.put(0, 0, "a");
+    FrameWriter w(strings, ColourDepth::Sixteen);
+    w.redrawAll(1, 4);
+    w.cursorIsHidden();
+    EXPECT_EQ(frameOf(w, g), "<off>\x1b[0;37;40m<clear>a");
+    EXPECT_EQ(w.finish(), "<off>\x1b[m");
+}

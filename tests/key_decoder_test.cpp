@@ -1,5 +1,7 @@
 #include "terminal/key_decoder.h"
 
+#include "terminal/charset.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -366,6 +368,25 @@ TEST(KeyDecoder, KeyboardProtocolAnswer) {
     other.feed("\x1b[?62;22c\x1b[1;5u", 0);
     keysAt(other, 0);
     EXPECT_FALSE(other.protocolAnswered());
+}
+
+// In a single-byte locale typed bytes are characters of that set; those
+// code page 437 lacks are dropped, and UTF-8 is not decoded (its "é" reads as
+// Latin-1's "Ã©", neither of which code page 437 has).
+TEST(KeyDecoder, SingleByteCharacters) {
+    std::array<int16_t, 128> latin1 = typedHighBytes([](unsigned char b) { return static_cast<long>(b); });
+    KeyDecoder d;
+    d.useSingleByteCharacters(latin1);
+    d.feed("\xe4\xe9\xdf\xa0\xa4\x85x\xc3\xa9", 0);
+    EXPECT_EQ(keysAt(d, 100), (std::vector<KeyCode>{0x84, 0x82, 0xE1, 0xFF, 'x'}));
+    std::array<int16_t, 128> none = typedHighBytes([](unsigned char) { return -1L; });
+    KeyDecoder n;
+    n.useSingleByteCharacters(none);
+    n.feed(
+        "\xe4"
+        "a",
+        0);
+    EXPECT_EQ(keysAt(n, 100), std::vector<KeyCode>{'a'});
 }
 
 TEST(KeyDecoder, EscDelaySetting) {

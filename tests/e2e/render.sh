@@ -27,7 +27,8 @@ expect_exit 0
 styles=$(tr -d '\n' <"$E2E_DIR/out" | grep -o "$e\[[0-9] q\|$e\[?1049l" | tr '\n' ' ' | cat -v)
 [ "$styles" = "^[[1 q ^[[3 q ^[[2 q ^[[?1049l " ] || fail "cursor styles sent: $styles"
 
-# Without the capability, the terminal's very visible cursor is the block.
+# screen's entries lack the capability; the multiplexer passes the standard
+# sequence on, so it is sent all the same, and its reset at the end.
 start_program 80 25 TERM=screen-256color -- "$keytest"
 wait_for "no key yet"
 record_output
@@ -35,6 +36,17 @@ send_key IC
 wait_for "#1 Ins"
 send_key Escape
 expect_exit 0
-tr -d '\n' <"$E2E_DIR/out" | grep -q "$e\[34l" || fail "no very visible cursor for the block"
+styles=$(tr -d '\n' <"$E2E_DIR/out" | grep -o "$e\[[0-9] q\|$e\[?1049l" | tr '\n' ' ' | cat -v)
+[ "$styles" = "^[[1 q ^[[0 q ^[[?1049l " ] || fail "cursor styles sent under screen-256color: $styles"
+
+# A terminal that has neither: the very visible cursor is the block.
+start_program 80 25 TERM=linux -- "$keytest"
+wait_for "no key yet"
+record_output
+send_key IC
+wait_for "#1 Ins"
+send_key Escape
+expect_exit 0 no
+tr -d '\n' <"$E2E_DIR/out" | grep -q "$e\[?8c" || fail "no very visible cursor for the block"
 if grep -q "$e\[[0-9] q" "$E2E_DIR/out"; then fail "a cursor style sent to a terminal without one"; fi
 echo "render: ok"
