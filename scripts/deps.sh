@@ -8,7 +8,7 @@ set -u
 need="cmake g++ make pkg-config libncurses-dev"
 case "${1:-build}" in
   build) ;;
-  test)  need="$need libgtest-dev tmux clang libclang-rt-dev" ;;
+  test)  need="$need libgtest-dev tmux clang libclang-rt-dev screen xvfb xterm kitty xdotool locales" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
   bench) need="$need dialog python3" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
@@ -20,6 +20,19 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
   exit 0
 fi
 
+# The end-to-end tests run a Latin-1 terminal in this locale.
+latin1_locale() {
+  [ "${1:-build}" = test ] || return 0
+  locale -a 2>/dev/null | grep -qix 'en_US.iso88591' && return 0
+  if [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
+    localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1 >/dev/null 2>&1 ||
+      echo "deps.sh: could not make the locale en_US.ISO-8859-1" >&2
+  else
+    echo "deps.sh: the Latin-1 tests want: sudo localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1" >&2
+  fi
+  return 0
+}
+
 missing=""
 for p in $need; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
@@ -28,7 +41,7 @@ for p in $need; do
     *) missing="$missing $p" ;;
   esac
 done
-[ -z "$missing" ] && exit 0
+[ -z "$missing" ] && { latin1_locale "${1:-build}"; exit 0; }
 
 if [ "$(id -u)" -eq 0 ]; then
   echo "deps.sh: installing$missing" >&2
@@ -37,6 +50,7 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "deps.sh: apt-get could not install$missing" >&2
     exit 1
   }
+  latin1_locale "${1:-build}"
   exit 0
 fi
 

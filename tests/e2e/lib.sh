@@ -48,7 +48,8 @@ need_tmux() {
 
 # start_program COLS ROWS SETTING... -- PROGRAM [LADDER]
 # Starts a fresh pane of COLS x ROWS running PROGRAM with the environment
-# settings given (such as TERM=xterm NO_COLOR=1). LADDER, when given, is
+# settings given (such as TERM=xterm NO_COLOR=1); with E2E_OUTER set, inside
+# that command (another terminal, such as GNU screen) in the pane. LADDER, when given, is
 # copied into the work folder as "domrek.tab" first.
 start_program() {
   cols=$1 rows=$2
@@ -74,7 +75,7 @@ echo "exit status \$?"
 stty -g >../after
 exec sleep 3600
 RUN
-  tm new-session -d -x "$cols" -y "$rows" "sh $E2E_DIR/run.sh" || fail "tmux did not start"
+  tm new-session -d -x "$cols" -y "$rows" "${E2E_OUTER:-} sh $E2E_DIR/run.sh" || fail "tmux did not start"
   tm set -g escape-time 0 >/dev/null
 }
 
