@@ -65,6 +65,8 @@ test-fuzz: fuzz-build
 # pseudo-terminal; BENCH_ARGS=--strict makes a missed goal fail the target.
 bench: deps-bench build
 	@python3 bench/run_bench.py --domrek $(BUILD)/domrek --ladder examples/domrek.tab $(BENCH_ARGS)
+	@echo
+	@python3 bench/kitty_esc.py --domrek $(BUILD)/domrek --ladder examples/domrek.tab
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -10,7 +10,7 @@ case "${1:-build}" in
   build) ;;
   test)  need="$need libgtest-dev tmux clang libclang-rt-dev screen xvfb xterm kitty xdotool locales" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
-  bench) need="$need dialog python3" ;;
+  bench) need="$need dialog python3 xvfb kitty xdotool" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
 esac
 

@@ -41,7 +41,8 @@ export SCREENDIR="$E2E_DIR/screens"
 
 # The cursor style goes through screen to the terminal outside, and the
 # user's own comes back.
-printf 'startup_message off\n' >"$E2E_DIR/screenrc"
+# autodetach off: when the test's tmux server goes, screen goes with it.
+printf 'startup_message off\nautodetach off\n' >"$E2E_DIR/screenrc"
 E2E_OUTER="screen -U -c $E2E_DIR/screenrc"
 start_program 80 25 -- "$keytest"
 wait_for "no key yet"
@@ -69,7 +70,7 @@ if ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; then
   echo "no en_US.ISO-8859-1 locale (make it with localedef as root): the Latin-1 case skipped"
   exit 77
 fi
-printf 'startup_message off\ndefencoding ISO-8859-1\n' >"$E2E_DIR/screenrc"
+printf 'startup_message off\nautodetach off\ndefencoding ISO-8859-1\n' >"$E2E_DIR/screenrc"
 start_program 80 25 LANG=en_US.ISO-8859-1 LC_ALL=en_US.ISO-8859-1 -- "$keytest"
 wait_for "no key yet"
 [ "$(pane | sed -n 3p)" = "  ┌────────────────────────────┐" ] || fail "the frame's top row is not lines"
