@@ -106,16 +106,23 @@ class DetachedConsole : public CellGrid {
     void timeOfDay(char out[9]) override { std::memcpy(out, "00:00:00", 9); }
 };
 
-Console* current = nullptr;
+// The console installed; none means the detached one answers.
+struct State {
+    Console* installed = nullptr;
+};
+
+State state;
 
 }  // namespace
 
 Console& console() {
-    if (current == nullptr) {
+    if (state.installed == nullptr) {
         static DetachedConsole detached;
         return detached;
     }
-    return *current;
+    return *state.installed;
 }
 
-void installConsole(Console* c) { current = c; }
+void installConsole(Console* c) { state.installed = c; }
+
+void resetConsoleState() { state = State{}; }

@@ -117,3 +117,5 @@ class CellGrid : public Console {
 // keyboard is gone answers.
 Console& console();
 void installConsole(Console* c);
+// No console installed: the detached one answers again.
+void resetConsoleState();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,12 @@ class Boxes : public ::testing::Test {
   protected:
     void start(int cols = 80, int rows = 25) {
         shots.clear();
-        c = &freshConsole(cols, rows);
+        console_.emplace(cols, rows);
+        c = &*console_;
         unsetenv("SCHERM");
         screenOpen();
         std::string dots(static_cast<size_t>(cols), '.');
         for (int r = 0; r < rows; ++r) putStringAt(r, 0, 0x1E, dots.c_str());
-        resetInsertMode();
         before = cellsOf(*c);
         c->setOnRead([this](int) {
             auto grid = std::make_unique<ScriptedConsole>(c->cols(), c->rows());
@@ -67,6 +68,7 @@ class Boxes : public ::testing::Test {
         EXPECT_EQ(c->outsideAccesses(), 0u);
     }
 
+    std::optional<TestConsole> console_;
     ScriptedConsole* c = nullptr;
     std::vector<uint8_t> before;
     std::vector<Shot> shots;

@@ -10,16 +10,15 @@
 
 namespace {
 
-// Opens the screen on a display of colourBits with "SCHERM" set to value
-// (or unset), then puts the setting back as it was.
-void openWith(int colourBits, const char* value) {
+// Opens the screen with "SCHERM" set to value (or unset), then puts the
+// setting back as it was.
+void openWith(const char* value) {
     std::optional<std::string> old;
     if (const char* v = std::getenv("SCHERM")) old = v;
     if (value != nullptr)
         setenv("SCHERM", value, 1);
     else
         unsetenv("SCHERM");
-    freshConsole(80, 25, colourBits);
     screenOpen();
     if (old)
         setenv("SCHERM", old->c_str(), 1);
@@ -73,7 +72,8 @@ TEST(Colours, EveryRoleAnswersForTheSchemeAndTheDisplayState) {
     };
     for (const Display& d : displays) {
         for (int s = 0; s < 3; ++s) {
-            openWith(d.colourBits, d.scherm);
+            TestConsole testConsole(80, 25, d.colourBits);
+            openWith(d.scherm);
             enterState(s);
             ASSERT_EQ(displayState(), s);
             for (const Role& r : roles) {
@@ -101,7 +101,7 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
         {"phpqxq", "122210"}, {"x", "0"},      // nothing saved yet: back to base
     };
     for (const Case& k : cases) {
-        freshConsole();
+        TestConsole testConsole;
         std::string got;
         for (const char* p = k.steps; *p != '\0'; ++p) {
             switch (*p) {

@@ -61,7 +61,7 @@ TEST(OddSetting, EveryShortSchermPatternRunsAndRestoresTheScreen) {
         SCOPED_TRACE("SCHERM=" + value);
         TempFolder folder;
         SchermSetting setting(value);
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         c.writeCharsAttr("before", 6, 10, 0, 0x07);
         // Help, the projection, the ladder editor, then leave.
         c.feedKeys({Key::F1, 'x', Key::Enter, 'r', 'x', Key::Enter, 'b', Key::Down, Key::Esc, Key::Esc});

@@ -36,7 +36,7 @@ struct Shown {
 };
 
 Shown project(const std::function<void()>& ladder, double gross, int step, double rate) {
-    ScriptedConsole& con = freshProgram();
+    TestConsole con;
     ladder();
     clearScreen(0x71);
     putStringAt(21, 0, 0x1E, "left side");

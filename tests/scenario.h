@@ -160,9 +160,6 @@ inline std::optional<Bytes> readFile(const char* name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every module back at its start values on a fresh 80 x 25 console.
-inline ScriptedConsole& freshProgram() { return freshConsole(); }
-
 // Feeds the script to con and arranges the snapshots; returns the key
 // indices (0-based) at whose reading each mark's snapshot is taken.
 inline std::vector<int> feedScript(ScriptedConsole& con, const std::vector<Step>& script) {
@@ -205,7 +202,7 @@ inline void watchKeys(ScriptedConsole& con, std::function<void(int)> take) {
 inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& ladder = std::nullopt) {
     TempFolder folder;
     if (ladder) writeFile(ladderFileName, *ladder);
-    ScriptedConsole& con = freshProgram();
+    TestConsole con;
     std::vector<int> marks = feedScript(con, script);
     Result result;
     watchKeys(con, [&](int index) {

@@ -115,7 +115,7 @@ TEST(Soak, RandomKeysThroughEveryView) {
     int runs = 0;
     bool failed = false;
     while (keysRead < 100000 && !failed) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         c.advanceTimeWithSleeps(true);
         std::uniform_int_distribution<size_t> anyKey(0, keys.size() - 1);
         std::uniform_int_distribution<size_t> navKey(0, navigation.size() - 1);

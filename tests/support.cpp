@@ -10,29 +10,36 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ladder.h"
-#include "input/clock.h"
-#include "input/keyboard.h"
-#include "screen/colours.h"
-#include "screen/output.h"
-#include "screen/screen.h"
-#include "widgets/field.h"
+#include "app/layer.h"
+#include "input/layer.h"
+#include "screen/layer.h"
+#include "widgets/layer.h"
 
 namespace {
-std::unique_ptr<ScriptedConsole> current;
+
+// The innermost guard alive, whose console is the one installed.
+TestConsole* innermost = nullptr;
+
+void resetEveryLayer() {
+    resetAppLayer();
+    resetWidgetsLayer();
+    resetInputLayer();
+    resetScreenLayer();
 }
 
-ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
-    resetScreenState();
-    resetColourState();
-    resetOutputState();
-    resetIdleTasks();
-    resetClock();
-    resetInsertMode();
-    resetLadder();
-    current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
-    installConsole(current.get());
-    return *current;
+}  // namespace
+
+TestConsole::TestConsole(int cols, int rows, int colourBits)
+    : ScriptedConsole(cols, rows, colourBits), outer_(innermost) {
+    resetEveryLayer();
+    installConsole(this);
+    innermost = this;
+}
+
+TestConsole::~TestConsole() {
+    resetEveryLayer();
+    innermost = outer_;
+    if (outer_ != nullptr) installConsole(outer_);
 }
 
 TempFolder::TempFolder() {

@@ -9,10 +9,20 @@
 
 #include "tests/scripted_console.h"
 
-// Installs a new scripted console of the given size and resets the screen,
-// colour, output, idle-task, clock, insert-mode and ladder state. Returns the
-// console (owned by the support code until the next call).
-ScriptedConsole& freshConsole(int cols = 80, int rows = 25, int colourBits = 4);
+// A scripted console installed, and every module of every layer at its start
+// values, for the guard's lifetime. On exit every module is reset again and
+// the console of an enclosing guard (or none) is back in use, so nothing a
+// test did reaches the next one.
+class TestConsole : public ScriptedConsole {
+  public:
+    explicit TestConsole(int cols = 80, int rows = 25, int colourBits = 4);
+    ~TestConsole() override;
+    TestConsole(const TestConsole&) = delete;
+    TestConsole& operator=(const TestConsole&) = delete;
+
+  private:
+    TestConsole* outer_;
+};
 
 // A new empty folder that is the current folder for the object's lifetime;
 // the old current folder comes back and the folder is removed afterwards.

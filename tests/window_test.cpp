@@ -12,10 +12,10 @@
 
 namespace {
 
-// A started screen of the given width, filled with a pattern of characters
+// The screen of c started, filled with a pattern of characters
 // in 0x1F so the window, its shadow and what it covers are told apart.
-ScriptedConsole& startedScreen(int cols) {
-    ScriptedConsole& c = freshConsole(cols, 25);
+void startScreen(ScriptedConsole& c) {
+    int cols = c.cols();
     unsetenv("SCHERM");
     screenOpen();
     for (int r = 0; r < 25; ++r) {
@@ -23,7 +23,6 @@ ScriptedConsole& startedScreen(int cols) {
         for (int k = 0; k < cols; ++k) line += static_cast<char>('a' + (r + k) % 26);
         putStringAt(r, 0, 0x1F, line.c_str());
     }
-    return c;
 }
 
 std::vector<uint8_t> cellsOf(ScriptedConsole& c) {
@@ -46,7 +45,8 @@ bool inShadow(int cols, int r, int k) {
 TEST(Window, FrameInteriorAndShadowOnWideAndNarrowScreens) {
     for (int cols : {80, 40}) {
         SCOPED_TRACE(cols);
-        ScriptedConsole& c = startedScreen(cols);
+        TestConsole c(cols, 25);
+        startScreen(c);
         std::vector<uint8_t> before = cellsOf(c);
         openWindow(5, 10, 20, 6);
         EXPECT_EQ(c.rowText(5, 10, 20), "╔══════════════════╗");
@@ -81,7 +81,7 @@ TEST(Window, ShadowDimsForegroundAndBlanksBackground) {
         int attr;
         int shadowed;
     } cases[] = {{0x1F, 0x07}, {0x71, 0x07}, {0x7E, 0x06}, {0x3B, 0x03}, {0xF9, 0x01}, {0x08, 0x07}, {0x00, 0x07}};
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     for (const auto& t : cases) {
         putCharAt(3, 4, t.attr, 'Q');
         shadowCell(3, 4);
@@ -95,7 +95,8 @@ TEST(Window, ShadowDimsForegroundAndBlanksBackground) {
 }
 
 TEST(Window, CloseRestoresScreenCursorModeAttributeAndState) {
-    ScriptedConsole& c = startedScreen(80);
+    TestConsole c(80, 25);
+    startScreen(c);
     gotoRowCol(7, 12);
     setCursorMode(2);
     setAttr(0x4E);
@@ -114,7 +115,8 @@ TEST(Window, CloseRestoresScreenCursorModeAttributeAndState) {
 }
 
 TEST(Window, NestedWindowsAlternateColoursAndUnwindInOrder) {
-    ScriptedConsole& c = startedScreen(80);
+    TestConsole c(80, 25);
+    startScreen(c);
     std::vector<uint8_t> base = cellsOf(c);
     openWindow(2, 2, 30, 10);
     std::vector<uint8_t> outer = cellsOf(c);
@@ -132,7 +134,8 @@ TEST(Window, NestedWindowsAlternateColoursAndUnwindInOrder) {
 }
 
 TEST(Window, InHelpColoursTheWindowKeepsThem) {
-    ScriptedConsole& c = startedScreen(80);
+    TestConsole c(80, 25);
+    startScreen(c);
     enterHelpColours();
     openWindow(5, 10, 20, 6);
     EXPECT_EQ(displayState(), 2);
@@ -150,7 +153,8 @@ TEST(Window, OddGeometryIsDrawnBoundedAndClosesCleanly) {
         {20, 70, 30, 10}, {-3, -5, 10, 6}, {0, 0, 1000000, 1000000}, {2147483600, 2147483600, 100, 100},
         {3, 3, 0, 5},     {3, 3, -4, -4}};
     for (const auto& w : cases) {
-        ScriptedConsole& c = startedScreen(80);
+        TestConsole c(80, 25);
+        startScreen(c);
         std::vector<uint8_t> before = cellsOf(c);
         openWindow(w[0], w[1], w[2], w[3]);
         closeWindow();

@@ -11,7 +11,12 @@
 
 namespace {
 
-int barActive = 0;
+// Set while chooseButton waits for keys.
+struct State {
+    int barActive = 0;
+};
+
+State state;
 
 const char* const noButtons[] = {nullptr};
 const char* const noticeButtons[] = {"Enter", nullptr};
@@ -75,7 +80,7 @@ int barWidth(const char* const* buttons) {
 // One button: marker or blank, blank, text with its hot keys, blank in the
 // button's role, then a blank in the plain button role.
 void drawButton(const char* text, bool selected) {
-    bool lit = selected && barActive == 1;
+    bool lit = selected && state.barActive == 1;
     int role = lit ? attrButtonSelected() : attrButton();
     int hotRole = lit ? attrButtonSelectedHotKey() : attrButtonHotKey();
     setAttr(attrButton());
@@ -102,7 +107,7 @@ void drawButton(const char* text, bool selected) {
 
 }  // namespace
 
-int buttonBarActive() { return barActive; }
+int buttonBarActive() { return state.barActive; }
 
 void drawButtonBar(int row, int col, int sel, const char* const* buttons) {
     buttons = orEmpty(buttons);
@@ -114,7 +119,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
     buttons = orEmpty(buttons);
     int last = countTexts(buttons) - 1;
     int s = sel != nullptr ? *sel : 0;
-    barActive = 1;
+    state.barActive = 1;
     drawButtonBar(row, col, s, buttons);
     KeyCode key;
     do {
@@ -125,7 +130,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
         if (key == Key::Left) s = s <= 0 ? last : s - 1;
         drawButtonBar(row, col, s, buttons);
     } while (key == Key::Left || key == Key::Right);
-    barActive = 0;
+    state.barActive = 0;
     if (sel != nullptr) *sel = s;
     drawButtonBar(row, col, s, buttons);
     return key;
@@ -200,3 +205,5 @@ int noticeBox(const char* text) {
     leaveHelpColours();
     return r;
 }
+
+void resetButtonBar() { state = State{}; }
