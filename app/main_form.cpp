@@ -13,6 +13,7 @@
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/field.h"
 
@@ -188,8 +189,7 @@ void drawMainScreen() {
 }
 
 void showHelp() {
-    pushScreen();
-    enterHelpColours();
+    PopupScope help(PopupColours::Help);
     putHelpRule(9, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
     putHelpText(10, "  Toets            Betekenis");
     putHelpText(11, "");
@@ -202,8 +202,6 @@ void showHelp() {
     putHelpText(18, "  Druk op een toets om verder te gaan");
     putHelpRule(19, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
     waitKey();
-    leaveHelpColours();
-    popScreen();
 }
 
 void runMainLoop() {

@@ -6,8 +6,8 @@ namespace {
 
 // The display state and the one saved by the help colours.
 struct State {
-    DisplayState current = 0;
-    DisplayState saved = 0;
+    DisplayState current = DisplayState::Base;
+    DisplayState saved = DisplayState::Base;
 };
 
 State state;
@@ -20,9 +20,10 @@ struct Role {
 };
 
 int answer(const Role& r) {
+    int s = static_cast<int>(state.current);
     if (screenPlainMono() != 0) return r.plain;
-    if (screenMono() != 0) return r.mono[state.current];
-    return r.colour[state.current];
+    if (screenMono() != 0) return r.mono[s];
+    return r.colour[s];
 }
 
 constexpr Role text{{0x71, 0x31, 0x1B}, {0x07, 0x70, 0x70}, 0x07};
@@ -44,17 +45,18 @@ constexpr Role statusLine{{0x30, 0x70, 0x30}, {0x70, 0x70, 0x70}, 0x70};
 DisplayState displayState() { return state.current; }
 
 void enterPopupColours() {
-    if (state.current == 0)
-        state.current = 1;
-    else if (state.current == 1)
-        state.current = 0;
+    // The help colours stay while the help screen is shown.
+    if (state.current == DisplayState::Base)
+        state.current = DisplayState::Popup;
+    else if (state.current == DisplayState::Popup)
+        state.current = DisplayState::Base;
 }
 
 void leavePopupColours() { enterPopupColours(); }
 
 void enterHelpColours() {
     state.saved = state.current;
-    state.current = 2;
+    state.current = DisplayState::Help;
 }
 
 void leaveHelpColours() { state.current = state.saved; }

@@ -61,7 +61,7 @@ class Boxes : public ::testing::Test {
     // The box is gone: screen and state as before it opened.
     void expectRestored() {
         EXPECT_EQ(cellsOf(*c), before);
-        EXPECT_EQ(displayState(), 0);
+        EXPECT_EQ(displayState(), DisplayState::Base);
         EXPECT_EQ(buttonBarActive(), 0);
         EXPECT_EQ(saveStackDepth(), 1);
         EXPECT_EQ(cursorMode(), 0);
@@ -348,7 +348,7 @@ TEST_F(Boxes, NoticeBoxIsInHelpColoursWhateverTheState) {
         // The help view around it still leaves to the state it came from.
         if (t.state == 2) {
             leaveHelpColours();
-            EXPECT_EQ(displayState(), 1);
+            EXPECT_EQ(displayState(), DisplayState::Popup);
         }
         EXPECT_EQ(cellsOf(*c), before);
     }
@@ -376,7 +376,7 @@ TEST_F(Boxes, BoxesTooBigForTheScreenStayInsideItAndEnd) {
             int sel = 0;
             EXPECT_EQ(listBox(items, &sel), Key::Esc);
             EXPECT_EQ(cellsOf(*c), before);
-            EXPECT_EQ(displayState(), 0);
+            EXPECT_EQ(displayState(), DisplayState::Base);
             EXPECT_EQ(saveStackDepth(), 1);
         }
     }

@@ -75,7 +75,7 @@ TEST(Colours, EveryRoleAnswersForTheSchemeAndTheDisplayState) {
             TestConsole testConsole(80, 25, d.colourBits);
             openWith(d.scherm);
             enterState(s);
-            ASSERT_EQ(displayState(), s);
+            ASSERT_EQ(static_cast<int>(displayState()), s);
             for (const Role& r : roles) {
                 int want = d.scheme == colour ? r.colour[s] : d.scheme == mono ? r.mono[s] : r.plain;
                 EXPECT_EQ(r.role(), want)
@@ -110,7 +110,7 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
             case 'h': enterHelpColours(); break;
             case 'x': leaveHelpColours(); break;
             }
-            got += static_cast<char>('0' + displayState());
+            got += static_cast<char>('0' + static_cast<int>(displayState()));
         }
         EXPECT_EQ(got, k.want) << k.steps;
     }

@@ -32,7 +32,7 @@ struct Snapshot {
     int attr;
     int mode;
     int depth;
-    int state;
+    DisplayState state;
     bool operator==(const Snapshot&) const = default;
 };
 

@@ -109,5 +109,5 @@ TEST(Projection, DrawsOnlyTheBoxInPopupColoursAndRestoresTheScreen) {
         }
     }
     EXPECT_EQ(s.after, s.before);
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
 }

@@ -89,9 +89,9 @@ void checkAfterKey(ScriptedConsole& c, Visits& v, int key, bool& failed) {
     }
     if (mainFormWaiting(c)) {
         ++v.mainForm;
-        if (saveStackDepth() != 1 || displayState() != 0) {
+        if (saveStackDepth() != 1 || displayState() != DisplayState::Base) {
             ADD_FAILURE() << "main form waits with " << saveStackDepth() << " saved screens, display state "
-                          << displayState();
+                          << static_cast<int>(displayState());
             failed = true;
         }
     }

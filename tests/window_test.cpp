@@ -68,7 +68,7 @@ TEST(Window, FrameInteriorAndShadowOnWideAndNarrowScreens) {
                 }
             }
         }
-        EXPECT_EQ(displayState(), 1);
+        EXPECT_EQ(displayState(), DisplayState::Popup);
         EXPECT_EQ(cursorMode(), 0);
         EXPECT_EQ(currentAttr(), 0x31);
         EXPECT_EQ(c.outsideAccesses(), 0u);
@@ -110,7 +110,7 @@ TEST(Window, CloseRestoresScreenCursorModeAttributeAndState) {
     EXPECT_EQ(cursorOffset(), 7 * 80 + 12);
     EXPECT_EQ(cursorMode(), 2);
     EXPECT_EQ(currentAttr(), 0x4E);
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
     EXPECT_EQ(saveStackDepth(), 1);
 }
 
@@ -122,14 +122,14 @@ TEST(Window, NestedWindowsAlternateColoursAndUnwindInOrder) {
     std::vector<uint8_t> outer = cellsOf(c);
     EXPECT_EQ(c.attrAt(3, 3), 0x31);
     openWindow(4, 6, 12, 4);
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
     EXPECT_EQ(c.attrAt(5, 7), 0x71);
     EXPECT_EQ(c.attrAt(5, 18), 0x07);  // the outer window's 0x31 under the inner shadow
     closeWindow();
-    EXPECT_EQ(displayState(), 1);
+    EXPECT_EQ(displayState(), DisplayState::Popup);
     EXPECT_EQ(cellsOf(c), outer);
     closeWindow();
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
     EXPECT_EQ(cellsOf(c), base);
 }
 
@@ -138,12 +138,12 @@ TEST(Window, InHelpColoursTheWindowKeepsThem) {
     startScreen(c);
     enterHelpColours();
     openWindow(5, 10, 20, 6);
-    EXPECT_EQ(displayState(), 2);
+    EXPECT_EQ(displayState(), DisplayState::Help);
     EXPECT_EQ(c.attrAt(6, 11), 0x1B);
     closeWindow();
-    EXPECT_EQ(displayState(), 2);
+    EXPECT_EQ(displayState(), DisplayState::Help);
     leaveHelpColours();
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
 }
 
 TEST(Window, OddGeometryIsDrawnBoundedAndClosesCleanly) {
@@ -159,7 +159,7 @@ TEST(Window, OddGeometryIsDrawnBoundedAndClosesCleanly) {
         openWindow(w[0], w[1], w[2], w[3]);
         closeWindow();
         EXPECT_EQ(cellsOf(c), before);
-        EXPECT_EQ(displayState(), 0);
+        EXPECT_EQ(displayState(), DisplayState::Base);
         EXPECT_EQ(saveStackDepth(), 1);
     }
 }

@@ -199,7 +199,7 @@ KeyCode listBox(const char* const* items, int* sel) {
 int noticeBox(const char* text) {
     // Inside the help view the help colours are already in force; entering
     // them again would overwrite the state that view returns to.
-    if (displayState() == 2) return messageBox(text, noticeButtons);
+    if (displayState() == DisplayState::Help) return messageBox(text, noticeButtons);
     enterHelpColours();
     int r = messageBox(text, noticeButtons);
     leaveHelpColours();

@@ -6,6 +6,7 @@
 #include "input/pointer.h"
 #include "screen/colours.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/labels.h"
 
@@ -94,8 +95,7 @@ int wrapPrevious(int c, int last) { return c > 0 ? c - 1 : last; }
 }  // namespace
 
 KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, int* sel) {
-    pushScreen();
-    enterPopupColours();
+    PopupScope popup;
     col = boundedPosition(col);
     int width = 0;
     int count = 0;
@@ -107,10 +107,7 @@ KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, in
     // Moved left so the right frame stays on the screen, but never past column 2.
     if (col + width + 1 >= screenCols()) col = screenCols() - width - 2;
     if (col < 2) col = 2;
-    KeyCode key = pickList(1, row, col, width, visible, items, sel);
-    leavePopupColours();
-    popScreen();
-    return key;
+    return pickList(1, row, col, width, visible, items, sel);
 }
 
 int menuTitleColumn(int firstCol, const char* const* titles, int n) {
@@ -162,7 +159,7 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     row = boundedPosition(row);
     copyTitles(menu, state.titleList);
     int last = countTexts(state.titleList) - 1;
-    pushScreen();
+    PopupScope bar(PopupColours::Unchanged);
 
     int c = 0;
     int chosen = -1;
@@ -209,7 +206,6 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     }
     if (picked) key = Key::Enter;
 
-    popScreen();
     *column = c;
     *item = chosen + 1;
     return key;
