@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "screen/clamp.h"
+
 CellGrid::CellGrid(int cols, int rows, int colourBits)
-    : cols_(std::clamp(cols, 1, maxConsoleSide)), rows_(std::clamp(rows, 1, maxConsoleSide)), colourBits_(colourBits) {
+    : cols_(clampTo(cols, 1, maxConsoleSide)), rows_(clampTo(rows, 1, maxConsoleSide)), colourBits_(colourBits) {
     cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) * 2, 0);
     for (size_t i = 0; i < cells_.size(); i += 2) {
         cells_[i] = ' ';

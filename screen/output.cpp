@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "screen/clamp.h"
 #include "screen/console.h"
 
 namespace {
@@ -179,8 +180,8 @@ int consoleRows() { return state.conRows; }
 int consoleCols() { return state.conCols; }
 
 void setConsoleSize(int rows, int cols) {
-    state.conRows = std::clamp(rows, 1, maxConsoleSide);
-    state.conCols = std::clamp(cols, 1, maxConsoleSide);
+    state.conRows = clampTo(rows, 1, maxConsoleSide);
+    state.conCols = clampTo(cols, 1, maxConsoleSide);
     state.offset = wrapOffset(state.offset);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "input/keyboard.h"
+#include "screen/clamp.h"
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "widgets/field.h"
@@ -21,15 +22,6 @@ State state;
 const char* const noButtons[] = {nullptr};
 const char* const noticeButtons[] = {"Enter", nullptr};
 
-// Widths and line counts taken into the box geometry are cut here: no
-// screen comes near it, and the sums below then stay far from int overflow.
-constexpr int sizeLimit = 4096;
-
-int bounded(long long size) {
-    if (size < 0) return 0;
-    return size > sizeLimit ? sizeLimit : static_cast<int>(size);
-}
-
 const char* const* orEmpty(const char* const* list) { return list != nullptr ? list : noButtons; }
 
 // Lines left-aligned from column tc, the first on row r.
@@ -44,10 +36,12 @@ void drawText(int r, int tc, const char* text) {
     }
 }
 
+// Widths and line counts taken into the box geometry are cut to sizeLimit:
+// the sums below then stay far from int overflow.
 void measureBounded(const char* text, int* width, int* lines) {
     measureText(text, width, lines);
-    *width = bounded(*width);
-    *lines = bounded(*lines);
+    *width = clampTo(*width, 0, sizeLimit);
+    *lines = clampTo(*lines, 0, sizeLimit);
 }
 
 // Where the content row of a text box lies.
@@ -74,7 +68,7 @@ int barWidth(const char* const* buttons) {
     long long bw = 0;
     for (int i = 0; buttons[i] != nullptr && bw <= sizeLimit; ++i)
         bw += static_cast<long long>(std::strlen(buttons[i])) + 4;
-    return bounded(bw);
+    return clampTo(bw, 0, sizeLimit);
 }
 
 // One button: marker or blank, blank, text with its hot keys, blank in the
@@ -156,7 +150,7 @@ KeyCode inputBox(const char* text, char* buffer, int width) {
     if (buffer == nullptr || width < 1) return Key::Esc;
     if (text == nullptr) text = "";
     // The field with a bracket on either side.
-    int fw = bounded(static_cast<long long>(width) + 2);
+    int fw = clampTo(static_cast<long long>(width) + 2, 0, sizeLimit);
     BoxContent box = openTextBox(text, fw);
     int fr = box.row;
     int fc = box.col + 1;
@@ -180,7 +174,7 @@ KeyCode listBox(const char* const* items, int* sel) {
         long long n = static_cast<long long>(std::strlen(items[i]));
         if (n > longest) longest = n;
     }
-    int width = bounded(longest);
+    int width = clampTo(longest, 0, sizeLimit);
     // A list longer than the screen holds scrolls inside the box, which then
     // fits with its shadow; a shorter list is shown whole.
     int rows = count;

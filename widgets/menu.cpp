@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "input/pointer.h"
+#include "screen/clamp.h"
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "screen/popup_scope.h"
@@ -60,8 +61,8 @@ void drawTitle(int row, int firstCol, const char* const* titles, int n, TitleLoo
 }
 
 void drawBar(int row, int firstCol, int lastCol, const char* const* titles) {
-    firstCol = boundedPosition(firstCol);
-    lastCol = boundedPosition(lastCol);
+    firstCol = clampTo(firstCol, -positionLimit, positionLimit);
+    lastCol = clampTo(lastCol, -positionLimit, positionLimit);
     putFieldAt(row, firstCol, lastCol - firstCol + 1, attrMenuItem(), "");
     for (int i = 0; titles[i] != nullptr; ++i) drawTitle(row, firstCol, titles, i, TitleLook::normal);
 }
@@ -96,7 +97,7 @@ int wrapPrevious(int c, int last) { return c > 0 ? c - 1 : last; }
 
 KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, int* sel) {
     PopupScope popup;
-    col = boundedPosition(col);
+    col = clampTo(col, -positionLimit, positionLimit);
     int width = 0;
     int count = 0;
     for (; items != nullptr && items[count] != nullptr; ++count) {
@@ -112,7 +113,7 @@ KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, in
 
 int menuTitleColumn(int firstCol, const char* const* titles, int n) {
     if (titles == nullptr) titles = noTexts;
-    int col = boundedPosition(firstCol) + 2;
+    int col = clampTo(firstCol, -positionLimit, positionLimit) + 2;
     for (int j = 0; j < n && titles[j] != nullptr; ++j) col += textWidth(titles[j]) + 2;
     return col;
 }
@@ -131,7 +132,7 @@ KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* t
     drawBar(row, firstCol, lastCol, titles);
     // Without titles there is nothing to choose: the bar is cancelled.
     if (last < 0) return Key::Esc;
-    int c = *cur < 0 ? 0 : (*cur > last ? last : *cur);
+    int c = clampTo(*cur, 0, last);
     KeyCode key = 0;
     for (;;) {
         drawTitle(row, firstCol, titles, c, TitleLook::highlighted);
@@ -156,7 +157,7 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     int unusedItem = 0;
     if (column == nullptr) column = &unusedColumn;
     if (item == nullptr) item = &unusedItem;
-    row = boundedPosition(row);
+    row = clampTo(row, -positionLimit, positionLimit);
     copyTitles(menu, state.titleList);
     int last = countTexts(state.titleList) - 1;
     PopupScope bar(PopupColours::Unchanged);
@@ -167,7 +168,7 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     if (last < 0) {
         // No columns: nothing to show, the bar is cancelled.
     } else if (*item > 0) {
-        c = *column < 0 ? 0 : (*column > last ? last : *column);
+        c = clampTo(*column, 0, last);
         key = Key::Enter;
     } else {
         key = chooseMenuTitle(row, firstCol, lastCol, state.titleList, &c);
