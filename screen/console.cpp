@@ -74,10 +74,7 @@ void CellGrid::writeCells(const uint8_t* cells, int byteCount, int row, int col)
     cellsChanged(first, (n + 1) / 2);
 }
 
-void CellGrid::startCursor(int* x, int* y) {
-    *x = startX_;
-    *y = startY_;
-}
+ConsolePlace CellGrid::startCursor() { return {startX_, startY_}; }
 
 void CellGrid::setStartCursor(int x, int y) {
     startX_ = x;

@@ -66,11 +66,9 @@ void screenOpen() {
     VideoMode vm = console().videoMode();
     state.monoFlag = vm.colourBits <= 2 ? 1 : 0;
     setConsoleSize(vm.rows, vm.cols);
-    int x = 1;
-    int y = 1;
-    console().startCursor(&x, &y);
+    ConsolePlace found = console().startCursor();
     // Wide arithmetic: the console may report any start position.
-    long long start = (static_cast<long long>(y) - 1) * consoleCols() + (static_cast<long long>(x) - 1);
+    long long start = (static_cast<long long>(found.y) - 1) * consoleCols() + (static_cast<long long>(found.x) - 1);
     setCursorOffset(static_cast<int>(start % (static_cast<long long>(consoleRows()) * consoleCols())));
     setLayoutSize(consoleRows(), consoleCols());
     if (const char* value = std::getenv("SCHERM")) applySetting(value);

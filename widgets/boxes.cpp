@@ -38,10 +38,16 @@ void drawText(int r, int tc, const char* text) {
 
 // Widths and line counts taken into the box geometry are cut to sizeLimit:
 // the sums below then stay far from int overflow.
-void measureBounded(const char* text, int* width, int* lines) {
-    measureText(text, width, lines);
-    *width = clampTo(*width, 0, sizeLimit);
-    *lines = clampTo(*lines, 0, sizeLimit);
+struct TextSize {
+    int width;
+    int lines;
+};
+
+TextSize measureBounded(const char* text) {
+    int width = 0;
+    int lines = 0;
+    measureText(text, &width, &lines);
+    return {clampTo(width, 0, sizeLimit), clampTo(lines, 0, sizeLimit)};
 }
 
 // Where the content row of a text box lies.
@@ -54,9 +60,7 @@ struct BoxContent {
 // content contentWidth cells wide, each centred in the wider of the two.
 BoxContent openTextBox(const char* text, int contentWidth) {
     int top = screenRows() / 2 - 3;
-    int tw = 0;
-    int lines = 0;
-    measureBounded(text, &tw, &lines);
+    auto [tw, lines] = measureBounded(text);
     int w = contentWidth > tw ? contentWidth : tw;
     int left = (screenCols() - w) / 2;
     openWindow(top, left - 2, w + 4, lines + 4);
