@@ -13,17 +13,8 @@ namespace {
 // Opens the screen with "SCHERM" set to value (or unset), then puts the
 // setting back as it was.
 void openWith(const char* value) {
-    std::optional<std::string> old;
-    if (const char* v = std::getenv("SCHERM")) old = v;
-    if (value != nullptr)
-        setenv("SCHERM", value, 1);
-    else
-        unsetenv("SCHERM");
+    SchermSetting setting(value);
     screenOpen();
-    if (old)
-        setenv("SCHERM", old->c_str(), 1);
-    else
-        unsetenv("SCHERM");
 }
 
 // Brings the display state to s (0 base, 1 popup, 2 help) from state 0.

@@ -37,14 +37,7 @@ struct Snapshot {
 };
 
 Snapshot snapshot(ScriptedConsole& con) {
-    Snapshot s{std::vector<uint8_t>(static_cast<size_t>(con.rows()) * con.cols() * 2),
-               cursorOffset(),
-               currentAttr(),
-               cursorMode(),
-               saveStackDepth(),
-               displayState()};
-    con.readCells(s.cells.data(), static_cast<int>(s.cells.size()), 0, 0);
-    return s;
+    return {takeScreen(con).cells, cursorOffset(), currentAttr(), cursorMode(), saveStackDepth(), displayState()};
 }
 
 // A screen to come back to: some text and the bar on row 1.

@@ -105,7 +105,7 @@ TEST(Projection, DrawsOnlyTheBoxInPopupColoursAndRestoresTheScreen) {
             if (inBox)
                 ASSERT_EQ(s.during.attr(row, col), popupText) << row << "," << col;
             else
-                ASSERT_EQ(s.during.bytes[row][col], s.before.bytes[row][col]) << row << "," << col;
+                ASSERT_EQ(s.during.charAt(row, col), s.before.charAt(row, col)) << row << "," << col;
         }
     }
     EXPECT_EQ(s.after, s.before);

@@ -12,29 +12,6 @@
 
 namespace {
 
-// Sets or clears "SCHERM" for one test and puts back what was there.
-class SchermSetting {
-  public:
-    explicit SchermSetting(const char* value) {
-        if (const char* old = std::getenv("SCHERM")) old_ = old;
-        if (value != nullptr)
-            setenv("SCHERM", value, 1);
-        else
-            unsetenv("SCHERM");
-    }
-    ~SchermSetting() {
-        if (old_)
-            setenv("SCHERM", old_->c_str(), 1);
-        else
-            unsetenv("SCHERM");
-    }
-    SchermSetting(const SchermSetting&) = delete;
-    SchermSetting& operator=(const SchermSetting&) = delete;
-
-  private:
-    std::optional<std::string> old_;
-};
-
 // Notes row 0 of the screen each time cells are written back in a run
 // from the top-left cell, i.e. at every restore of a saved screen.
 class RestoreRecorder : public ScriptedConsole {

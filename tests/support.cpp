@@ -42,6 +42,38 @@ TestConsole::~TestConsole() {
     if (outer_ != nullptr) installConsole(outer_);
 }
 
+Screen takeScreen(ScriptedConsole& c) {
+    Screen s;
+    s.cols = c.cols();
+    s.cells.reserve(static_cast<size_t>(c.rows()) * c.cols() * 2);
+    for (int r = 0; r < c.rows(); ++r) {
+        s.rows.push_back(c.rowText(r));
+        for (int col = 0; col < c.cols(); ++col) {
+            s.cells.push_back(c.charAt(r, col));
+            s.cells.push_back(c.attrAt(r, col));
+        }
+    }
+    s.cursorRow = c.cursorRow();
+    s.cursorCol = c.cursorCol();
+    s.cursorVisible = c.cursorShape().visible;
+    return s;
+}
+
+SchermSetting::SchermSetting(const char* value) {
+    if (const char* old = std::getenv("SCHERM")) old_ = old;
+    if (value != nullptr)
+        setenv("SCHERM", value, 1);
+    else
+        unsetenv("SCHERM");
+}
+
+SchermSetting::~SchermSetting() {
+    if (old_)
+        setenv("SCHERM", old_->c_str(), 1);
+    else
+        unsetenv("SCHERM");
+}
+
 TempFolder::TempFolder() {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) != nullptr) oldCwd_ = cwd;

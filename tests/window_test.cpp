@@ -16,19 +16,12 @@ namespace {
 // in 0x1F so the window, its shadow and what it covers are told apart.
 void startScreen(ScriptedConsole& c) {
     int cols = c.cols();
-    unsetenv("SCHERM");
     screenOpen();
     for (int r = 0; r < 25; ++r) {
         std::string line;
         for (int k = 0; k < cols; ++k) line += static_cast<char>('a' + (r + k) % 26);
         putStringAt(r, 0, 0x1F, line.c_str());
     }
-}
-
-std::vector<uint8_t> cellsOf(ScriptedConsole& c) {
-    std::vector<uint8_t> cells(static_cast<size_t>(c.cols()) * c.rows() * 2);
-    c.readCells(cells.data(), static_cast<int>(cells.size()), 0, 0);
-    return cells;
 }
 
 // Which cells of the screen the window's shadow covers, for the window
@@ -45,9 +38,10 @@ bool inShadow(int cols, int r, int k) {
 TEST(Window, FrameInteriorAndShadowOnWideAndNarrowScreens) {
     for (int cols : {80, 40}) {
         SCOPED_TRACE(cols);
+        SchermSetting none(nullptr);
         TestConsole c(cols, 25);
         startScreen(c);
-        std::vector<uint8_t> before = cellsOf(c);
+        std::vector<uint8_t> before = takeScreen(c).cells;
         openWindow(5, 10, 20, 6);
         EXPECT_EQ(c.rowText(5, 10, 20), "╔══════════════════╗");
         for (int r = 6; r <= 9; ++r) EXPECT_EQ(c.rowText(r, 10, 20), "║                  ║");
@@ -95,16 +89,17 @@ TEST(Window, ShadowDimsForegroundAndBlanksBackground) {
 }
 
 TEST(Window, CloseRestoresScreenCursorModeAttributeAndState) {
+    SchermSetting none(nullptr);
     TestConsole c(80, 25);
     startScreen(c);
     gotoRowCol(7, 12);
     setCursorMode(2);
     setAttr(0x4E);
-    std::vector<uint8_t> before = cellsOf(c);
+    std::vector<uint8_t> before = takeScreen(c).cells;
     openWindow(5, 10, 20, 6);
     putStringAt(6, 11, attrText(), "inside");
     closeWindow();
-    EXPECT_EQ(cellsOf(c), before);
+    EXPECT_EQ(takeScreen(c).cells, before);
     EXPECT_EQ(c.cursorRow(), 7);
     EXPECT_EQ(c.cursorCol(), 12);
     EXPECT_EQ(cursorOffset(), 7 * 80 + 12);
@@ -115,11 +110,12 @@ TEST(Window, CloseRestoresScreenCursorModeAttributeAndState) {
 }
 
 TEST(Window, NestedWindowsAlternateColoursAndUnwindInOrder) {
+    SchermSetting none(nullptr);
     TestConsole c(80, 25);
     startScreen(c);
-    std::vector<uint8_t> base = cellsOf(c);
+    std::vector<uint8_t> base = takeScreen(c).cells;
     openWindow(2, 2, 30, 10);
-    std::vector<uint8_t> outer = cellsOf(c);
+    std::vector<uint8_t> outer = takeScreen(c).cells;
     EXPECT_EQ(c.attrAt(3, 3), 0x31);
     openWindow(4, 6, 12, 4);
     EXPECT_EQ(displayState(), DisplayState::Base);
@@ -127,13 +123,14 @@ TEST(Window, NestedWindowsAlternateColoursAndUnwindInOrder) {
     EXPECT_EQ(c.attrAt(5, 18), 0x07);  // the outer window's 0x31 under the inner shadow
     closeWindow();
     EXPECT_EQ(displayState(), DisplayState::Popup);
-    EXPECT_EQ(cellsOf(c), outer);
+    EXPECT_EQ(takeScreen(c).cells, outer);
     closeWindow();
     EXPECT_EQ(displayState(), DisplayState::Base);
-    EXPECT_EQ(cellsOf(c), base);
+    EXPECT_EQ(takeScreen(c).cells, base);
 }
 
 TEST(Window, InHelpColoursTheWindowKeepsThem) {
+    SchermSetting none(nullptr);
     TestConsole c(80, 25);
     startScreen(c);
     enterHelpColours();
@@ -153,12 +150,13 @@ TEST(Window, OddGeometryIsDrawnBoundedAndClosesCleanly) {
         {20, 70, 30, 10}, {-3, -5, 10, 6}, {0, 0, 1000000, 1000000}, {2147483600, 2147483600, 100, 100},
         {3, 3, 0, 5},     {3, 3, -4, -4}};
     for (const auto& w : cases) {
+        SchermSetting none(nullptr);
         TestConsole c(80, 25);
         startScreen(c);
-        std::vector<uint8_t> before = cellsOf(c);
+        std::vector<uint8_t> before = takeScreen(c).cells;
         openWindow(w[0], w[1], w[2], w[3]);
         closeWindow();
-        EXPECT_EQ(cellsOf(c), before);
+        EXPECT_EQ(takeScreen(c).cells, before);
         EXPECT_EQ(displayState(), DisplayState::Base);
         EXPECT_EQ(saveStackDepth(), 1);
     }
