@@ -18,7 +18,7 @@ constexpr int ctrlC = 3;
 // The decoder, the getch values decoded and not yet taken, and whether the
 // keyboard is gone.
 struct State {
-    KeyDecoder decoder;
+    KeyDecoder decoder = KeyDecoder();
     std::deque<int> values;
     bool afterPrefix = false;  // a 0 was read; its scan code comes next
     bool gone = false;
