@@ -18,118 +18,118 @@ sample="$source/examples/domrek.tab"
 # year's claims lead to, every later year claim-free, extras discounted by
 # (1 + rate)^(year - 1).
 expected_projection() {
-    awk -v gross="$1" -v start="$2" -v rate="$3" '
-        /^#/ { next }
-        NF == 6 { d[$1 + 0] = $2 + 0; for (c = 0; c < 4; c++) n[$1 + 0, c] = $(3 + c) + 0 }
-        function disc(s) { return (s in d) ? d[s] : 0 }
-        function nxt(s, c) { return ((s, c) in n) ? n[s, c] : 0 }
-        END {
-            for (p = 0; p < 4; p++) { cur[p] = nxt(start, p); cum[p] = 0; corr[p] = 0 }
-            f = 1.0
-            for (y = 1; y <= 13; y++) {
-                for (p = 0; p < 4; p++) { prem[p] = (1.0 - disc(cur[p]) / 100.0) * gross; cum[p] += prem[p] }
-                for (p = 1; p < 4; p++) corr[p] += (prem[p] - prem[0]) / f
-                printf "│ t/m %3de jaar               %9.2f %9.2f %9.2f │\n", y, cum[1] - cum[0], cum[2] - cum[0], cum[3] - cum[0]
-                for (p = 0; p < 4; p++) cur[p] = nxt(cur[p], 0)
-                f = (1.0 + rate) * f
-            }
-            printf "├───────────────────────────────────────────────────────────┤\n"
-            printf "│ Totaal rente gecorrigeerd   %9.2f %9.2f %9.2f │\n", corr[1], corr[2], corr[3]
-        }' "$ladder_text"
+  awk -v gross="$1" -v start="$2" -v rate="$3" '
+    /^#/ { next }
+    NF == 6 { d[$1 + 0] = $2 + 0; for (c = 0; c < 4; c++) n[$1 + 0, c] = $(3 + c) + 0 }
+    function disc(s) { return (s in d) ? d[s] : 0 }
+    function nxt(s, c) { return ((s, c) in n) ? n[s, c] : 0 }
+    END {
+      for (p = 0; p < 4; p++) { cur[p] = nxt(start, p); cum[p] = 0; corr[p] = 0 }
+      f = 1.0
+      for (y = 1; y <= 13; y++) {
+        for (p = 0; p < 4; p++) { prem[p] = (1.0 - disc(cur[p]) / 100.0) * gross; cum[p] += prem[p] }
+        for (p = 1; p < 4; p++) corr[p] += (prem[p] - prem[0]) / f
+        printf "│ t/m %3de jaar               %9.2f %9.2f %9.2f │\n", y, cum[1] - cum[0], cum[2] - cum[0], cum[3] - cum[0]
+        for (p = 0; p < 4; p++) cur[p] = nxt(cur[p], 0)
+        f = (1.0 + rate) * f
+      }
+      printf "├───────────────────────────────────────────────────────────┤\n"
+      printf "│ Totaal rente gecorrigeerd   %9.2f %9.2f %9.2f │\n", corr[1], corr[2], corr[3]
+    }' "$ladder_text"
 }
 
 # The calculator on the sample ladder, its main form shown.
 start_calculator() {
-    start_program 80 25 TERM=tmux-256color -- "$binary" "$sample"
-    wait_for "Enter=Verwerk"
+  start_program 80 25 TERM=tmux-256color -- "$binary" "$sample"
+  wait_for "Enter=Verwerk"
 }
 
 # Opens the ladder editor from the main form through the menu bar.
 open_editor() {
-    send_key Enter
-    send_key b
-    wait_for "Trede   Korting"
+  send_key Enter
+  send_key b
+  wait_for "Trede   Korting"
 }
 
 # Step 1's discount (-30.0 in the sample) typed over as -25.5, then F3.
 commit_discount_change() {
-    open_editor
-    send_key -- -25.5
-    wait_for "-25.5"
-    send_key F3
-    wait_gone "Trede   Korting"
+  open_editor
+  send_key -- -25.5
+  wait_for "-25.5"
+  send_key F3
+  wait_gone "Trede   Korting"
 }
 
 # Step 1 now holds -25.5 (float bytes 00 00 cc c1); the other bytes of the
 # 20 records are those of the sample.
 expect_discount_saved() {
-    file="$E2E_WORK/domrek.tab"
-    [ -f "$file" ] || fail "domrek.tab is gone"
-    [ "$(stat -c %s "$file")" = 240 ] || fail "domrek.tab is $(stat -c %s "$file") bytes, not 240"
-    [ "$(file_bytes "$file" 0 4)" = "00 00 cc c1" ] || fail "step 1 discount bytes: $(file_bytes "$file" 0 4)"
-    tail -c +5 "$file" >"$E2E_DIR/saved-rest"
-    tail -c +5 "$sample" >"$E2E_DIR/sample-rest"
-    cmp -s "$E2E_DIR/saved-rest" "$E2E_DIR/sample-rest" || fail "other ladder bytes changed"
+  file="$E2E_WORK/domrek.tab"
+  [ -f "$file" ] || fail "domrek.tab is gone"
+  [ "$(stat -c %s "$file")" = 240 ] || fail "domrek.tab is $(stat -c %s "$file") bytes, not 240"
+  [ "$(file_bytes "$file" 0 4)" = "00 00 cc c1" ] || fail "step 1 discount bytes: $(file_bytes "$file" 0 4)"
+  tail -c +5 "$file" >"$E2E_DIR/saved-rest"
+  tail -c +5 "$sample" >"$E2E_DIR/sample-rest"
+  cmp -s "$E2E_DIR/saved-rest" "$E2E_DIR/sample-rest" || fail "other ladder bytes changed"
 }
 
 case "$case_name" in
 projection)
-    start_calculator
-    send_key 1000 Tab 10 Enter
-    wait_for "Netto jaarpremie . . . . . :  450.00"
-    send_key Enter
-    wait_for "Totaal rente gecorrigeerd"
-    screen=$(pane)
-    expected=$(expected_projection 1000 10 0.10)
-    # The box's year rows, the rule and the totals (rows 7..21), columns 10..70;
-    # left of the box the form shows, right of it nothing.
-    shown=$(printf '%s\n' "$screen" | sed -n '8,22p' | cut -b 11-)
-    if [ "$shown" != "$expected" ]; then
-        printf '%s\n' "$expected" >"$E2E_DIR/expected"
-        printf '%s\n' "$shown" >"$E2E_DIR/shown"
-        fail "projection differs from the arithmetic:
+  start_calculator
+  send_key 1000 Tab 10 Enter
+  wait_for "Netto jaarpremie . . . . . :  450.00"
+  send_key Enter
+  wait_for "Totaal rente gecorrigeerd"
+  screen=$(pane)
+  expected=$(expected_projection 1000 10 0.10)
+  # The box's year rows, the rule and the totals (rows 7..21), columns 10..70;
+  # left of the box the form shows, right of it nothing.
+  shown=$(printf '%s\n' "$screen" | sed -n '8,22p' | cut -b 11-)
+  if [ "$shown" != "$expected" ]; then
+    printf '%s\n' "$expected" >"$E2E_DIR/expected"
+    printf '%s\n' "$shown" >"$E2E_DIR/shown"
+    fail "projection differs from the arithmetic:
 $(diff "$E2E_DIR/expected" "$E2E_DIR/shown")"
-    fi
-    [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
-        || fail "top frame"
-    [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
-        || fail "heading"
-    [ "$(printf '%s\n' "$screen" | sed -n 23p | cut -b 11-)" = "└───────────────────────────────────────────────────────────┘" ] \
-        || fail "bottom frame"
-    send_key x
-    wait_gone "Totaal rente gecorrigeerd"
-    send_key F3
-    wait_exit 5
-    expect_exit 0
-    cmp -s "$E2E_WORK/domrek.tab" "$sample" || fail "an unchanged ladder was rewritten"
-    ;;
+  fi
+  [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
+    || fail "top frame"
+  [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
+    || fail "heading"
+  [ "$(printf '%s\n' "$screen" | sed -n 23p | cut -b 11-)" = "└───────────────────────────────────────────────────────────┘" ] \
+    || fail "bottom frame"
+  send_key x
+  wait_gone "Totaal rente gecorrigeerd"
+  send_key F3
+  wait_exit 5
+  expect_exit 0
+  cmp -s "$E2E_WORK/domrek.tab" "$sample" || fail "an unchanged ladder was rewritten"
+  ;;
 editor)
-    start_calculator
-    commit_discount_change
-    send_key F3
-    wait_exit 5
-    expect_exit 0
-    expect_discount_saved
-    ;;
+  start_calculator
+  commit_discount_change
+  send_key F3
+  wait_exit 5
+  expect_exit 0
+  expect_discount_saved
+  ;;
 sigterm | sighup)
-    start_calculator
-    commit_discount_change
-    signal=TERM
-    if [ "$case_name" = sighup ]; then
-        # A second change, left uncommitted in the open editor: it is cancelled.
-        signal=HUP
-        open_editor
-        send_key Tab 9
-        wait_for "-25.5     9"
-    fi
-    kill -s "$signal" "$(program_pid)"
-    wait_exit 1
-    expect_exit 0
-    expect_discount_saved
-    ;;
+  start_calculator
+  commit_discount_change
+  signal=TERM
+  if [ "$case_name" = sighup ]; then
+    # A second change, left uncommitted in the open editor: it is cancelled.
+    signal=HUP
+    open_editor
+    send_key Tab 9
+    wait_for "-25.5     9"
+  fi
+  kill -s "$signal" "$(program_pid)"
+  wait_exit 1
+  expect_exit 0
+  expect_discount_saved
+  ;;
 *)
-    echo "unknown case $case_name" >&2
-    exit 2
-    ;;
+  echo "unknown case $case_name" >&2
+  exit 2
+  ;;
 esac
 echo "ok: $case_name"
