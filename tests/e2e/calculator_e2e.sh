@@ -149,8 +149,12 @@ advice)
     for damage in 800 2000; do
         ask_advice "$damage"
         expected=$(expected_advice "$damage" "$1" "$2" "$3")
-        [ "$(shown_advice)" = "$expected" ] || fail "advice on $damage differs from the totals:
-$(diff <(printf '%s\n' "$expected") <(shown_advice))"
+        shown=$(shown_advice)
+        [ "$shown" = "$expected" ] || fail "advice on $damage differs from the totals:
+expected:
+$expected
+shown:
+$shown"
         pane_shows "Schadebedrag    $(printf '%9.2f' "$damage")" || fail "the damage $damage is not shown"
         send_key x
         wait_gone "> Verder"
