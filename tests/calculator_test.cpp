@@ -330,7 +330,7 @@ TEST(MainForm, AFailedSaveGivesStatusOneAndSaysWhy) {
     TempFolder folder;
     std::filesystem::create_directory(ladderFileName);
     TestConsole con;
-    con.feedKeys({Key::Enter, 'b', '7', Key::F3, Key::Esc});
+    con.feedKeys({' ', Key::Enter, 'b', '7', Key::F3, Key::Esc});  // the blank closes the no-ladder notice
     std::string error;
     EXPECT_EQ(runCalculator(&error), 1);
     EXPECT_FALSE(error.empty());
