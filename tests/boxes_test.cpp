@@ -132,6 +132,32 @@ TEST_F(Boxes, MessageBoxKeys) {
     }
 }
 
+TEST_F(Boxes, MessageBoxKeyClosesOnAnyKeyAndHandsItBack) {
+    // Left and Right move; every other key, hot keys included, closes the
+    // box in the same place as messageBox and comes back as it was read
+    // (a hot key as Tab, with its button chosen).
+    const struct {
+        std::vector<int> keys;
+        KeyCode result;
+        int sel;
+    } cases[] = {
+        {{'x'}, 'x', 0},      {{Key::F1}, Key::F1, 0},   {{Key::Right, Key::Up}, Key::Up, 1},
+        {{'n'}, Key::Tab, 1}, {{Key::Esc}, Key::Esc, 0}, {{Key::Left, Key::Enter}, Key::Enter, 1},
+        {{}, Key::Esc, 0},  // the keyboard is gone
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(::testing::PrintToString(t.keys));
+        start();
+        for (int k : t.keys) c->feedKey(k);
+        int sel = -1;
+        EXPECT_EQ(messageBoxKey(twenty, yesNo, &sel), t.result);
+        EXPECT_EQ(sel, t.sel);
+        EXPECT_EQ(first().rowText(10, 28, 24), "║ twintig tekens hier! ║");
+        EXPECT_EQ(first().rowText(12, 28, 24), "║    > Ja    Nee       ║");
+        expectRestored();
+    }
+}
+
 TEST_F(Boxes, MessageBoxCentresTextAndBarInTheWiderOfBoth) {
     const char* const three[] = {"Ja", "Nee", "Annuleren", nullptr};
     const struct {

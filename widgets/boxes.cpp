@@ -149,6 +149,17 @@ int messageBox(const char* text, const char* const* buttons) {
     return result;
 }
 
+KeyCode messageBoxKey(const char* text, const char* const* buttons, int* sel) {
+    if (text == nullptr) text = "";
+    buttons = orEmpty(buttons);
+    BoxContent bar = openTextBox(text, barWidth(buttons));
+    int chosen = 0;
+    KeyCode key = chooseButton(bar.row, bar.col, &chosen, buttons);
+    closeWindow();
+    if (sel != nullptr) *sel = chosen;
+    return key;
+}
+
 KeyCode inputBox(const char* text, char* buffer, int width) {
     // A field needs at least one cell; without one there is nothing to edit.
     if (buffer == nullptr || width < 1) return Key::Esc;
