@@ -41,6 +41,8 @@ TEST_F(LadderCheck, TheSampleLadderIsClean) {
     EXPECT_EQ(r.err, "");
     ToolRun shown = runTool({"show"});
     EXPECT_EQ(shown.err, "");
+    writeBytes("empty.tab", {});
+    EXPECT_EQ(runTool({"check", "empty.tab"}).out, "empty.tab: no steps, nothing found\n");
 }
 
 TEST_F(LadderCheck, EachKindOfFindingIsOneLineWithItsStep) {
