@@ -14,6 +14,7 @@
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/field.h"
 
@@ -191,8 +192,7 @@ void drawMainScreen() {
 }
 
 void showHelp() {
-    pushScreen();
-    enterHelpColours();
+    PopupScope help(PopupColours::Help);
     putHelpRule(9, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
     putHelpText(10, "  Toets            Betekenis");
     putHelpText(11, "");
@@ -206,8 +206,6 @@ void showHelp() {
     putHelpText(19, "  Druk op een toets om verder te gaan");
     putHelpRule(20, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
     waitKey();
-    leaveHelpColours();
-    popScreen();
 }
 
 void runMainLoop() {

@@ -96,7 +96,7 @@ TEST(Advice, FiguresMatchTheirOwnArithmeticOnSeveralLadders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        freshConsole();
+        TestConsole con;
         TempFolder folder;
         writeBytes(ladderFileName, bytesOf(c.ladder));
         ASSERT_TRUE(loadLadderFile(ladderFileName));

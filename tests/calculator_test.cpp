@@ -281,7 +281,8 @@ TEST(MainForm, AnUnchangedLadderIsNotWritten) {
     writeFile(ladderFileName, workedExampleLadder());
     struct stat before {};
     ASSERT_EQ(stat(ladderFileName, &before), 0);
-    freshProgram().feedKeys({Key::Enter, 'b', Key::F3, Key::F3});
+    TestConsole con;
+    con.feedKeys({Key::Enter, 'b', Key::F3, Key::F3});
     std::string error;
     EXPECT_EQ(runCalculator(&error), 0);
     struct stat after {};
@@ -294,7 +295,8 @@ TEST(MainForm, AFailedSaveGivesStatusOneAndSaysWhy) {
     // A folder where the file should be: it cannot be replaced.
     TempFolder folder;
     std::filesystem::create_directory(ladderFileName);
-    freshProgram().feedKeys({Key::Enter, 'b', '7', Key::F3, Key::Esc});
+    TestConsole con;
+    con.feedKeys({Key::Enter, 'b', '7', Key::F3, Key::Esc});
     std::string error;
     EXPECT_EQ(runCalculator(&error), 1);
     EXPECT_FALSE(error.empty());

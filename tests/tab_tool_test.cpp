@@ -63,7 +63,7 @@ const char* const fiveStepText =
 
 class TabTool : public ::testing::Test {
   protected:
-    void SetUp() override { resetLadder(); }
+    TestConsole testConsole;
     TempFolder folder;
 };
 

@@ -15,3 +15,5 @@ int noticeBox(const char* text);
 void drawButtonBar(int row, int col, int sel, const char* const* buttons);
 KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons);
 int buttonBarActive();
+// The button bar inactive, as before start-up.
+void resetButtonBar();

@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # End-to-end cases of the calculator in tmux at 80 x 25 with the sample
 # ladder. Usage: calculator_e2e.sh CASE DOMREK_BINARY SOURCE_DIR
 #   projection  a premium and a step typed, "Reken" read off the pane and
@@ -10,8 +10,7 @@
 #   sighup      a change committed, another left open, then SIGHUP
 set -u
 case_name=$1 binary=$2 source=$3
-. "$source/tests/e2e/lib.sh"
-need_tmux
+. "$(dirname "$0")/lib.sh"
 
 ladder_text="$source/examples/domrek.txt"
 sample="$source/examples/domrek.tab"
@@ -97,11 +96,13 @@ commit_discount_change() {
 # Step 1 now holds -25.5 (float bytes 00 00 cc c1); the other bytes of the
 # 20 records are those of the sample.
 expect_discount_saved() {
-    local file="$E2E_WORK/domrek.tab"
+    file="$E2E_WORK/domrek.tab"
     [ -f "$file" ] || fail "domrek.tab is gone"
     [ "$(stat -c %s "$file")" = 240 ] || fail "domrek.tab is $(stat -c %s "$file") bytes, not 240"
     [ "$(file_bytes "$file" 0 4)" = "00 00 cc c1" ] || fail "step 1 discount bytes: $(file_bytes "$file" 0 4)"
-    cmp -s <(tail -c +5 "$file") <(tail -c +5 "$sample") || fail "other ladder bytes changed"
+    tail -c +5 "$file" >"$E2E_DIR/saved-rest"
+    tail -c +5 "$sample" >"$E2E_DIR/sample-rest"
+    cmp -s "$E2E_DIR/saved-rest" "$E2E_DIR/sample-rest" || fail "other ladder bytes changed"
 }
 
 case "$case_name" in
@@ -116,8 +117,12 @@ projection)
     # The box's year rows, the rule and the totals (rows 7..21), columns 10..70;
     # left of the box the form shows, right of it nothing.
     shown=$(printf '%s\n' "$screen" | sed -n '8,22p' | cut -b 11-)
-    [ "$shown" = "$expected" ] || fail "projection differs from the arithmetic:
-$(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$shown"))"
+    if [ "$shown" != "$expected" ]; then
+        printf '%s\n' "$expected" >"$E2E_DIR/expected"
+        printf '%s\n' "$shown" >"$E2E_DIR/shown"
+        fail "projection differs from the arithmetic:
+$(diff "$E2E_DIR/expected" "$E2E_DIR/shown")"
+    fi
     [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
         || fail "top frame"
     [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
@@ -144,8 +149,12 @@ advice)
     for damage in 800 2000; do
         ask_advice "$damage"
         expected=$(expected_advice "$damage" "$1" "$2" "$3")
-        [ "$(shown_advice)" = "$expected" ] || fail "advice on $damage differs from the totals:
-$(diff <(printf '%s\n' "$expected") <(shown_advice))"
+        shown=$(shown_advice)
+        [ "$shown" = "$expected" ] || fail "advice on $damage differs from the totals:
+expected:
+$expected
+shown:
+$shown"
         pane_shows "Schadebedrag    $(printf '%9.2f' "$damage")" || fail "the damage $damage is not shown"
         send_key x
         wait_gone "> Verder"
