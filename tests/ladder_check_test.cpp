@@ -18,7 +18,7 @@ const std::string sampleText = std::string(DOMREK_SOURCE_DIR) + "/examples/domre
 
 class LadderCheck : public ::testing::Test {
   protected:
-    void SetUp() override { resetLadder(); }
+    TestConsole testConsole;
     TempFolder folder;
 };
 
