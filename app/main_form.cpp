@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "app/advice_view.h"
 #include "app/ladder.h"
 #include "app/ladder_editor.h"
 #include "app/number_text.h"
@@ -13,10 +15,11 @@
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/field.h"
 
-const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}};
+const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}, {{"Advies"}}};
 
 namespace {
 
@@ -41,7 +44,7 @@ constexpr int stepWidth = 2;
 constexpr int discountWidth = 5;
 constexpr int percentCol = 37;
 
-const char* const statusText = "  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk";
+const char* const statusText = "  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies";
 
 struct FormState {
     double gross = 0.0;
@@ -89,28 +92,43 @@ void showInputs(const FormState& form) {
     putStringAt(interestRow, fieldCol, attrField(), line);
 }
 
+// Edits one field offered as text and says whether the text came back
+// exactly as offered: the field then keeps its value unrounded, so passing
+// through a field never changes what it holds.
+struct FieldEdit {
+    KeyCode key;
+    bool changed;
+};
+
+FieldEdit editOffered(int row, int width, char* line) {
+    char offered[lineSize];
+    std::snprintf(offered, sizeof offered, "%-*.*s", width, width, line);
+    KeyCode key = editField(row, fieldCol, width, attrField(), line);
+    return {key, std::strcmp(line, offered) != 0};
+}
+
 // Edits the current field and reads it back, whatever key ended the edit.
 KeyCode editCurrentField(FormState& form) {
     char line[lineSize];
-    KeyCode key = 0;
+    FieldEdit edit{0, false};
     switch (form.field) {
     case 1:
         formatPremium(line, form.gross);
-        key = editField(premiumRow, fieldCol, premiumWidth, attrField(), line);
-        form.gross = std::strtod(line, nullptr);  // as atof reads, but defined when out of range
+        edit = editOffered(premiumRow, premiumWidth, line);
+        if (edit.changed) form.gross = std::strtod(line, nullptr);  // as atof reads, but defined when out of range
         break;
     case 2:
         formatSmall(line, form.step);
-        key = editField(stepRow, fieldCol, stepWidth, attrField(), line);
-        form.step = std::atoi(line);
+        edit = editOffered(stepRow, stepWidth, line);
+        if (edit.changed) form.step = std::atoi(line);
         break;
     default:
         formatSmall(line, form.interest);
-        key = editField(interestRow, fieldCol, stepWidth, attrField(), line);
-        form.interest = std::atoi(line);
+        edit = editOffered(interestRow, stepWidth, line);
+        if (edit.changed) form.interest = std::atoi(line);
         break;
     }
-    return key;
+    return edit.key;
 }
 
 // The net premium as "%-8.2f" from column 32, in a shorter form of the same
@@ -158,6 +176,8 @@ void runMenu(const FormState& form) {
         showProjection(form.gross, form.step, form.interest / 100.0);
     else if (column == 1)
         editLadder();
+    else if (column == 2)
+        showAdvice(form.gross, form.step, form.interest);
 }
 
 // One line of the help box: blank, frame, 53 inner characters, frame, blank.
@@ -188,8 +208,7 @@ void drawMainScreen() {
 }
 
 void showHelp() {
-    pushScreen();
-    enterHelpColours();
+    PopupScope help(PopupColours::Help);
     putHelpRule(9, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
     putHelpText(10, "  Toets            Betekenis");
     putHelpText(11, "");
@@ -198,12 +217,11 @@ void showHelp() {
     putHelpText(14, "  F1               Help (=deze tekst)");
     putHelpText(15, "  F3               Einde");
     putHelpText(16, "  F10              Aktiveren andere funktie");
-    putHelpText(17, "");
-    putHelpText(18, "  Druk op een toets om verder te gaan");
-    putHelpRule(19, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
+    putHelpText(17, "  F10, A           Advies: claimen of zelf betalen");
+    putHelpText(18, "");
+    putHelpText(19, "  Druk op een toets om verder te gaan");
+    putHelpRule(20, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
     waitKey();
-    leaveHelpColours();
-    popScreen();
 }
 
 void runMainLoop() {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,8 @@ class KeyDecoder {
     void feed(const char* bytes, size_t count, long long nowMs);
     void feed(std::string_view bytes, long long nowMs) { feed(bytes.data(), bytes.size(), nowMs); }
 
-    // The next getch value as of nowMs; false when none is ready yet.
-    bool next(long long nowMs, int* value);
+    // The next getch value as of nowMs; none when none is ready yet.
+    std::optional<int> next(long long nowMs);
     // Whether a value is ready as of nowMs (decodes, consumes nothing).
     bool ready(long long nowMs);
     // Milliseconds from nowMs until undecided bytes (a lone Esc, part of a
@@ -58,7 +59,13 @@ class KeyDecoder {
     void decode(long long nowMs);
     Step stepAt(std::string_view s, bool settled) const;
     Step escapeStep(std::string_view s, bool settled) const;
-    Step tableStep(std::string_view s, bool* isPrefix) const;
+    // The longest table sequence s starts with, and whether s is the start
+    // of a longer one.
+    struct TableMatch {
+        Step step;
+        bool isPrefix;
+    };
+    TableMatch tableStep(std::string_view s) const;
     void emit(int key);
 
     KeyTable table_;

@@ -29,14 +29,14 @@ TEST(MainForm, RightAfterStart) {
     ASSERT_EQ(r.snaps.size(), 1u);
     const Screen& s = r.snaps[0];
     EXPECT_EQ(s.row(0), padded(padded("  DOMREK 2.1", 56) + " (c) DOMREK   12:00:00"));
-    EXPECT_EQ(s.row(1), padded("  Reken  Bonus/Malus-Tabel"));
+    EXPECT_EQ(s.row(1), padded("  Reken  Bonus/Malus-Tabel  Advies"));
     EXPECT_EQ(s.row(2), padded(""));
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [0.00    ]"));
     EXPECT_EQ(s.row(4), padded("  Huidige bonus/malus trede. . [1 ]"));
     EXPECT_EQ(s.row(5), padded("  Reken rente percentage . . . [10]"));
     EXPECT_EQ(s.row(7), padded("  Kortingspercentage . . . . :       %"));
     EXPECT_EQ(s.row(8), padded("  Netto jaarpremie . . . . . :"));
-    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk"));
+    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies"));
     for (int r2 : {6, 9, 15, 23}) EXPECT_EQ(s.row(r2), padded("")) << r2;
 
     EXPECT_EQ(s.cursorRow, 3);
@@ -78,6 +78,41 @@ TEST(MainForm, LeavingAFieldShowsDiscountAndNetAndMoves) {
         EXPECT_EQ(s.cursorRow, c.cursorRow) << c.key;
         EXPECT_EQ(s.cursorCol, 32);
     }
+}
+
+TEST(MainForm, TypingOverAShownValueReplacesIt) {
+    // Each script ends back in the premium field, whose values are on show.
+    struct Case {
+        std::vector<Step> keys;
+        const char* fields;  // columns 31..40 of rows 3, 4 and 5
+    } cases[] = {
+        {{"780", Key::Tab, Key::Up}, "[780.00  ][1 ][10]"},
+        {{"1000", Key::Tab, Key::Up, "500", Key::Tab, Key::Up}, "[500.00  ][1 ][10]"},
+        {{Key::Up, "4", Key::Tab}, "[0.00    ][1 ][4 ]"},
+        {{"1000", Key::Tab, Key::Up, Key::Home, "5", Key::Tab, Key::Up}, "[5000.00 ][1 ][10]"},
+        {{Key::Down, "2", Key::Up}, "[0.00    ][2 ][10]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Step> script = c.keys;
+        script.push_back(snap);
+        Result r = run(script, tenPercentLadder());
+        ASSERT_EQ(r.snaps.size(), 1u);
+        const Screen& s = r.snaps[0];
+        EXPECT_EQ(slice(s, 3, 31, 10) + slice(s, 4, 31, 4) + slice(s, 5, 31, 4), c.fields);
+    }
+}
+
+TEST(MainForm, AFieldLeftAsOfferedKeepsItsExactValue) {
+    // 0.005 is offered as "0.01"; passing through keeps 0.005, whose net at
+    // 10 % is 0.0045 ("0.00"), where 0.01 would give 0.009 ("0.01").
+    Result r =
+        run({"0.005", Key::Tab, Key::Up, snap, Key::Tab, snap, Key::Up, Key::End, Key::Backspace, "2", Key::Tab, snap},
+            tenPercentLadder());
+    ASSERT_EQ(r.snaps.size(), 3u);
+    EXPECT_EQ(slice(r.snaps[0], 3, 31, 10), "[0.01    ]");
+    EXPECT_EQ(r.snaps[1].row(8), padded("  Netto jaarpremie . . . . . :  0.00"));
+    // Once its text is edited the field holds what it shows: 0.02.
+    EXPECT_EQ(r.snaps[2].row(8), padded("  Netto jaarpremie . . . . . :  0.02"));
 }
 
 TEST(MainForm, FieldsCycleAndOtherKeysStay) {
@@ -142,7 +177,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     EXPECT_EQ(slice(s, 8, 0, 10), "  Netto ja");
     EXPECT_EQ(s.attr(8, 71), attrText());
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [1000.00 ]"));
-    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk"));
+    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies"));
 
     // Any key: back in the step field, the form as it was.
     const Screen& back = r.snaps[1];
@@ -177,14 +212,15 @@ TEST(MainForm, HelpShowsTheKeysAndAnyKeyBringsTheFormBackCellForCell) {
     EXPECT_EQ(slice(help, 14, 10, 57), " ║  F1               Help (=deze tekst)                ║ ");
     EXPECT_EQ(slice(help, 15, 10, 57), " ║  F3               Einde                             ║ ");
     EXPECT_EQ(slice(help, 16, 10, 57), " ║  F10              Aktiveren andere funktie          ║ ");
-    EXPECT_EQ(slice(help, 17, 10, 57), " ║" + std::string(53, ' ') + "║ ");
-    EXPECT_EQ(slice(help, 18, 10, 57), " ║  Druk op een toets om verder te gaan                ║ ");
-    EXPECT_EQ(slice(help, 19, 10, 57), " ╚" + inner + "╝ ");
+    EXPECT_EQ(slice(help, 17, 10, 57), " ║  F10, A           Advies: claimen of zelf betalen   ║ ");
+    EXPECT_EQ(slice(help, 18, 10, 57), " ║" + std::string(53, ' ') + "║ ");
+    EXPECT_EQ(slice(help, 19, 10, 57), " ║  Druk op een toets om verder te gaan                ║ ");
+    EXPECT_EQ(slice(help, 20, 10, 57), " ╚" + inner + "╝ ");
     enterHelpColours();
     int helpText = attrText();
     leaveHelpColours();
     EXPECT_EQ(help.attr(9, 10), helpText);
-    EXPECT_EQ(help.attr(19, 66), helpText);
+    EXPECT_EQ(help.attr(20, 66), helpText);
     EXPECT_EQ(help.attr(9, 67), attrText());
     EXPECT_EQ(help.row(8), r.snaps[0].row(8));
 
@@ -280,7 +316,8 @@ TEST(MainForm, AnUnchangedLadderIsNotWritten) {
     writeFile(ladderFileName, workedExampleLadder());
     struct stat before {};
     ASSERT_EQ(stat(ladderFileName, &before), 0);
-    freshProgram().feedKeys({Key::Enter, 'b', Key::F3, Key::F3});
+    TestConsole con;
+    con.feedKeys({Key::Enter, 'b', Key::F3, Key::F3});
     std::string error;
     EXPECT_EQ(runCalculator(&error), 0);
     struct stat after {};
@@ -293,7 +330,8 @@ TEST(MainForm, AFailedSaveGivesStatusOneAndSaysWhy) {
     // A folder where the file should be: it cannot be replaced.
     TempFolder folder;
     std::filesystem::create_directory(ladderFileName);
-    freshProgram().feedKeys({Key::Enter, 'b', '7', Key::F3, Key::Esc});
+    TestConsole con;
+    con.feedKeys({' ', Key::Enter, 'b', '7', Key::F3, Key::Esc});  // the blank closes the no-ladder notice
     std::string error;
     EXPECT_EQ(runCalculator(&error), 1);
     EXPECT_FALSE(error.empty());
@@ -312,6 +350,8 @@ TEST(MainForm, TheKeyboardGoingAwayEndsEveryViewThroughTheNormalExit) {
         {"help", {Key::F1}},
         {"projection", {Key::Enter, "r"}},
         {"ladder editor", {Key::Enter, "b", Key::Tab, "9"}},
+        {"advice amount", {Key::Enter, "a", "800"}},
+        {"advice box", {Key::Enter, "a", "800", Key::Enter}},
     };
     for (const Case& c : cases) {
         std::vector<Step> script = {Key::Enter, "b", Key::CtrlDel, "35", Key::F3};

@@ -5,26 +5,18 @@
 #include <string>
 
 #include "screen/colours.h"
+#include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "tests/support.h"
 
 namespace {
 
-// Opens the screen on a display of colourBits with "SCHERM" set to value
-// (or unset), then puts the setting back as it was.
-void openWith(int colourBits, const char* value) {
-    std::optional<std::string> old;
-    if (const char* v = std::getenv("SCHERM")) old = v;
-    if (value != nullptr)
-        setenv("SCHERM", value, 1);
-    else
-        unsetenv("SCHERM");
-    freshConsole(80, 25, colourBits);
+// Opens the screen with "SCHERM" set to value (or unset), then puts the
+// setting back as it was.
+void openWith(const char* value) {
+    SchermSetting setting(value);
     screenOpen();
-    if (old)
-        setenv("SCHERM", old->c_str(), 1);
-    else
-        unsetenv("SCHERM");
 }
 
 // Brings the display state to s (0 base, 1 popup, 2 help) from state 0.
@@ -73,9 +65,10 @@ TEST(Colours, EveryRoleAnswersForTheSchemeAndTheDisplayState) {
     };
     for (const Display& d : displays) {
         for (int s = 0; s < 3; ++s) {
-            openWith(d.colourBits, d.scherm);
+            TestConsole testConsole(80, 25, d.colourBits);
+            openWith(d.scherm);
             enterState(s);
-            ASSERT_EQ(displayState(), s);
+            ASSERT_EQ(static_cast<int>(displayState()), s);
             for (const Role& r : roles) {
                 int want = d.scheme == colour ? r.colour[s] : d.scheme == mono ? r.mono[s] : r.plain;
                 EXPECT_EQ(r.role(), want)
@@ -101,7 +94,7 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
         {"phpqxq", "122210"}, {"x", "0"},      // nothing saved yet: back to base
     };
     for (const Case& k : cases) {
-        freshConsole();
+        TestConsole testConsole;
         std::string got;
         for (const char* p = k.steps; *p != '\0'; ++p) {
             switch (*p) {
@@ -110,8 +103,43 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
             case 'h': enterHelpColours(); break;
             case 'x': leaveHelpColours(); break;
             }
-            got += static_cast<char>('0' + displayState());
+            got += static_cast<char>('0' + static_cast<int>(displayState()));
         }
         EXPECT_EQ(got, k.want) << k.steps;
+    }
+}
+
+TEST(PopupScope, SetsTheViewsColoursAndGivesBackScreenAndState) {
+    struct Case {
+        PopupColours colours;
+        DisplayState from;
+        DisplayState inside;
+    };
+    const Case cases[] = {
+        {PopupColours::Popup, DisplayState::Base, DisplayState::Popup},
+        {PopupColours::Popup, DisplayState::Popup, DisplayState::Base},  // a popup over a popup
+        {PopupColours::Popup, DisplayState::Help, DisplayState::Help},
+        {PopupColours::Help, DisplayState::Popup, DisplayState::Help},
+        {PopupColours::Unchanged, DisplayState::Popup, DisplayState::Popup},
+    };
+    for (const Case& k : cases) {
+        TestConsole c;
+        openWith(nullptr);
+        if (k.from == DisplayState::Popup) enterPopupColours();
+        if (k.from == DisplayState::Help) enterHelpColours();
+        putStringAt(3, 4, 0x1E, "beneath");
+        setAttr(0x2A);
+        Screen before = takeScreen(c);
+        int depth = saveStackDepth();
+        {
+            PopupScope view(k.colours);
+            EXPECT_EQ(displayState(), k.inside) << static_cast<int>(k.colours);
+            EXPECT_EQ(saveStackDepth(), depth + 1);
+            putStringAt(3, 4, 0x70, "over it");
+        }
+        EXPECT_EQ(displayState(), k.from) << static_cast<int>(k.colours);
+        EXPECT_EQ(saveStackDepth(), depth);
+        EXPECT_EQ(currentAttr(), 0x2A);
+        EXPECT_EQ(takeScreen(c), before);
     }
 }

@@ -1,0 +1,8 @@
+#include "app/layer.h"
+
+#include "app/ladder.h"
+
+void resetAppLayer() {
+    resetLadder();
+    setLadderPath(nullptr);
+}
