@@ -1,17 +1,22 @@
 // Any bytes at any times: the key decoder hands out only well-formed getch
 // values (a character code 1..255, or 0 and then a scan code) and keeps
 // nothing undecided once the Esc delay has passed.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 
+#include "terminal/charset.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const KeyTable table = keyTableForTerminal("xterm-256color");
+    static const std::array<int16_t, 128> latin1 = typedHighBytes([](unsigned char b) { return static_cast<long>(b); });
     KeyDecoder d(table);
+    // The first byte's top bit: typed characters in Latin-1 instead of UTF-8.
+    if (size > 0 && (data[0] & 0x80) != 0) d.useSingleByteCharacters(latin1);
     long long now = 0;
     bool scanNext = false;
     // Each chunk: one byte of time step, one byte of length, then the bytes.
