@@ -23,9 +23,36 @@ struct FileBytes {
 // blocks and never runs away.
 FileBytes readFileBytes(const char* path, size_t limit);
 
-// Replaces the file at path with bytes: a new file is written beside it
-// (beside the file a symbolic link points to, when path is one), flushed to
-// disk and renamed over it, keeping the old file's permission bits. False
-// when anything failed; the old file is then untouched, no temporary file is
-// left and *problem says why.
-bool replaceFileBytes(const char* path, const std::vector<uint8_t>& bytes, std::string* problem);
+// An advisory lock held on a ladder file (or on its folder while there is
+// no file), so two instances never read and write it at the same time.
+struct FileLock {
+    int fd = -1;
+    bool held = false;
+};
+
+// Takes an exclusive lock on the file at path (the file a symbolic link at
+// path points to), waiting at most waitMs for another holder. A file that
+// another save replaced while we waited is locked anew. On failure held is
+// false and *problem says why; the caller goes on without it.
+FileLock lockFileOf(const char* path, int waitMs, std::string* problem);
+void unlockFile(FileLock* lock);
+
+// Writes bytes as the whole content of the file at path (or of the file a
+// symbolic link at path points to). Normally a new file is written beside
+// it, flushed and renamed over it, keeping the old file's permission bits,
+// owner and group: an interrupted save leaves the old file or the new one.
+// Where that cannot be done (the folder refuses a new file, the file has
+// other hard links, its owner or group could not be kept on a new file) the
+// file is rewritten in place; if that fails part-way, current (what it held,
+// when known) is written back. A file the user may not write, or one without
+// any write bit, is not replaced. False when anything failed, with *problem
+// saying why; no temporary file is left.
+bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
+                    std::string* problem);
+
+// Removes temporary files an earlier save beside path left when it was
+// killed: regular files of this user named like ours, whose process is gone.
+void removeStaleTemporaries(const char* path);
+
+// path from the root, for a message; path itself when that cannot be found.
+std::string absolutePath(const char* path);

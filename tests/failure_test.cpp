@@ -21,23 +21,16 @@
 #include "app/calculator.h"
 #include "app/ladder.h"
 #include "input/keys.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // count records with recognisable bytes: discount = step, next steps 1..4.
-Bytes ladderBytes(int count) {
-    Bytes bytes;
-    for (int s = 1; s <= count; ++s) {
-        float d = static_cast<float>(s);
-        uint8_t rec[12] = {};
-        std::memcpy(rec, &d, 4);  // little-endian host, as the file
-        for (int k = 0; k < 4; ++k) rec[4 + 2 * k] = static_cast<uint8_t>(k + 1);
-        bytes.insert(bytes.end(), rec, rec + 12);
-    }
-    return bytes;
+Bytes countedLadder(int count) {
+    std::vector<Record> records;
+    for (int s = 1; s <= count; ++s) records.push_back({static_cast<float>(s), {1, 2, 3, 4}});
+    return ::ladderBytes(records);
 }
 
 struct Outcome {
@@ -94,7 +87,7 @@ Outcome runChangingTheLadderInChild(const std::function<void()>& prepare) {
 
 TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
     TempFolder dir;
-    Bytes old = ladderBytes(20);
+    Bytes old = countedLadder(20);
     writeBytes("domrek.tab", old);
     ASSERT_EQ(chmod(".", 0555), 0);
     // Root writes anywhere, so the run drops to an unprivileged user first.
@@ -109,7 +102,7 @@ TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
 
 TEST(SaveFailure, FullDiskKeepsTheOldFileAndLeavesNoTemporary) {
     TempFolder dir;
-    Bytes old = ladderBytes(31);
+    Bytes old = countedLadder(31);
     old.insert(old.end(), 1200, 0x5A);
     writeBytes("domrek.tab", old);
     // A file-size limit below the ladder's size makes the write fail the way
@@ -150,7 +143,7 @@ TEST(SaveFailure, DanglingLink) {
 
 TEST(SaveFailure, MegabyteFileKeepsEverythingPastTheEditedSteps) {
     TempFolder dir;
-    Bytes old = ladderBytes(31);
+    Bytes old = countedLadder(31);
     while (old.size() < 1024 * 1024) old.push_back(static_cast<uint8_t>(old.size() * 7));
     writeBytes("domrek.tab", old);
     Outcome o = runChangingTheLadder();

@@ -33,3 +33,21 @@ class TempFolder {
 
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Points XDG_DATA_HOME at a new empty folder for the object's lifetime, so a
+// rescued ladder lands there; the old value comes back afterwards.
+class RescueFolder {
+  public:
+    RescueFolder();
+    ~RescueFolder();
+    RescueFolder(const RescueFolder&) = delete;
+    RescueFolder& operator=(const RescueFolder&) = delete;
+    const std::string& path() const { return path_; }
+    // Full paths of the rescue files made so far, sorted.
+    std::vector<std::string> files() const;
+
+  private:
+    std::string path_;
+    std::string oldValue_;
+    bool hadValue_ = false;
+};

@@ -98,8 +98,7 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
         next = static_cast<int16_t>(next + 5000);
     }
     setLadderSteps(steps);
-    std::string error;
-    ASSERT_TRUE(saveLadderFile("odd.tab", true, &error)) << error;
+    ASSERT_TRUE(saveLadderFile("odd.tab", true).saved);
     ToolRun shown = tool({"show", "odd.tab"});
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find(" 12.3400002 "), std::string::npos) << shown.out;
