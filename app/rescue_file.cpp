@@ -1,6 +1,7 @@
 #include "app/rescue_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,10 +83,27 @@ std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes
         if (ok) return path;
         unlink(path.c_str());
         *problem = folder + ": " + std::strerror(failure);
+        errno = failure;
         return "";
     }
     *problem = folder + ": too many rescue files of this second";
     return "";
+}
+
+// The ladder was too large for the soft file-size limit: the rescue may go
+// up to the hard one, which any process may set itself, so the session's
+// edits are not lost to a limit the user could lift.
+std::string writeInUpToHardLimit(const std::string& folder, const std::vector<uint8_t>& bytes, std::string* problem) {
+    std::string kept = writeIn(folder, bytes, problem);
+    struct rlimit limit;
+    if (!kept.empty() || errno != EFBIG || getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return kept;
+    struct rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_FSIZE, &raised) != 0) return kept;
+    kept = writeIn(folder, bytes, problem);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return kept;
 }
 
 }  // namespace
@@ -95,7 +113,7 @@ std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* probl
     std::string firstProblem;
     if (!folder.empty()) {
         if (makeFolders(folder)) {
-            std::string kept = writeIn(folder, bytes, &firstProblem);
+            std::string kept = writeInUpToHardLimit(folder, bytes, &firstProblem);
             if (!kept.empty()) return kept;
         } else {
             firstProblem = folder + ": " + std::strerror(errno);
@@ -103,7 +121,7 @@ std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* probl
     }
     std::string temp = absoluteEnv("TMPDIR");
     if (temp.empty()) temp = "/tmp";
-    std::string kept = writeIn(temp, bytes, problem);
+    std::string kept = writeInUpToHardLimit(temp, bytes, problem);
     if (kept.empty() && !firstProblem.empty()) *problem = firstProblem + "; " + *problem;
     return kept;
 }
