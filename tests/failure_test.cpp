@@ -66,15 +66,23 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
          [] { becomeUser(otherUser, otherGroup); }, "the file is write-protected"},
         {"a file without any write bit, even for root", countedLadder(20),
          [] { ASSERT_EQ(chmod("domrek.tab", 0444), 0); }, nullptr, "the file is write-protected"},
-        {"a directory in the file's place", {},
+        {"a directory in the file's place",
+         {},
          [] {
              ASSERT_EQ(mkdir("domrek.tab", 0755), 0);
              writeBytes("domrek.tab/keep", Bytes{'x'});
          },
-         nullptr, "Is a directory"},
-        {"a device in the file's place", {}, [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); }, nullptr,
+         nullptr,
+         "Is a directory"},
+        {"a device in the file's place",
+         {},
+         [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
+         nullptr,
          "not a regular file"},
-        {"a dangling link", {}, [] { ASSERT_EQ(symlink("nowhere/ladder.tab", "domrek.tab"), 0); }, nullptr,
+        {"a dangling link",
+         {},
+         [] { ASSERT_EQ(symlink("nowhere/ladder.tab", "domrek.tab"), 0); },
+         nullptr,
          "broken symbolic link"},
         // The program ignores SIGXFSZ itself: the write fails with EFBIG like
         // a full disk, and the rescue may go up to the hard limit.
