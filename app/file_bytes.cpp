@@ -105,15 +105,6 @@ void syncFolder(const std::string& file) {
     close(dir);
 }
 
-// An over-limit write then fails with EFBIG, reported like a full disk,
-// instead of the signal ending the program with the edits unsaved.
-void ignoreFileSizeSignal() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    signal(SIGXFSZ, SIG_IGN);
-}
-
 // EINVAL: this file system has nothing to flush to; the data is written.
 bool flushed(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
 
@@ -301,6 +292,13 @@ FileBytes readFileBytes(const char* path, size_t limit) {
     return r;
 }
 
+void ignoreFileSizeSignal() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
                     std::string* problem) {
     ignoreFileSizeSignal();
@@ -340,7 +338,10 @@ FileLock lockFileOf(const char* path, int waitMs, std::string* problem) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The save we waited for may have renamed a new file into place:
             // our lock is then on the old one, which nobody reads any more.
-            if (!exists || sameFile(fd, target)) {
+            // A file that appeared while we waited on the folder is what
+            // the next save locks, so it is locked instead.
+            bool appeared = !exists && stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            if ((!exists && !appeared) || (exists && sameFile(fd, target))) {
                 lock.fd = fd;
                 lock.held = true;
                 return lock;

@@ -50,6 +50,11 @@ void unlockFile(FileLock* lock);
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
                     std::string* problem);
 
+// An over-limit write then fails with EFBIG, reported like a full disk,
+// instead of SIGXFSZ ending the program with the edits unsaved. Done by
+// every write here; once done it holds for the process.
+void ignoreFileSizeSignal();
+
 // Removes temporary files an earlier save beside path left when it was
 // killed: regular files of this user named like ours, whose process is gone.
 void removeStaleTemporaries(const char* path);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/file_bytes.h"
+
 namespace {
 
 // Only an absolute folder counts, as the XDG rules have it.
@@ -109,6 +111,7 @@ std::string writeInUpToHardLimit(const std::string& folder, const std::vector<ui
 }  // namespace
 
 std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* problem) {
+    ignoreFileSizeSignal();
     std::string folder = dataFolder();
     std::string firstProblem;
     if (!folder.empty()) {
