@@ -14,26 +14,6 @@
 // console (owned by the support code until the next call).
 ScriptedConsole& freshConsole(int cols = 80, int rows = 25, int colourBits = 4);
 
-// A new empty folder that is the current folder for the object's lifetime;
-// the old current folder comes back and the folder is removed afterwards.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    // Names in the folder, sorted, "." and ".." left out.
-    std::vector<std::string> names() const;
-
-  private:
-    std::string path_;
-    std::string oldCwd_;
-};
-
-std::vector<uint8_t> readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
 // Points XDG_DATA_HOME at a new empty folder for the object's lifetime, so a
 // rescued ladder lands there; the old value comes back afterwards.
 class RescueFolder {
@@ -51,3 +31,27 @@ class RescueFolder {
     std::string oldValue_;
     bool hadValue_ = false;
 };
+
+// A new empty folder that is the current folder for the object's lifetime;
+// the old current folder comes back and the folder is removed afterwards.
+// A ladder rescued meanwhile lands in a folder of its own, never in the
+// user's data folder.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+    // Names in the folder, sorted, "." and ".." left out.
+    std::vector<std::string> names() const;
+
+  private:
+    std::string path_;
+    std::string oldCwd_;
+    RescueFolder rescue_;
+};
+
+std::vector<uint8_t> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
