@@ -5,9 +5,14 @@
 namespace {
 
 constexpr int slotCount = 8;
-IdleTask idleTasks[slotCount] = {};
-int idleTaskTop = 0;
-int nextIdleTask = 0;
+// The task slots, the highest slot ever used and the slot whose turn is next.
+struct State {
+    IdleTask idleTasks[slotCount] = {};
+    int idleTaskTop = 0;
+    int nextIdleTask = 0;
+};
+
+State state;
 
 }  // namespace
 
@@ -36,9 +41,9 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
     // A caller without a handle has nothing to register through.
     if (handle == nullptr || *handle != nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
-        if (idleTasks[i] == nullptr) {
-            idleTasks[i] = task;
-            if (i > idleTaskTop) idleTaskTop = i;
+        if (state.idleTasks[i] == nullptr) {
+            state.idleTasks[i] = task;
+            if (i > state.idleTaskTop) state.idleTaskTop = i;
             break;
         }
     }
@@ -50,8 +55,8 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
 int removeIdleTask(IdleTask* handle) {
     if (handle == nullptr || *handle == nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
-        if (idleTasks[i] == *handle) {
-            idleTasks[i] = nullptr;
+        if (state.idleTasks[i] == *handle) {
+            state.idleTasks[i] = nullptr;
             break;
         }
     }
@@ -62,15 +67,11 @@ int removeIdleTask(IdleTask* handle) {
 int runIdleTask() {
     // The slot advances only after the task returns, so a task that reads
     // keys itself would run again without end; tasks must not.
-    if (IdleTask task = idleTasks[nextIdleTask]) task();
+    if (IdleTask task = state.idleTasks[state.nextIdleTask]) task();
     // An empty slot below the top still takes its turn (and its sleep).
-    nextIdleTask = (nextIdleTask + 1) % (idleTaskTop + 1);
+    state.nextIdleTask = (state.nextIdleTask + 1) % (state.idleTaskTop + 1);
     console().sleepMs(1);
     return 1;
 }
 
-void resetIdleTasks() {
-    for (IdleTask& t : idleTasks) t = nullptr;
-    idleTaskTop = 0;
-    nextIdleTask = 0;
-}
+void resetIdleTasks() { state = State{}; }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include "terminal/terminal_signals.h"
@@ -64,16 +65,15 @@ void takeIn() {
     }
     readBytes();
     if (gone) return;
-    int v = 0;
     bool scanNext = false;
     long long now = monotonicMs();
-    while (decoder.next(now, &v)) {
-        if (!scanNext && v == ctrlC) {
+    while (std::optional<int> v = decoder.next(now)) {
+        if (!scanNext && *v == ctrlC) {
             leave();
             return;
         }
-        scanNext = !scanNext && v == 0;
-        values.push_back(v);
+        scanNext = !scanNext && *v == 0;
+        values.push_back(*v);
     }
 }
 

@@ -12,7 +12,7 @@
 #include "tests/support.h"
 
 Outcome runChangingTheLadder(int step, const char* discount, const std::function<void()>& afterLoad) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     if (afterLoad) {
         std::string ignored;
         loadCalculatorLadder(&ignored);

@@ -13,7 +13,7 @@ void count() { ++counted; }
 }  // namespace
 
 TEST(Clock, FirstTickWritesKeepingAttributesCursorAndCurrentAttribute) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.writeCharsAttr("                ", 16, 0, 64, 0x70);  // a title bar
     gotoRowCol(12, 34);
     setAttr(0x1E);
@@ -29,7 +29,7 @@ TEST(Clock, FirstTickWritesKeepingAttributesCursorAndCurrentAttribute) {
 }
 
 TEST(Clock, WritesOnlyWhenItsTextChanges) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.setTimeOfDay(14, 0, 0);
     startClock(0, 70);
     runIdleTask();
@@ -46,7 +46,7 @@ TEST(Clock, WritesOnlyWhenItsTextChanges) {
 }
 
 TEST(Clock, SecondStartMovesItWithoutSecondRegistration) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.setTimeOfDay(10, 0, 0);
     startClock(0, 70);
     runIdleTask();
@@ -66,7 +66,7 @@ TEST(Clock, SecondStartMovesItWithoutSecondRegistration) {
 }
 
 TEST(Clock, TicksWhileWaitingAndRollsOverAtMidnight) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.advanceTimeWithSleeps(true);
     c.setTimeMs(24L * 3600 * 1000 - 2);
     startClock(0, 70);

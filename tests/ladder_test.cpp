@@ -38,7 +38,7 @@ bool save(std::string* error, const char* path = ladderFileName, bool force = fa
 
 class Ladder : public ::testing::Test {
   protected:
-    void SetUp() override { resetLadder(); }
+    TestConsole testConsole;
     TempFolder folder;
     RescueFolder rescued;
 };

@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # The real calculator saving beside another instance and when saving fails:
 # two instances in one folder, each in a tmux server of its own, commit a
 # change and leave in either order; a same-step change is named on stderr;
@@ -6,13 +6,13 @@
 # ladder that cannot be read is refused before the screen is taken.
 # Usage: saving.sh DOMREK SAMPLE_TAB
 . "$(dirname "$0")/lib.sh"
-need_tmux
 binary=$1 sample=$2
 shared="$E2E_DIR/shared"
 rescue="$E2E_DIR/data"
 
 # start_instance N [LIMIT]: instance N in the shared folder, its stderr in
-# $E2E_DIR/stderr-N; LIMIT, when given, is a soft file-size limit in KiB.
+# $E2E_DIR/stderr-N; LIMIT, when given, is a soft file-size limit in
+# ulimit's blocks.
 start_instance() {
   n=$1 limit=${2:-}
   [ "$n" -gt "$E2E_STARTS" ] && E2E_STARTS=$n
@@ -28,7 +28,7 @@ stty -g >../after-$n
 exec sleep 3600
 RUN
   E2E_SOCKET="$E2E_SOCKET_BASE-$n"
-  tm new-session -d -x 80 -y 25 "bash $E2E_DIR/run-$n.sh" || fail "tmux did not start"
+  tm new-session -d -x 80 -y 25 "sh $E2E_DIR/run-$n.sh" || fail "tmux did not start"
   tm set -g escape-time 0 >/dev/null
   wait_for "Enter=Verwerk"
 }
@@ -108,7 +108,7 @@ fresh_folder
 head -c $((31 * 12 - 240)) /dev/zero >>"$shared/domrek.tab"
 head -c 2000 /dev/urandom >>"$shared/domrek.tab"
 cp "$shared/domrek.tab" "$E2E_DIR/old.tab"
-start_instance 3 1
+start_instance 3 2
 change 1 -25.5
 leave 3 1
 grep -q "^domrek: domrek.tab: cannot write the ladder: File too large$" "$E2E_DIR/stderr-3" ||
