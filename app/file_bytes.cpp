@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,58 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
 std::string errnoText(int code) { return std::strerror(code); }
-
-// The folder part of a path, for the directory sync after a rename.
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Resolves path to the file that is to be replaced: the path itself, or
-// what a symbolic link at path points to. *exists and *st describe it.
-bool findTarget(const char* path, std::string* target, bool* exists, struct stat* st, std::string* problem) {
-    struct stat ls;
-    if (lstat(path, &ls) != 0) {
-        if (errno != ENOENT) {
-            *problem = errnoText(errno);
-            return false;
-        }
-        *target = path;
-        *exists = false;
-        return true;
-    }
-    *target = path;
-    if (S_ISLNK(ls.st_mode)) {
-        char* real = realpath(path, nullptr);
-        if (real == nullptr) {
-            *problem = "broken symbolic link (" + errnoText(errno) + ")";
-            return false;
-        }
-        *target = real;
-        std::free(real);
-    }
-    if (stat(target->c_str(), st) != 0) {
-        *problem = errnoText(errno);
-        return false;
-    }
-    if (S_ISDIR(st->st_mode)) {
-        *problem = errnoText(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(st->st_mode)) {
-        *problem = "not a regular file";
-        return false;
-    }
-    *exists = true;
-    return true;
-}
 
 // Creates a temporary file beside target under a name nobody else holds.
 int createBeside(const std::string& target, std::string* tempName) {
@@ -225,21 +176,54 @@ long temporaryPid(const std::string& name, const std::string& base) {
 
 bool processGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-bool sameFile(int fd, const std::string& target) {
-    struct stat held;
-    struct stat now;
-    return fstat(fd, &held) == 0 && stat(target.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
-           held.st_ino == now.st_ino;
-}
-
-void pause20ms() {
-    struct timespec t {
-        0, 20 * 1000 * 1000
-    };
-    nanosleep(&t, nullptr);
-}
-
 }  // namespace
+
+// The folder part of a path, for the directory sync after a rename.
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Resolves path to the file that is to be replaced: the path itself, or
+// what a symbolic link at path points to. *exists and *st describe it.
+bool findTarget(const char* path, std::string* target, bool* exists, struct stat* st, std::string* problem) {
+    struct stat ls;
+    if (lstat(path, &ls) != 0) {
+        if (errno != ENOENT) {
+            *problem = errnoText(errno);
+            return false;
+        }
+        *target = path;
+        *exists = false;
+        return true;
+    }
+    *target = path;
+    if (S_ISLNK(ls.st_mode)) {
+        char* real = realpath(path, nullptr);
+        if (real == nullptr) {
+            *problem = "broken symbolic link (" + errnoText(errno) + ")";
+            return false;
+        }
+        *target = real;
+        std::free(real);
+    }
+    if (stat(target->c_str(), st) != 0) {
+        *problem = errnoText(errno);
+        return false;
+    }
+    if (S_ISDIR(st->st_mode)) {
+        *problem = errnoText(EISDIR);
+        return false;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        *problem = "not a regular file";
+        return false;
+    }
+    *exists = true;
+    return true;
+}
 
 FileBytes readFileBytes(const char* path, size_t limit) {
     FileBytes r;
@@ -313,59 +297,6 @@ bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const s
         if (beside != Beside::InPlace) return beside == Beside::Written;
     }
     return writeInPlace(target, bytes, current, problem);
-}
-
-FileLock lockFileOf(const char* path, int waitMs, std::string* problem) {
-    FileLock lock;
-    std::string target;
-    bool exists = false;
-    struct stat st;
-    std::string ignored;
-    if (!findTarget(path, &target, &exists, &st, &ignored)) {
-        target = path;
-        exists = false;
-    }
-    for (int waited = 0;; waited += 20) {
-        // Without a file there is nothing to lock but its folder.
-        std::string lockName = exists ? target : folderOf(target);
-        int fd = open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0 && exists && errno == EACCES)
-            fd = open(lockName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) {
-            *problem = lockName + ": " + errnoText(errno);
-            return lock;
-        }
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // The save we waited for may have renamed a new file into place:
-            // our lock is then on the old one, which nobody reads any more.
-            // A file that appeared while we waited on the folder is what
-            // the next save locks, so it is locked instead.
-            bool appeared = !exists && stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-            if ((!exists && !appeared) || (exists && sameFile(fd, target))) {
-                lock.fd = fd;
-                lock.held = true;
-                return lock;
-            }
-        } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            *problem = errnoText(errno);
-            close(fd);
-            return lock;
-        }
-        close(fd);
-        if (waited >= waitMs) {
-            *problem = "another instance held it for longer than a moment";
-            return lock;
-        }
-        pause20ms();
-        struct stat again;
-        exists = stat(target.c_str(), &again) == 0 && S_ISREG(again.st_mode);
-    }
-}
-
-void unlockFile(FileLock* lock) {
-    if (lock->fd >= 0) close(lock->fd);  // closing the last descriptor releases the lock
-    lock->fd = -1;
-    lock->held = false;
 }
 
 void removeStaleTemporaries(const char* path) {

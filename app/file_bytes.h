@@ -2,6 +2,8 @@
 // puts every new byte in place or leaves the old file as it was.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,24 +20,18 @@ struct FileBytes {
     std::string problem;  // why it is not complete, for a message
 };
 
+// The folder part of a path: "." for a bare name.
+std::string folderOf(const std::string& path);
+
+// The file a write to path goes to: path itself, or the file a symbolic link
+// at path points to, in *target; *exists and *st describe it. False, with
+// *problem saying why, for a broken link or anything but a regular file.
+bool findTarget(const char* path, std::string* target, bool* exists, struct stat* st, std::string* problem);
+
 // Reads the regular file at path, at most limit bytes. Anything else (a
 // directory, a pipe, a device) is found but not read, so reading never
 // blocks and never runs away.
 FileBytes readFileBytes(const char* path, size_t limit);
-
-// An advisory lock held on a ladder file (or on its folder while there is
-// no file), so two instances never read and write it at the same time.
-struct FileLock {
-    int fd = -1;
-    bool held = false;
-};
-
-// Takes an exclusive lock on the file at path (the file a symbolic link at
-// path points to), waiting at most waitMs for another holder. A file that
-// another save replaced while we waited is locked anew. On failure held is
-// false and *problem says why; the caller goes on without it.
-FileLock lockFileOf(const char* path, int waitMs, std::string* problem);
-void unlockFile(FileLock* lock);
 
 // Writes bytes as the whole content of the file at path (or of the file a
 // symbolic link at path points to). Normally a new file is written beside

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/file_bytes.h"
+#include "app/file_lock.h"
 #include "app/message_text.h"
 #include "app/rescue_file.h"
 
@@ -149,12 +150,14 @@ bool ladderLoadedPartly() { return loadedPartly; }
 
 bool ladderLoaded() { return loaded; }
 
-const LadderTable& ladderTable() { return table; }
-
 void installLadder(const LadderTable& value) {
     table = value;
     loadedTable = value;
     loadedBytes = encodeLadder(value);
+    loadedFound = true;
+    loaded = true;
+    loadedPartly = false;
+    loadProblem.clear();
 }
 
 int ladderCount() { return table.stepCount; }

@@ -50,9 +50,8 @@ bool ladderChanged();
 // Bytes kept from after step 31 of the file loaded last.
 size_t ladderSurplusSize();
 
-// The whole table as a value, and a table put in its place (as loaded: the
-// next save writes only what changes after this).
-const LadderTable& ladderTable();
+// Puts a table in place of the loaded one, as if a file holding it had been
+// loaded: the next save writes only what changes after this.
 void installLadder(const LadderTable& table);
 
 int ladderCount();
