@@ -150,6 +150,12 @@ Beside writeBeside(const std::string& target, bool exists, const struct stat& ol
     if (ok && rename(tempName.c_str(), target.c_str()) != 0) {
         ok = false;
         failure = errno;
+        // A file mounted on its own (EBUSY) or across file systems (EXDEV)
+        // cannot be renamed over, but it can be written.
+        if (exists && (failure == EBUSY || failure == EXDEV)) {
+            unlink(tempName.c_str());
+            return Beside::InPlace;
+        }
     }
     if (!ok) {
         unlink(tempName.c_str());
