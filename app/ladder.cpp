@@ -120,25 +120,25 @@ LadderSave saveLadderFile(const char* path, bool force) {
                "it was not read completely (" + loadProblem + "), so rewriting it would lose data", force, &result);
         return result;
     }
-    std::string problem;
-    FileLock lock = lockFileOf(path, lockWaitMs, &problem);
-    if (!lock.held)
-        result.messages.push_back(shownText(path) +
-                                  ": saved without a lock, another instance may save at the same "
-                                  "time (" +
-                                  problem + ")");
+    std::string lockProblem;
+    FileLock lock = lockFileOf(path, lockWaitMs, &lockProblem);
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes now = readFileBytes(path, stepBytes + ladderSurplusLimit);
     std::vector<uint8_t> image = imageToWrite(path, now, force, &result);
     removeStaleTemporaries(path);
+    std::string problem;
+    bool written = false;
     if (now.partial) {
         problem = "it cannot be read again (" + now.problem + "), so rewriting it could lose data";
-    } else if (writeFileBytes(path, image, now.complete ? &now.bytes : nullptr, &problem)) {
-        unlockFile(&lock);
-        return result;
+    } else {
+        written = writeFileBytes(path, image, now.complete ? &now.bytes : nullptr, &problem);
     }
+    bool locked = lock.held;
     unlockFile(&lock);
-    rescue(path, image, problem, force, &result);
+    if (!written) rescue(path, image, problem, force, &result);
+    if (!locked)
+        result.messages.push_back(shownText(path) + ": could not be locked (" + shownText(lockProblem, 400) +
+                                  "), so another instance may have saved it at the same time");
     return result;
 }
 

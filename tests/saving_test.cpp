@@ -169,7 +169,7 @@ TEST_F(Saving, ASaveWaitsForAnotherInstancesLockAndGoesOnWithoutAStuckOne) {
     s = saveLadder();
     close(stuck);
     EXPECT_TRUE(s.saved);
-    EXPECT_NE(joined(s).find("domrek.tab: saved without a lock"), std::string::npos) << joined(s);
+    EXPECT_NE(joined(s).find("domrek.tab: could not be locked (another instance held it for longer than a moment)"), std::string::npos) << joined(s);
     EXPECT_EQ(readBytes("domrek.tab"), exampleWith({{1, 4.0f}}));
 }
 
