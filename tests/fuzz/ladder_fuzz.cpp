@@ -1,7 +1,8 @@
 // Any bytes as "domrek.tab": decoding never fails badly, encoding gives the
-// same bytes back (whole records up to step 31, everything after it), and
-// the claim projection over the decoded ladder matches one worked out here
-// straight from the raw bytes, for steps inside and outside the table.
+// same bytes back (whole records up to step 31, everything after it), the
+// claim projection over the decoded ladder matches one worked out here
+// straight from the raw bytes, for steps inside and outside the table, and
+// merging a session's changes keeps exactly those changes and nothing else.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -67,6 +68,33 @@ void expectedProjection(double gross, int step, double rate, double through13[3]
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+// base: the input as loaded; theirs: the input's second half, as another
+// instance saved it; mine: base with a few next steps changed, as picked by
+// the first bytes.
+void checkMerge(const LadderTable& base, const uint8_t* data, size_t size) {
+    LadderTable theirs = decodeLadder(data + size / 2, size - size / 2);
+    LadderTable mine = base;
+    for (size_t k = 0; k < size && k < 8; ++k) {
+        int step = data[k] % ladderMaxStep + 1;
+        int claims = (data[k] >> 5) & 3;
+        mine.stepSlots[step].nextStep[claims] = static_cast<int16_t>(mine.stepSlots[step].nextStep[claims] ^ (k + 1));
+        if (step > mine.stepCount) mine.stepCount = step;
+    }
+    std::vector<int> also;
+    if (encodeLadder(mergeLadder(base, base, theirs, &also)) != encodeLadder(theirs) || !also.empty()) std::abort();
+    if (encodeLadder(mergeLadder(base, mine, base, &also)) != encodeLadder(mine) || !also.empty()) std::abort();
+    LadderTable merged = mergeLadder(base, mine, theirs, &also);
+    for (int step = 1; step <= ladderMaxStep; ++step) {
+        const LadderStep& b = base.stepSlots[step];
+        const LadderStep& m = mine.stepSlots[step];
+        const LadderStep& t = theirs.stepSlots[step];
+        const LadderStep& out = merged.stepSlots[step];
+        if (!sameDiscount(out.discountPercent, t.discountPercent)) std::abort();
+        for (int c = 0; c < 4; ++c)
+            if (out.nextStep[c] != (b.nextStep[c] != m.nextStep[c] ? m.nextStep[c] : t.nextStep[c])) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     size_t expected = size > stepBytes ? size : size / ladderRecordSize * ladderRecordSize;
     if (encoded.size() != expected || (expected > 0 && std::memcmp(encoded.data(), data, expected) != 0)) std::abort();
+
+    checkMerge(table, data, size);
 
     installLadder(table);
     // Steps the step field can hold and the ones the file can lead to; a
