@@ -1,12 +1,13 @@
 #include "app/calculator.h"
 
 #include "app/ladder.h"
+#include "app/ladder_notice.h"
 #include "app/main_form.h"
 #include "screen/screen.h"
 
 bool loadCalculatorLadder(std::string* error) {
     std::string problem;
-    loadLadderFile(ladderFileName, &problem);
+    loadLadderFile(ladderPath(), &problem);
     if (!ladderLoadedPartly()) return true;
     if (error != nullptr) *error = problem;
     return false;
@@ -20,6 +21,7 @@ int runCalculator(std::string* messages) {
     }
     screenOpen();
     drawMainScreen();
+    noticeWhenNoLadder();
     runMainLoop();
     // Saved before the screen is handed back, reported only after: nothing
     // may be printed while the console is taken over.

@@ -7,9 +7,21 @@
 #include <string>
 
 #include "app/calculator.h"
+#include "app/command_line.h"
+#include "app/ladder.h"
+#include "app/message_text.h"
 #include "terminal/terminal_console.h"
 
 namespace {
+
+// --help and --version print without touching the terminal; a failed write
+// (a closed or full output) is a failure, not a silent success.
+int print(const char* text) {
+    bool written = std::fputs(text, stdout) >= 0;
+    written = std::fflush(stdout) == 0 && written;
+    if (!written) std::fprintf(stderr, "domrek: cannot write to standard output\n");
+    return written ? 0 : 1;
+}
 
 // Each line of text on stderr, under the program's name.
 void report(const std::string& text) {
@@ -26,7 +38,18 @@ void report(const std::string& text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    CommandLine line = parseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandAction::Help: return print(calculatorHelp);
+    case CommandAction::Version: return print(calculatorVersion);
+    case CommandAction::UsageError:
+        std::fprintf(stderr, "domrek: %s\nUsage: domrek [FILE]; \"domrek --help\" tells more.\n",
+                     shownText(line.problem, 400).c_str());
+        return 2;
+    case CommandAction::Run: break;
+    }
+    if (!line.ladder.empty()) setLadderPath(line.ladder.c_str());
     std::string messages;
     // A ladder that cannot be read is refused before the screen is taken.
     if (!loadCalculatorLadder(&messages)) {

@@ -17,6 +17,7 @@ LadderTable loadedTable{};
 std::vector<uint8_t> loadedBytes;
 bool loadedFound = false;
 bool loaded = false;
+std::string filePath = ladderFileName;
 // The file loaded last could not be read to its end, so writing the table
 // over it would lose whatever was not read.
 bool loadedPartly = false;
@@ -142,9 +143,13 @@ LadderSave saveLadderFile(const char* path, bool force) {
     return result;
 }
 
-void loadLadder() { loadLadderFile(ladderFileName); }
+void setLadderPath(const char* file) { filePath = file != nullptr && *file != '\0' ? file : ladderFileName; }
 
-LadderSave saveLadder() { return saveLadderFile(ladderFileName, false); }
+const char* ladderPath() { return filePath.c_str(); }
+
+void loadLadder() { loadLadderFile(ladderPath()); }
+
+LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 
 bool ladderLoadedPartly() { return loadedPartly; }
 

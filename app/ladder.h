@@ -14,8 +14,12 @@ constexpr const char* ladderFileName = "domrek.tab";
 // rewritten, since its tail could not be written back.
 constexpr size_t ladderSurplusLimit = size_t{16} << 20;
 
-// Reads "domrek.tab" from the current folder. A missing or unreadable file
-// gives an empty ladder.
+// The file loadLadder and saveLadder use: "domrek.tab" in the current
+// folder unless the user named another.
+void setLadderPath(const char* path);
+const char* ladderPath();
+
+// Reads the ladder file. A missing or unreadable file gives an empty ladder.
 void loadLadder();
 
 // What a save did: whether the ladder is now in its file, and the lines to
@@ -27,7 +31,7 @@ struct LadderSave {
     std::vector<std::string> messages;
 };
 
-// Writes the table to "domrek.tab" if it changed. The file is read again
+// Writes the table to the ladder file if it changed. The file is read again
 // under a lock first: when another instance saved it since it was loaded,
 // only this session's own changes are applied onto what it holds now. When
 // the file cannot be written the ladder goes to a rescue file instead.

@@ -197,7 +197,10 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     for (const std::string& w : warnings) out << shownText(file) << ": " << w << "\n";
     if (!warnings.empty()) return statusBadInput;
     int count = ladderCount();
-    out << shownText(file) << ": " << (count == 1 ? std::string("1 step") : std::to_string(count) + " steps")
+    out << shownText(file) << ": "
+        << (count == 0   ? std::string("no steps")
+            : count == 1 ? std::string("1 step")
+                         : std::to_string(count) + " steps")
         << ", nothing found\n";
     return statusDone;
 }

@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/calculator.h"
+#include "app/ladder.h"
 #include "input/keys.h"
 #include "tests/support.h"
 
 Outcome runChangingTheLadder(int step, const char* discount, const std::function<void()>& afterLoad) {
     TestConsole c;
+    // Where no ladder can be read, a key first closes the notice saying so.
+    if (!std::filesystem::is_regular_file(ladderPath())) c.feedKey(' ');
     if (afterLoad) {
         std::string ignored;
         loadCalculatorLadder(&ignored);
