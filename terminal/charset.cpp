@@ -1,6 +1,11 @@
 #include "terminal/charset.h"
 
+#include <langinfo.h>
+
+#include <climits>
+#include <clocale>
 #include <cstring>
+#include <cwchar>
 
 #include "screen/cp437.h"
 
@@ -111,4 +116,29 @@ std::array<int16_t, 128> typedHighBytes(const ByteDecoder& decode) {
         table[static_cast<size_t>(b - 0x80)] = static_cast<int16_t>(glyph < 0x20 ? -1 : glyph);
     }
     return table;
+}
+
+bool chooseLocaleCharacters() {
+    const char* found = std::setlocale(LC_CTYPE, "");
+    const char* set = nl_langinfo(CODESET);
+    if (set != nullptr && std::strcmp(set, "UTF-8") == 0) return true;
+    bool plain = found == nullptr || set == nullptr || std::strcmp(set, "ANSI_X3.4-1968") == 0;
+    if (!plain) return false;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+    return true;
+}
+
+std::string characterInLocale(char32_t cp) {
+    char buf[MB_LEN_MAX];
+    std::mbstate_t state{};
+    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &state);
+    return n == static_cast<size_t>(-1) ? std::string() : std::string(buf, n);
+}
+
+long characterOfLocaleByte(unsigned char b) {
+    wchar_t w = 0;
+    std::mbstate_t state{};
+    char c = static_cast<char>(b);
+    size_t n = std::mbrtowc(&w, &c, 1, &state);
+    return n == 1 ? static_cast<long>(w) : -1;
 }

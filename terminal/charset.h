@@ -43,3 +43,14 @@ char asciiStandIn(char32_t cp);
 // none). decode answers the Unicode character of a byte, or -1.
 using ByteDecoder = std::function<long(unsigned char b)>;
 std::array<int16_t, 128> typedHighBytes(const ByteDecoder& decode);
+
+// The locale's side. Takes LC_CTYPE from the environment (numbers keep
+// their C format): true when the frames are UTF-8, which they are in a UTF-8
+// locale and where the environment names none (C, POSIX, or a locale that is
+// not installed, which then becomes C.UTF-8); false for a locale of another
+// character set.
+bool chooseLocaleCharacters();
+// The bytes of cp in the locale's set, empty when it lacks it; the Unicode
+// character of one byte in that set, or -1.
+std::string characterInLocale(char32_t cp);
+long characterOfLocaleByte(unsigned char b);

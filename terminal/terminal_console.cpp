@@ -1,26 +1,24 @@
 // The only file that speaks to ncurses. Everything that can be worked out
 // without a terminal lives elsewhere: the key decoder, the colour and cursor
-// looks, the input reader and the signal handlers.
+// looks, the palette, the character set, the keyboard protocol, the input
+// reader and the signal handlers.
 #include "terminal/terminal_console.h"
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cwchar>
 #include <memory>
 #include <vector>
 
 #include "screen/console.h"
+#include "terminal/charset.h"
 #include "terminal/frame_writer.h"
 #include "terminal/keyboard_protocol.h"
 #include "terminal/palette.h"
@@ -275,40 +273,9 @@ class TerminalConsole : public CellGrid {
 
 std::unique_ptr<TerminalConsole> theConsole;
 
-// The frames and typed characters are in the character set of LC_CTYPE; only
-// that category is taken from the environment, so numbers keep their C
-// format. A locale that names UTF-8, or none at all (C, POSIX, or one that is
-// not installed), gets UTF-8; any other its own set. False for the latter.
-bool chooseCharacters() {
-    const char* found = std::setlocale(LC_CTYPE, "");
-    const char* set = nl_langinfo(CODESET);
-    if (set != nullptr && std::strcmp(set, "UTF-8") == 0) return true;
-    bool plain = found == nullptr || set == nullptr || std::strcmp(set, "ANSI_X3.4-1968") == 0;
-    if (!plain) return false;
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
-    return true;
-}
-
-// A character in the locale's own set; empty when the set lacks it.
-std::string inLocale(char32_t cp) {
-    char buf[MB_LEN_MAX];
-    std::mbstate_t state{};
-    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &state);
-    return n == static_cast<size_t>(-1) ? std::string() : std::string(buf, n);
-}
-
-// The Unicode character of one byte in the locale's set, or -1.
-long fromLocale(unsigned char b) {
-    wchar_t w = 0;
-    std::mbstate_t state{};
-    char c = static_cast<char>(b);
-    size_t n = std::mbrtowc(&w, &c, 1, &state);
-    return n == 1 ? static_cast<long>(w) : -1;
-}
-
 CharacterSet characterSet() {
     if (utf8Characters) return CharacterSet{};
-    return localeCharacterSet(inLocale, capability("acsc"), expanded(capability("smacs")).c_str(),
+    return localeCharacterSet(characterInLocale, capability("acsc"), expanded(capability("smacs")).c_str(),
                               expanded(capability("rmacs")).c_str(), expanded(capability("enacs")).c_str());
 }
 
@@ -482,7 +449,7 @@ int openTerminalConsole(std::string* message) {
     }
     const char* term = std::getenv("TERM");
     if (!usableTerminal(term, message)) return 1;
-    utf8Characters = chooseCharacters();
+    utf8Characters = chooseLocaleCharacters();
     // Installed first, so the library leaves these signals to us.
     if (!installTerminalSignals(foundMode)) {
         *message = "domrek: cannot watch the terminal for signals";
@@ -503,7 +470,7 @@ int openTerminalConsole(std::string* message) {
     prepareCursorStyle(term);
     prepareResets();
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
-    if (!utf8Characters) useSingleByteInput(typedHighBytes(fromLocale));
+    if (!utf8Characters) useSingleByteInput(typedHighBytes(characterOfLocaleByte));
     if (!waitForWindowSize()) {
         endTerminal();
         return 1;
