@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -140,8 +141,15 @@ TerminalStrings terminalStrings() {
     t.moveTo = [cup](int row, int col) { return filledIn(cup, row, col); };
     t.moveToColumn = [hpa](int col) { return filledIn(hpa, col); };
     t.eraseChars = [ech](int count) { return filledIn(ech, count); };
-    t.foreground = [setaf](int colour) { return colourString(setaf, true, colour); };
-    t.background = [setab](int colour) { return colourString(setab, false, colour); };
+    // Worked out once: the frames ask for them at every change of colour.
+    std::array<std::string, 16> fg;
+    std::array<std::string, 16> bg;
+    for (int c = 0; c < 16; ++c) {
+        fg[static_cast<size_t>(c)] = colourString(setaf, true, c);
+        bg[static_cast<size_t>(c)] = colourString(setab, false, c);
+    }
+    t.foreground = [fg](int colour) { return fg[static_cast<size_t>(colour & 15)]; };
+    t.background = [bg](int colour) { return bg[static_cast<size_t>(colour & 15)]; };
     // Blinking, as a PC text cursor: 1 block, 3 underline.
     t.cursorStyle = [](CursorStyle style) {
         return styleOn.empty() ? std::string() : filledIn(styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
