@@ -17,7 +17,7 @@ const char* const calculatorHelp =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Environment: SCHERM chooses the colours (C colour, M monochrome, P plain)\n"
+    "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain)\n"
     "and the layout size; NO_COLOR (not empty) turns colour off.\n"
     "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n";
 
