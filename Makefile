@@ -59,7 +59,25 @@ run: programs
 	@[ -e $(BUILD)/run/domrek.tab ] || cp $(BUILD)/examples/domrek.tab $(BUILD)/run/domrek.tab
 	@cd $(BUILD)/run && ../domrek
 
-test: deps-test test-fuzz test-asan test-plain
+# Three phases (fuzz, sanitizers, plain), each saying on one line what runs
+# and on one line what came of it, what the tools print kept in logs in the
+# build folders. Every phase runs; the target fails when any of them did.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+FUZZ_CONFIGURE = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_FUZZ=ON
+test: deps-test
+	@status=0; \
+	echo "fuzz: the fuzz targets built with clang in $(FUZZ_BUILD), then side by side for 10 s each; output in $(FUZZ_BUILD)/*.log"; \
+	if cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CONFIGURE) $(CMAKE_FLAGS) >$(FUZZ_BUILD).log 2>&1 && \
+	   cmake --build $(FUZZ_BUILD) -j $(JOBS) >>$(FUZZ_BUILD).log 2>&1; then \
+	  mv $(FUZZ_BUILD).log $(FUZZ_BUILD)/build.log; \
+	  FUZZ_HEADER=no scripts/fuzz.sh $(FUZZ_BUILD) 10 || status=1; \
+	else \
+	  tail -n 40 $(FUZZ_BUILD).log >&2; echo "fuzz: FAILED to build, see $(FUZZ_BUILD).log" >&2; status=1; \
+	fi; \
+	$(SANITIZER_ENV) scripts/test_suite.sh sanitizers $(ASAN_BUILD) $(JOBS) \
+	  -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON -DDOMREK_TESTS=ON $(CMAKE_FLAGS) || status=1; \
+	scripts/test_suite.sh plain $(BUILD) $(JOBS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_TESTS=ON $(CMAKE_FLAGS) || status=1; \
+	exit $$status
 
 test-plain: deps-test
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_TESTS=ON $(CMAKE_FLAGS) >/dev/null
@@ -69,13 +87,12 @@ test-plain: deps-test
 test-asan: deps-test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON -DDOMREK_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest $(CTEST_ARGS)
 
 # libFuzzer targets, built with clang. `make fuzz` runs each for FUZZ_SECONDS;
 # `make test` runs each briefly.
 fuzz-build: deps-fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_FUZZ=ON >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CONFIGURE) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build

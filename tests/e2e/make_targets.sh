@@ -15,8 +15,11 @@ done
 
 scratch="$E2E_DIR/build"
 dest="$E2E_DIR/dest"
+# Every build folder the targets know is one of this test's own: make clean
+# must not reach the checkout's.
 mk() {
-  make -C "$source" BUILD="$scratch" JOBS=4 CMAKE_FLAGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON "$@" \
+  make -C "$source" BUILD="$scratch" ASAN_BUILD="$E2E_DIR/asan" FUZZ_BUILD="$E2E_DIR/fuzz" JOBS=4 \
+    CMAKE_FLAGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON "$@" \
     >>"$E2E_DIR/make.log" 2>&1 || fail "make $* failed: $(tail -n 20 "$E2E_DIR/make.log")"
 }
 
@@ -68,7 +71,9 @@ left=$(find "$dest" -type f)
 [ -z "$left" ] || fail "make uninstall left: $left"
 [ ! -e "$dest/usr/share/domrek" ] || fail "make uninstall left share/domrek"
 
+mkdir "$E2E_DIR/asan" "$E2E_DIR/fuzz"
 mk clean
+[ ! -e "$E2E_DIR/asan" ] && [ ! -e "$E2E_DIR/fuzz" ] || fail "make clean left the other build folders"
 cmp -s "$ladder" "$E2E_DIR/edited.tab" || fail "make clean took the run's ladder"
 [ "$(ls -A "$scratch")" = run ] || fail "make clean left: $(ls -A "$scratch")"
 [ "$(ls -A "$scratch/run")" = domrek.tab ] || fail "make clean left in run/: $(ls -A "$scratch/run")"
