@@ -71,6 +71,21 @@ left=$(find "$dest" -type f)
 [ -z "$left" ] || fail "make uninstall left: $left"
 [ ! -e "$dest/usr/share/domrek" ] || fail "make uninstall left share/domrek"
 
+# make deb: the same files in a package installed under /usr.
+if command -v dpkg-deb >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1; then
+  mk deb
+  deb=$(ls "$scratch"/packages/*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "make deb made no package"
+  dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$E2E_DIR/deb-files"
+  printf '%s\n' ./usr/bin/domrek ./usr/bin/domrek-tab ./usr/share/domrek/domrek.tab ./usr/share/domrek/domrek.txt \
+    ./usr/share/man/man1/domrek-tab.1 ./usr/share/man/man1/domrek.1 ./usr/share/man/man5/domrek.tab.5 \
+    | sort >"$E2E_DIR/deb-expected"
+  cmp -s "$E2E_DIR/deb-files" "$E2E_DIR/deb-expected" || fail "the package holds: $(cat "$E2E_DIR/deb-files")"
+  dpkg-deb -f "$deb" Depends | grep -q libncurses || fail "the package does not depend on ncurses"
+else
+  echo "make deb not tried: dpkg-deb or dpkg-shlibdeps (dpkg-dev) is not installed"
+fi
+
 mkdir "$E2E_DIR/asan" "$E2E_DIR/fuzz"
 mk clean
 [ ! -e "$E2E_DIR/asan" ] && [ ! -e "$E2E_DIR/fuzz" ] || fail "make clean left the other build folders"
