@@ -67,12 +67,13 @@ FUZZ_CONFIGURE = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 test: deps-test
 	@status=0; \
 	echo "fuzz: the fuzz targets built with clang in $(FUZZ_BUILD), then side by side for 10 s each; output in $(FUZZ_BUILD)/*.log"; \
-	if cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CONFIGURE) $(CMAKE_FLAGS) >$(FUZZ_BUILD).log 2>&1 && \
-	   cmake --build $(FUZZ_BUILD) -j $(JOBS) >>$(FUZZ_BUILD).log 2>&1; then \
-	  mv $(FUZZ_BUILD).log $(FUZZ_BUILD)/build.log; \
+	mkdir -p $(FUZZ_BUILD); \
+	if cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CONFIGURE) $(CMAKE_FLAGS) >$(FUZZ_BUILD)/build.log 2>&1 && \
+	   cmake --build $(FUZZ_BUILD) -j $(JOBS) >>$(FUZZ_BUILD)/build.log 2>&1; then \
 	  FUZZ_HEADER=no scripts/fuzz.sh $(FUZZ_BUILD) 10 || status=1; \
 	else \
-	  tail -n 40 $(FUZZ_BUILD).log >&2; echo "fuzz: FAILED to build, see $(FUZZ_BUILD).log" >&2; status=1; \
+	  grep -E "error|Error" $(FUZZ_BUILD)/build.log | head -n 20 >&2; \
+	  echo "fuzz: FAILED to build, see $(FUZZ_BUILD)/build.log" >&2; status=1; \
 	fi; \
 	$(SANITIZER_ENV) scripts/test_suite.sh sanitizers $(ASAN_BUILD) $(JOBS) \
 	  -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON -DDOMREK_TESTS=ON $(CMAKE_FLAGS) || status=1; \
