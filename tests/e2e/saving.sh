@@ -3,7 +3,8 @@
 # two instances in one folder, each in a tmux server of its own, commit a
 # change and leave in either order; a same-step change is named on stderr;
 # a file-size limit ends in a rescue file with the terminal restored; a
-# ladder that cannot be read is refused before the screen is taken.
+# ladder that cannot be read is refused before the screen is taken; a
+# write-protected one is rescued; a killed save's temporary file goes.
 # Usage: saving.sh DOMREK SAMPLE_TAB
 . "$(dirname "$0")/lib.sh"
 binary=$1 sample=$2
@@ -120,6 +121,27 @@ grep -qF "kept in $kept" "$E2E_DIR/stderr-3" || fail "rescue file not named: $(c
 [ "$(od -An -tx1 -j 4 "$kept")" = "$(od -An -tx1 -j 4 "$E2E_DIR/old.tab")" ] || fail "the rescue file lost bytes"
 cmp -s "$shared/domrek.tab" "$E2E_DIR/old.tab" || fail "the ladder file changed"
 [ "$(ls -A "$shared")" = domrek.tab ] || fail "files left: $(ls -A "$shared")"
+
+# A write-protected ladder is not replaced, also for root: status 1, the
+# session's ladder in a rescue file. A temporary file a killed save left
+# (its process gone) is removed by the next save in the folder.
+fresh_folder
+chmod 444 "$shared/domrek.tab"
+sh -c 'exit 0' &
+gone=$!
+wait "$gone"
+: >"$shared/domrek.tab.new-$gone-0"
+start_instance 4
+change 1 -25.5
+leave 4 1
+grep -q "^domrek: domrek.tab: cannot write the ladder: the file is write-protected$" "$E2E_DIR/stderr-4" ||
+  fail "write-protected file: $(cat "$E2E_DIR/stderr-4")"
+kept=$(ls "$rescue"/domrek/domrek-*.tab 2>/dev/null)
+[ -n "$kept" ] && grep -qF "cp '$kept' '$shared/domrek.tab'" "$E2E_DIR/stderr-4" ||
+  fail "no way back named: $(cat "$E2E_DIR/stderr-4")"
+[ "$(file_bytes "$kept" 0 4)" = "00 00 cc c1" ] || fail "the rescue file lacks the change"
+cmp -s "$shared/domrek.tab" "$sample" || fail "the write-protected file changed"
+[ "$(ls -A "$shared")" = domrek.tab ] || fail "stale temporary file kept: $(ls -A "$shared")"
 
 # A ladder the user may not read: one line, status 1, before the screen.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then

@@ -2,12 +2,9 @@
 // is read back by "make" as exactly the steps it came from (every discount's
 // bits included, NaNs too), the checks and the advice run on whatever was loaded, and
 // a text that reads as a table prints as one that reads back the same.
-#include <unistd.h>
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,14 +16,9 @@
 
 namespace {
 
-std::string scratchPath() {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/domrek-text-fuzz-" + std::to_string(getpid()) + ".tab";
-}
-
 // The same bits, except that a minus zero is shown, and so read back, as
 // the zero discount it is.
-bool sameStep(const LadderStep& a, const LadderStep& b) {
+bool sameShownStep(const LadderStep& a, const LadderStep& b) {
     bool bothZero = a.discountPercent == 0.0f && b.discountPercent == 0.0f;
     if (!bothZero && std::bit_cast<uint32_t>(a.discountPercent) != std::bit_cast<uint32_t>(b.discountPercent))
         return false;
@@ -53,19 +45,15 @@ void expectShowReadsBack() {
     if (!parseLadderText(formatLadderText("fuzz.tab"), "fuzz.tab", &back, &error)) std::abort();
     if (back.size() != before.size()) std::abort();
     for (size_t i = 0; i < back.size(); ++i)
-        if (!sameStep(back[i], before[i])) std::abort();
+        if (!sameShownStep(back[i], before[i])) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = scratchPath();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (size > 0) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    // The bytes as the loaded ladder, through the codec: no file needed.
     resetLadder();
-    loadLadderFile(path.c_str());
+    installLadder(decodeLadder(data, size));
     expectShowReadsBack();
     std::vector<uint8_t> bytes(data, data + size);
     (void)ladderFileWarnings(bytes, true);
