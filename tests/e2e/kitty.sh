@@ -2,7 +2,8 @@
 # A real terminal that speaks the progressive keyboard protocol (kitty under
 # Xvfb, keys typed with xdotool): the program switches the protocol on, reads
 # its keys as the same key values, takes Esc at once even with a 10-second
-# Esc delay, and pops the protocol before the terminal is handed back.
+# Esc delay, pops the protocol before the terminal is handed back, and
+# still leaves on Ctrl-C.
 # Usage: kitty.sh KEYTEST
 set -u
 keytest=$1
@@ -49,7 +50,9 @@ stty raw -echo
 printf '\033[?u'
 answer=\$(dd bs=1 count=5 2>/dev/null | od -An -c | tr -d ' ')
 stty sane
-echo "flags after: \$answer"
+echo "flags after: \$answer" | tee "$dir/flags"
+"$keytest"
+echo "second exit status \$?"
 exec sleep 3600
 RUN
 class="domrek-e2e-$$"
@@ -91,9 +94,27 @@ done
 sleep 0.2
 start=$(date +%s%N)
 xdotool key --window "$window" Escape
-wait_for "exit status 0" 2
+# (files, as the second run below soon covers the shell's lines)
+waited=0
+until [ -s "$dir/exited" ]; do
+  waited=$((waited + 1))
+  [ "$waited" -gt 40 ] && fail "Esc did not end the program within 2 s"
+  sleep 0.05
+done
 echo "Esc sent to the program's end: $((($(cat "$dir/exited") - start) / 1000000)) ms (bench/ measures it closely)"
-wait_for "flags after:" 5
-shown | grep -qF "flags after: 033[?0u" || fail "the protocol's flags are still pushed after the end"
+waited=0
+until [ -s "$dir/flags" ]; do
+  waited=$((waited + 1))
+  [ "$waited" -gt 100 ] && fail "the terminal did not answer the query after the end"
+  sleep 0.05
+done
+grep -qF "flags after: 033[?0u" "$dir/flags" || fail "the protocol's flags are still pushed after the end: $(cat "$dir/flags")"
+
+# Ctrl-C, which the protocol reports as a code of its own, still means the
+# user is leaving.
+wait_for "no key yet"
+key ctrl+c
+wait_for "second exit status 0" 5
 shown | grep -qF "shell text before the start" || fail "the shell's text is gone"
+shown | grep -qF "exit status 0" || fail "no exit status 0 of the first run"
 echo "kitty: ok"
