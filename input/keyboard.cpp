@@ -1,13 +1,41 @@
 #include "input/keyboard.h"
 
+#include <algorithm>
+
 #include "screen/console.h"
 
 namespace {
 
 constexpr int slotCount = 8;
+// The longest single sleep, also with no task registered: a key ends it
+// at once, and a task due later is simply looked at again.
+constexpr long long longestSleepMs = 1000;
+
 IdleTask idleTasks[slotCount] = {};
 int idleTaskTop = 0;
 int nextIdleTask = 0;
+// Per slot: whether its task said when it next needs to run, and when (on
+// the console's monotonic clock).
+bool timed[slotCount] = {};
+long long dueAt[slotCount] = {};
+int runningSlot = -1;
+
+// How long the step sleeps: 1 ms while any task is due at every step;
+// otherwise until the earliest due task, not at all when one is overdue. An overdue task runs within one cycle of the
+// slots, and says again when it next needs to run, so this never spins.
+int idleSleepMs() {
+    bool anyTask = false;
+    long long earliest = 0;
+    for (int i = 0; i <= idleTaskTop; ++i) {
+        if (idleTasks[i] == nullptr) continue;
+        if (!timed[i]) return 1;
+        earliest = anyTask ? std::min(earliest, dueAt[i]) : dueAt[i];
+        anyTask = true;
+    }
+    if (!anyTask) return static_cast<int>(longestSleepMs);
+    long long left = earliest - console().monotonicMs();
+    return static_cast<int>(std::clamp(left, 0LL, longestSleepMs));
+}
 
 }  // namespace
 
@@ -38,6 +66,7 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
     for (int i = 0; i < slotCount; ++i) {
         if (idleTasks[i] == nullptr) {
             idleTasks[i] = task;
+            timed[i] = false;  // due until it says otherwise
             if (i > idleTaskTop) idleTaskTop = i;
             break;
         }
@@ -62,15 +91,34 @@ int removeIdleTask(IdleTask* handle) {
 int runIdleTask() {
     // The slot advances only after the task returns, so a task that reads
     // keys itself would run again without end; tasks must not.
-    if (IdleTask task = idleTasks[nextIdleTask]) task();
-    // An empty slot below the top still takes its turn (and its sleep).
+    int slot = nextIdleTask;
+    IdleTask task = idleTasks[slot];
+    // A task that said when it next needs to run is passed over until then.
+    bool due = task != nullptr && (!timed[slot] || dueAt[slot] <= console().monotonicMs());
+    if (due) {
+        timed[slot] = false;
+        runningSlot = slot;
+        task();
+        runningSlot = -1;
+    }
+    // An empty slot below the top still takes its turn, as does a task
+    // that is not yet due.
     nextIdleTask = (nextIdleTask + 1) % (idleTaskTop + 1);
-    console().sleepMs(1);
+    int ms = idleSleepMs();
+    if (ms > 0) console().sleepMs(ms);
     return 1;
+}
+
+void runIdleTaskAgainIn(int ms) {
+    if (runningSlot < 0) return;
+    timed[runningSlot] = true;
+    dueAt[runningSlot] = console().monotonicMs() + std::max(ms, 1);
 }
 
 void resetIdleTasks() {
     for (IdleTask& t : idleTasks) t = nullptr;
+    for (bool& t : timed) t = false;
+    runningSlot = -1;
     idleTaskTop = 0;
     nextIdleTask = 0;
 }

@@ -82,14 +82,6 @@ void writeTerminal(const std::string& bytes) {
     }
 }
 
-// Milliseconds until the local time of day reaches its next whole second,
-// plus a little, so a clock redrawn on waking shows the new second.
-int msToNextSecond() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return 1000 - static_cast<int>(ts.tv_nsec / 1000000) + 2;
-}
-
 void takeWindowSize() {
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -165,12 +157,10 @@ class TerminalConsole : public CellGrid {
         beep();
     }
 
-    // Waits at least ms, and on to the next second of the clock, so a
-    // program that sleeps 1 ms between polls for a key wakes about once a
-    // second; any key ends the wait at once.
+    // Waits ms, or less: any key ends the wait at once.
     void sleepMs(int ms) override {
         flush();
-        long long end = monotonicMs() + std::max(ms, msToNextSecond());
+        long long end = monotonicMs() + ms;
         for (;;) {
             serviceResize();
             if (terminalInputReady()) return;
@@ -180,10 +170,20 @@ class TerminalConsole : public CellGrid {
         }
     }
 
+    // Rounded up, so a wake-up after this long is in the next second.
+    int msToNextSecond() override {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        long ms = (1000000000L - ts.tv_nsec + 999999) / 1000000;
+        return static_cast<int>(std::clamp(ms, 1L, 1000L));
+    }
+
+    long long monotonicMs() override { return ::monotonicMs(); }
+
     void timeOfDay(char out[9]) override {
-        // The same clock the sleep counts to the next second by: time() may
-        // read a coarser one that still gives the old second just after the
-        // wake-up, which would leave the clock a whole second behind.
+        // The same clock msToNextSecond counts by: time() may read a coarser
+        // one that still gives the old second just after the wake-up, which
+        // would leave the clock a whole second behind.
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
         time_t now = ts.tv_sec;
