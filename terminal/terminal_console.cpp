@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "screen/screen.h"
 #include "terminal/frame_writer.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_look.h"
+#include "terminal/terminal_output.h"
 #include "terminal/terminal_signals.h"
 
 // The function-like macros of curses.h would swallow names such as move.
@@ -36,8 +38,15 @@ namespace {
 constexpr int neededCols = 80;
 constexpr int neededRows = 25;
 
+// Once the user is leaving, what is still to be written gets this long in
+// all, so a terminal that does not read cannot hold the program.
+constexpr int leaveGraceMs = 250;
+// How long handing the terminal back before a stop may wait for it.
+constexpr int stopGraceMs = 250;
+
 SCREEN* terminalScreen = nullptr;
 termios foundMode;
+termios programMode;  // raw, no echo: the mode set again after a stop
 ColourDepth depth = ColourDepth::Mono;
 std::string styleOn;     // the cursor-style capability, unexpanded; empty without one
 std::string styleReset;  // back to the user's cursor style
@@ -67,19 +76,50 @@ std::string withoutPadding(const char* s) {
     return out;
 }
 
-void writeTerminal(const std::string& bytes) {
+long long leaveDeadline = -1;  // set when the user is first seen leaving
+bool outputGone = false;       // the terminal cannot be written any more
+bool outputStalled = false;    // the terminal stopped taking what was written
+
+bool leaving() { return leaveSignalled() || terminalKeyboardGone(); }
+
+// Writes bytes to the terminal, waiting for it as long as it takes, but no
+// longer than graceMs (-1: no limit of its own) and, once the user is
+// leaving, no longer than the leave deadline. A stop or continue coming
+// meanwhile drops the rest: the next wait deals with it, and repaints.
+// False when not all of it was written.
+bool writeTerminal(const std::string& bytes, int graceMs = -1) {
     std::fflush(stdout);
+    if (outputGone) return false;
     const char* p = bytes.data();
     size_t left = bytes.size();
+    long long ownDeadline = graceMs >= 0 ? monotonicMs() + graceMs : -1;
     while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return;  // the terminal is gone; nothing more to tell it
+        long long deadline = ownDeadline;
+        if (leaving()) {
+            if (leaveDeadline < 0) leaveDeadline = monotonicMs() + leaveGraceMs;
+            deadline = deadline < 0 ? leaveDeadline : std::min(deadline, leaveDeadline);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        switch (writeTerminalOutput(&p, &left, deadline)) {
+        case OutputResult::Written: return true;
+        case OutputResult::Gone: outputGone = true; return false;
+        case OutputResult::TimedOut: outputStalled = true; return false;
+        case OutputResult::Signalled:
+            drainSignalWake();
+            if (!leaving() && (stopRequested() || continueSignalled())) return false;
+            break;
+        }
     }
+    return true;
+}
+
+// The last bytes before the terminal changes hands: where the terminal has
+// stopped reading, what it has not taken of earlier frames is thrown away
+// to make room for them.
+void writeHandingBack(const std::string& bytes, int graceMs) {
+    if (outputStalled) discardTerminalOutput();
+    if (writeTerminal(bytes, graceMs) || outputGone) return;
+    discardTerminalOutput();
+    writeTerminal(bytes, 0);
 }
 
 void takeWindowSize() {
@@ -127,6 +167,33 @@ TerminalStrings terminalStrings() {
     return t;
 }
 
+// The bell, or the screen's flash where there is none.
+std::string bellBytes() {
+    const char* bel = capability("bel");
+    return expanded(bel != nullptr ? bel : capability("flash"));
+}
+
+// Keypad transmit mode: the keys then send what the terminfo entry
+// describes (on some terminals only then are all function keys told apart
+// from digits).
+std::string keypadOn() { return expanded(capability("smkx")); }
+std::string keypadOff() { return expanded(capability("rmkx")); }
+
+// What takes the terminal over again after a stop: the alternate screen and
+// keypad mode. The frame after it sets the cursor and draws every cell.
+std::string takeOverBytes() { return expanded(capability("smcup")) + keypadOn(); }
+
+// What gives the terminal back to the shell for a stop: the user's cursor
+// and attributes, keypad mode off, and the user's own screen; without an
+// alternate screen, a blank one instead of the form under the prompt.
+std::string handBackBytes() {
+    std::string out = styleSent ? styleReset : std::string();
+    out += expanded(capability("sgr0")) + expanded(capability("cnorm")) + keypadOff();
+    const char* rmcup = capability("rmcup");
+    out += expanded(rmcup != nullptr ? rmcup : capability("clear"));
+    return out;
+}
+
 class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
@@ -136,7 +203,7 @@ class TerminalConsole : public CellGrid {
     }
 
     bool keyHit() override {
-        serviceResize();
+        serviceSignals();
         flush();
         return terminalInputReady();
     }
@@ -145,16 +212,17 @@ class TerminalConsole : public CellGrid {
         flush();
         while (!terminalInputReady()) {
             waitTerminalInput(-1);
-            serviceResize();
+            serviceSignals();
         }
         return takeTerminalInput();
     }
 
+    // The terminal's bell, written as a frame is: it never blocks.
     void tone(int hz, int ms) override {
         (void)hz;
         (void)ms;
         flush();
-        beep();
+        writeTerminal(bellBytes());
     }
 
     // Waits ms, or less: any key ends the wait at once.
@@ -162,7 +230,7 @@ class TerminalConsole : public CellGrid {
         flush();
         long long end = monotonicMs() + ms;
         for (;;) {
-            serviceResize();
+            serviceSignals();
             if (terminalInputReady()) return;
             long long left = end - monotonicMs();
             if (left <= 0) return;
@@ -223,10 +291,41 @@ class TerminalConsole : public CellGrid {
     }
 
   private:
-    void serviceResize() {
+    // A stop asked for, a continue after any stop, a new window size.
+    // Once the user is leaving, a stop is no longer carried out.
+    void serviceSignals() {
+        bool stop = takeStopRequest() && !leaving();
+        if (stop) {
+            suspend();
+        } else if (takeContinueSignal()) {
+            takeTerminalAgain();
+        }
         if (!takeResizeSignal()) return;
         takeWindowSize();
         // Whatever the terminal kept of the old picture is redrawn.
+        repaint_ = true;
+        anyDirty_ = true;
+        flush();
+    }
+
+    // Hands the terminal back to the shell as at the end, stops, and once
+    // continued takes it again.
+    void suspend() {
+        writeHandingBack(handBackBytes(), stopGraceMs);
+        tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
+        stopProgram();
+        takeTerminalAgain();
+    }
+
+    // After a stop, whoever had the terminal meanwhile may have changed its
+    // mode and drawn over the screen: the mode is set again, the alternate
+    // screen and keypad mode entered again, and everything repainted.
+    void takeTerminalAgain() {
+        tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
+        takeWindowSize();
+        writeTerminal(takeOverBytes());
+        writer_.forgetTerminal();
+        cursorKnown_ = false;
         repaint_ = true;
         anyDirty_ = true;
         flush();
@@ -314,7 +413,7 @@ ColourDepth setUpColours() {
 
 void prepareResets() {
     std::string always;
-    for (const char* name : {"sgr0", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) always += withoutPadding(capability(name));
     const char* ss = capability("Ss");
     const char* se = capability("Se");
     styleOn = ss != nullptr && se != nullptr ? ss : "";
@@ -348,6 +447,20 @@ bool waitForWindowSize() {
     while (LINES < neededRows || COLS < neededCols) {
         drawSizeNotice();
         for (;;) {
+            bool stopped = takeStopRequest() && !leaving();
+            if (stopped) {
+                writeHandingBack(handBackBytes(), stopGraceMs);
+                tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
+                stopProgram();
+            }
+            if (takeContinueSignal() || stopped) {
+                // Back after a stop: the mode and the notice again, whole.
+                tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
+                writeTerminal(takeOverBytes());
+                clearok(curscr, TRUE);
+                takeWindowSize();
+                break;
+            }
             if (takeResizeSignal()) {
                 takeWindowSize();
                 break;
@@ -368,9 +481,20 @@ bool waitForWindowSize() {
     return true;
 }
 
+// The screens are laid out for 80 x 25, and so is the console, drawn at the
+// top left of a larger window, unless "SCHERM" asks for a larger layout;
+// that much of the window it then takes.
+void consoleSize(int* rows, int* cols) {
+    layoutSizeFromSetting(std::getenv("SCHERM"), rows, cols);
+    *rows = std::clamp(*rows, neededRows, std::max(neededRows, std::min(LINES, maxConsoleSide)));
+    *cols = std::clamp(*cols, neededCols, std::max(neededCols, std::min(COLS, maxConsoleSide)));
+}
+
 void endTerminal() {
     if (terminalScreen == nullptr) return;
-    if (styleSent) writeTerminal(styleReset);
+    // The library's own last bytes then find room, also on a terminal that
+    // stopped reading.
+    writeHandingBack((styleSent ? styleReset : std::string()) + keypadOff(), leaveGraceMs);
     // Without an alternate screen the last picture would stay, with the
     // shell's prompt below it: the shell gets a blank screen instead.
     std::string wipe = capability("rmcup") == nullptr ? withoutPadding(capability("clear")) : std::string();
@@ -379,9 +503,10 @@ void endTerminal() {
     writeTerminal(wipe);
     delscreen(terminalScreen);
     terminalScreen = nullptr;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &foundMode);
+    tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
     stopTerminalInput();
     removeTerminalSignals();
+    closeTerminalOutput();
 }
 
 }  // namespace
@@ -408,14 +533,20 @@ int openTerminalConsole(std::string* message) {
     const char* term = std::getenv("TERM");
     if (!usableTerminal(term, message)) return 1;
     useUtf8Characters();
+    openTerminalOutput();
+    leaveDeadline = -1;
+    outputGone = false;
+    outputStalled = false;
     // Installed first, so the library leaves these signals to us.
     if (!installTerminalSignals(foundMode)) {
+        closeTerminalOutput();
         *message = "domrek: cannot watch the terminal for signals";
         return 1;
     }
     terminalScreen = newterm(term, stdout, stdin);
     if (terminalScreen == nullptr) {
         removeTerminalSignals();
+        closeTerminalOutput();
         *message = "domrek: terminal type \"" + printableName(term) + "\" cannot be used";
         return 1;
     }
@@ -423,8 +554,10 @@ int openTerminalConsole(std::string* message) {
     raw();
     noecho();
     nonl();
+    tcgetattr(STDIN_FILENO, &programMode);
     depth = setUpColours();
     prepareResets();
+    writeTerminal(keypadOn());
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
     if (!waitForWindowSize()) {
         endTerminal();
@@ -434,7 +567,10 @@ int openTerminalConsole(std::string* message) {
     // set-up (the alternate screen): from here on the frames are written
     // straight to the terminal.
     curs_set(0);
-    theConsole = std::make_unique<TerminalConsole>(COLS, LINES, depth == ColourDepth::Mono ? 1 : 4);
+    int rows = neededRows;
+    int cols = neededCols;
+    consoleSize(&rows, &cols);
+    theConsole = std::make_unique<TerminalConsole>(cols, rows, depth == ColourDepth::Mono ? 1 : 4);
     installConsole(theConsole.get());
     return 0;
 }

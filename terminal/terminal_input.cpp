@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int ctrlC = 3;
+constexpr int ctrlZ = 26;
 
 KeyDecoder decoder;
 std::deque<int> values;
@@ -71,6 +72,12 @@ void takeIn() {
         if (!scanNext && v == ctrlC) {
             leave();
             return;
+        }
+        // Ctrl-Z stops the program, as the terminal itself would make it
+        // do outside raw mode; it is no key.
+        if (!scanNext && v == ctrlZ) {
+            requestStop();
+            continue;
         }
         scanNext = !scanNext && v == 0;
         values.push_back(v);

@@ -157,6 +157,8 @@ bool editKey(Field& f, KeyCode key) {
     case Key::CtrlDel: blankToEnd(f); return true;
     case Key::AltLeft: wordLeft(f); return true;
     case Key::AltRight: wordRight(f); return true;
+    // Ctrl-Z suspends the program; back from the shell, the edit goes on.
+    case Key::CtrlZ: return true;
     default: return false;
     }
 }
