@@ -8,7 +8,7 @@ set -u
 need="cmake g++ make pkg-config libncurses-dev"
 case "${1:-build}" in
   build) ;;
-  test)  need="$need libgtest-dev tmux clang libclang-rt-dev" ;;
+  test)  need="$need libgtest-dev tmux clang libclang-rt-dev python3" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
   bench) need="$need dialog python3" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
