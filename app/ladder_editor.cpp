@@ -11,6 +11,7 @@
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/field.h"
 
@@ -150,8 +151,7 @@ void commit(const WorkingCopy& copy) {
 
 void editLadder() {
     WorkingCopy copy;
-    pushScreen();
-    enterPopupColours();
+    PopupScope popup;
     openTable(copy);
     int step = 1;
     int column = 1;
@@ -161,6 +161,4 @@ void editLadder() {
         move(step, column, key);
     } while (key != Key::F3 && key != Key::Esc && key != Key::Enter);
     if (key != Key::Esc) commit(copy);
-    leavePopupColours();
-    popScreen();
 }

@@ -1,7 +1,10 @@
 #include "app/ladder_text.h"
 
+#include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,10 +72,6 @@ bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* s
         *fault = "the discount " + quoted(f[1]) + " is not a number";
         return false;
     }
-    if (!std::isfinite(discount)) {
-        *fault = "the discount " + quoted(f[1]) + " is not finite";
-        return false;
-    }
     step->discountPercent = discount;
     for (int c = 0; c < 4; ++c) {
         const std::string& field = f[static_cast<size_t>(2 + c)];
@@ -96,6 +95,44 @@ std::string stepCountText(int count) {
     return std::to_string(count) + (count == 1 ? " step" : " steps");
 }
 
+// Float bits of a NaN: sign, all-ones exponent, the 23 mantissa bits.
+constexpr uint32_t nanExponent = 0x7F800000u;
+constexpr uint32_t mantissaBits = 0x007FFFFFu;
+constexpr uint32_t quietNan = 0x00400000u;  // the mantissa of a plain "nan"
+
+bool startsWithNoCase(const std::string& s, size_t at, const char* word) {
+    for (size_t i = 0; word[i] != '\0'; ++i)
+        if (at + i >= s.size() || std::tolower(static_cast<unsigned char>(s[at + i])) != word[i]) return false;
+    return true;
+}
+
+size_t signLength(const std::string& text) { return !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0; }
+
+bool isNanText(const std::string& text) { return startsWithNoCase(text, signLength(text), "nan"); }
+
+// "nan", "-nan" or "nan(0x...)" with the mantissa bits, as formatDiscount
+// writes a NaN, so a table shown and made again keeps the discount's bytes.
+// False when text is no NaN of that form.
+bool parseNan(const std::string& text, float* value) {
+    size_t at = signLength(text);
+    uint32_t sign = at == 1 && text[0] == '-' ? 0x80000000u : 0;
+    if (!startsWithNoCase(text, at, "nan")) return false;
+    at += 3;
+    uint32_t mantissa = quietNan;
+    if (at < text.size()) {
+        if (!startsWithNoCase(text, at, "(0x") || text.back() != ')') return false;
+        std::string digits = text.substr(at + 3, text.size() - at - 4);
+        if (digits.empty() || digits.size() > 6) return false;
+        for (char c : digits)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        mantissa = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 16));
+        // No mantissa bits would be an infinity, more would not fit.
+        if (mantissa == 0 || mantissa > mantissaBits) return false;
+    }
+    *value = std::bit_cast<float>(sign | nanExponent | mantissa);
+    return true;
+}
+
 }  // namespace
 
 bool parseDecimal(const std::string& text, double* value) {
@@ -107,7 +144,12 @@ bool parseDecimal(const std::string& text, double* value) {
 }
 
 bool parseDecimal(const std::string& text, float* value) {
+    // Only the forms formatDiscount writes: strtof would take any
+    // "nan(...)" and pick bits of its own.
+    if (isNanText(text)) return parseNan(text, value);
     // Read straight to float: going through double could round twice.
+    // Past the float range this gives an infinity, as the editor stores
+    // "1e39".
     std::string s = withDecimalPoint(text);
     char* end = nullptr;
     errno = 0;
@@ -126,6 +168,14 @@ std::string formatDiscount(float percent) {
     char text[64];
     // Minus zero is a zero discount, shown and read back as one.
     if (percent == 0.0f) return "0.0";
+    if (std::isnan(percent)) {
+        uint32_t bits = std::bit_cast<uint32_t>(percent);
+        const char* sign = (bits >> 31) != 0 ? "-" : "";
+        uint32_t mantissa = bits & mantissaBits;
+        if (mantissa == quietNan) return std::string(sign) + "nan";
+        std::snprintf(text, sizeof text, "%snan(0x%06x)", sign, static_cast<unsigned>(mantissa));
+        return text;
+    }
     if (std::fabs(percent) < 1e6f) {
         std::snprintf(text, sizeof text, "%.1f", static_cast<double>(percent));
         float back = std::strtof(text, nullptr);
@@ -158,7 +208,8 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
     int lineOf[ladderMaxStep + 1] = {};  // 0: not given yet
     int highest = 0;
     int lineNumber = 0;
-    size_t start = 0;
+    // A byte-order mark that an editor put in front of the first line.
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();

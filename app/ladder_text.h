@@ -14,12 +14,16 @@
 std::string formatLadderText(const std::string& sourceName);
 
 // A discount as the table shows it: one decimal where that reads back as the
-// same float, otherwise as many digits as it takes.
+// same float, otherwise as many digits as it takes; "inf" and "-inf"; a NaN
+// as "nan" or, when its bits are not those of a plain NaN, "nan(0x...)"
+// with its 23 mantissa bits in hex.
 std::string formatDiscount(float percent);
 
-// Reads a table: steps[k] is step k + 1. False on the first fault, with
-// *error saying "sourceName:LINE: what is wrong" (or "sourceName: ..." for a
-// fault of the whole table, such as a missing step).
+// Reads a table (after a UTF-8 byte-order mark, if the text starts with
+// one), every discount formatDiscount writes included: steps[k] is step
+// k + 1. False on the first fault, with *error saying "sourceName:LINE:
+// what is wrong" (or "sourceName: ..." for a fault of the whole table, such
+// as a missing step).
 bool parseLadderText(const std::string& text, const std::string& sourceName, std::vector<LadderStep>* steps,
                      std::string* error);
 
@@ -27,7 +31,9 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
 void setLadderSteps(const std::vector<LadderStep>& steps);
 
 // A decimal number as a person types it: optional sign, a decimal point or
-// comma, an exponent. False unless the whole text is one number.
+// comma, an exponent. False unless the whole text is one number. The float
+// form also reads formatDiscount's NaN forms, and a number past the float
+// range as an infinity.
 bool parseDecimal(const std::string& text, double* value);
 bool parseDecimal(const std::string& text, float* value);
 // A whole number in long's range, the whole text.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/advice_view.h"
 #include "app/ladder.h"
 #include "app/ladder_editor.h"
 #include "app/number_text.h"
@@ -13,10 +14,11 @@
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/field.h"
 
-const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}};
+const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}, {{"Advies"}}};
 
 namespace {
 
@@ -41,7 +43,7 @@ constexpr int stepWidth = 2;
 constexpr int discountWidth = 5;
 constexpr int percentCol = 37;
 
-const char* const statusText = "  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk";
+const char* const statusText = "  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies";
 
 struct FormState {
     double gross = 0.0;
@@ -158,6 +160,8 @@ void runMenu(const FormState& form) {
         showProjection(form.gross, form.step, form.interest / 100.0);
     else if (column == 1)
         editLadder();
+    else if (column == 2)
+        showAdvice(form.gross, form.step, form.interest);
 }
 
 // One line of the help box: blank, frame, 53 inner characters, frame, blank.
@@ -188,8 +192,7 @@ void drawMainScreen() {
 }
 
 void showHelp() {
-    pushScreen();
-    enterHelpColours();
+    PopupScope help(PopupColours::Help);
     putHelpRule(9, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
     putHelpText(10, "  Toets            Betekenis");
     putHelpText(11, "");
@@ -198,12 +201,11 @@ void showHelp() {
     putHelpText(14, "  F1               Help (=deze tekst)");
     putHelpText(15, "  F3               Einde");
     putHelpText(16, "  F10              Aktiveren andere funktie");
-    putHelpText(17, "");
-    putHelpText(18, "  Druk op een toets om verder te gaan");
-    putHelpRule(19, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
+    putHelpText(17, "  F10, A           Advies: claimen of zelf betalen");
+    putHelpText(18, "");
+    putHelpText(19, "  Druk op een toets om verder te gaan");
+    putHelpRule(20, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
     waitKey();
-    leaveHelpColours();
-    popScreen();
 }
 
 void runMainLoop() {

@@ -4,7 +4,8 @@
 
 #include "widgets/menu.h"
 
-// The menu bar of row 1: "Reken" and "Bonus/Malus-Tabel", neither with items.
+// The menu bar of row 1: "Reken", "Bonus/Malus-Tabel" and "Advies", none
+// with items.
 extern const MenuColumn mainMenu[menuColumnCount];
 
 // Draws the whole form (title bar, menu bar, labels, status line) and

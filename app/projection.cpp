@@ -9,6 +9,7 @@
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 
 namespace {
@@ -74,10 +75,7 @@ void drawProjection(const ClaimProjection& projection) {
 
 void showProjection(double gross, int step, double rate) {
     ClaimProjection projection = projectClaims(gross, step, rate);
-    pushScreen();
-    enterPopupColours();
+    PopupScope popup;
     drawProjection(projection);
     waitKey();
-    leavePopupColours();
-    popScreen();
 }

@@ -9,8 +9,10 @@
 
 #include "app/file_bytes.h"
 #include "app/ladder.h"
+#include "app/ladder_check.h"
 #include "app/ladder_text.h"
 #include "app/premium.h"
+#include "app/tab_advise.h"
 
 namespace {
 
@@ -27,7 +29,10 @@ const char* const toolHelp =
     "Commands:\n"
     "  show [FILE]                              the ladder as a text table\n"
     "  make TEXT [FILE]                         write FILE from a text table\n"
+    "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
+    "  advise PREMIUM STEP RATE DAMAGE [FILE] [--csv] [--net]\n"
+    "                                           claim the damage or pay it yourself\n"
     "\n"
     "FILE is \"domrek.tab\" in the current folder unless given.\n"
     "\"domrek-tab COMMAND --help\" tells more about a command.\n"
@@ -39,7 +44,8 @@ const char* const showHelp =
     "Prints the ladder in FILE (default \"domrek.tab\") as a text table, highest\n"
     "step first, one step a line: the step, its discount in percent (negative: a\n"
     "surcharge) and the next step after 0, 1, 2 and 3 or more claims. Lines\n"
-    "starting with # are comments. \"make\" reads this table back unchanged.\n";
+    "starting with # are comments. \"make\" reads this table back unchanged.\n"
+    "What \"check\" finds in the ladder is said on stderr as well.\n";
 
 const char* const makeHelp =
     "Usage: domrek-tab make TEXT [FILE]\n"
@@ -49,7 +55,17 @@ const char* const makeHelp =
     "or more claims (-32768 to 32767). Lines may come in any order, but every step\n"
     "from 1 to the highest must be there once. # starts a comment.\n"
     "FILE is replaced whole, by writing a new file and renaming it over the old\n"
-    "one; on any error it is left untouched.\n";
+    "one; on any error it is left untouched. What \"check\" would find in the new\n"
+    "ladder is said on stderr; the file is written all the same.\n";
+
+const char* const checkHelp =
+    "Usage: domrek-tab check [FILE]\n"
+    "Says, one line each, what looks wrong in the ladder in FILE (default\n"
+    "\"domrek.tab\"): a next step outside the ladder, a discount above 100 % or not\n"
+    "a finite number, a step that no other step leads to, a file length that is\n"
+    "not a whole number of 12-byte records, a file that holds text instead.\n"
+    "The calculator works with such a ladder all the same.\n"
+    "Exit status: 0 nothing found, 1 something found or the file not readable.\n";
 
 const char* const projectHelp =
     "Usage: domrek-tab project PREMIUM STEP RATE [FILE] [--csv]\n"
@@ -61,6 +77,24 @@ const char* const projectHelp =
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  --csv    comma-separated values with a header row, for a spreadsheet\n";
+
+const char* const adviseHelp =
+    "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--csv] [--net]\n"
+    "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
+    "\"Advies\" does: for a first claim this year, and for a second and a third\n"
+    "one on top, the extra premium the claim costs over the next thirteen years,\n"
+    "corrected for interest, against the damage, on the ladder in FILE (default\n"
+    "\"domrek.tab\"). Below that extra premium paying it yourself saves money,\n"
+    "above it claiming does.\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000 or 1000,50\n"
+    "  STEP     the current step on the ladder\n"
+    "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
+    "  DAMAGE   the amount of the damage\n"
+    "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
+    "           worked out from the step's discount\n"
+    "  --csv    comma-separated values with a header row: per claim the gross\n"
+    "           premium, the extra premium, the damage, the advice (pay, claim,\n"
+    "           even, or none when an amount is not a number) and what it gains\n";
 
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -88,6 +122,7 @@ struct Arguments {
     std::vector<std::string> words;
     bool help = false;
     bool csv = false;
+    bool net = false;
     std::string unknownOption;
 };
 
@@ -103,6 +138,8 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
             a.help = true;
         } else if (options && w == "--csv") {
             a.csv = true;
+        } else if (options && w == "--net") {
+            a.net = true;
         } else if (options && w.size() > 1 && w[0] == '-' &&
                    (w[1] == '-' || std::isalpha(static_cast<unsigned char>(w[1])))) {
             if (a.unknownOption.empty()) a.unknownOption = w;
@@ -128,12 +165,37 @@ const char* fileArgument(const Arguments& a, size_t index) {
     return a.words.size() > index ? a.words[index].c_str() : ladderFileName;
 }
 
+// What check finds in the file just loaded from path.
+std::vector<std::string> fileWarnings(const char* path) {
+    FileBytes bytes = readFileBytes(path, ladderMaxStep * ladderRecordSize + ladderSurplusLimit);
+    return ladderFileWarnings(bytes.bytes, bytes.complete);
+}
+
+void printWarnings(std::ostream& err, const std::string& where, const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings) err << "domrek-tab: warning: " << where << ": " << w << "\n";
+}
+
 int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() > 1) return usageError(err, "show takes at most one FILE", "show");
     const char* file = fileArgument(a, 0);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     out << formatLadderText(file);
+    printWarnings(err, file, fileWarnings(file));
+    return statusDone;
+}
+
+int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.words.size() > 1) return usageError(err, "check takes at most one FILE", "check");
+    const char* file = fileArgument(a, 0);
+    std::string error;
+    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    std::vector<std::string> warnings = fileWarnings(file);
+    for (const std::string& w : warnings) out << file << ": " << w << "\n";
+    if (!warnings.empty()) return statusBadInput;
+    int count = ladderCount();
+    out << file << ": " << (count == 1 ? std::string("1 step") : std::to_string(count) + " steps")
+        << ", nothing found\n";
     return statusDone;
 }
 
@@ -147,6 +209,7 @@ int runMake(const Arguments& a, std::ostream& err) {
     if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error))
         return badInput(err, error);
     setLadderSteps(steps);
+    printWarnings(err, textName, ladderStepWarnings());
     if (!saveLadderFile(fileArgument(a, 1), true, &error)) return badInput(err, error);
     return statusDone;
 }
@@ -197,6 +260,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = fileArgument(a, 3);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (!ladderHasStep(step, file, &error)) return badInput(err, error);
     // As the main form passes it: the percentage as a fraction.
     ClaimProjection p = projectClaims(premium, static_cast<int>(step), ratePercent / 100.0);
     if (a.csv) {
@@ -207,8 +271,29 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     return statusDone;
 }
 
+int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.words.size() < 4 || a.words.size() > 5)
+        return usageError(err, "advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE", "advise");
+    AdviseRequest r{};
+    if (!readNumber(a.words[0], "PREMIUM", &r.premium, err)) return statusBadInput;
+    long step = 0;
+    if (!parseWhole(a.words[1], &step) || step < -32768 || step > 32767)
+        return badInput(err, "STEP \"" + a.words[1] + "\" is not a whole number from -32768 to 32767");
+    if (!readNumber(a.words[2], "RATE", &r.ratePercent, err)) return statusBadInput;
+    if (!readNumber(a.words[3], "DAMAGE", &r.damage, err)) return statusBadInput;
+    const char* file = fileArgument(a, 4);
+    std::string error;
+    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (!ladderHasStep(step, file, &error)) return badInput(err, error);
+    r.step = static_cast<int>(step);
+    r.net = a.net;
+    r.csv = a.csv;
+    if (!printAdvice(r, out, &error)) return badInput(err, error);
+    return statusDone;
+}
+
 int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc < 2) return usageError(err, "a command is needed: show, make or project", nullptr);
+    if (argc < 2) return usageError(err, "a command is needed: show, make, check, project or advise", nullptr);
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         out << toolHelp;
@@ -216,7 +301,9 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     const char* help = command == "show"      ? showHelp
                        : command == "make"    ? makeHelp
+                       : command == "check"   ? checkHelp
                        : command == "project" ? projectHelp
+                       : command == "advise"  ? adviseHelp
                                               : nullptr;
     if (help == nullptr) return usageError(err, "unknown command \"" + command + "\"", nullptr);
     Arguments a = argumentsOf(argc, argv, 2);
@@ -225,9 +312,13 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return statusDone;
     }
     if (!a.unknownOption.empty()) return usageError(err, "unknown option \"" + a.unknownOption + "\"", argv[1]);
-    if (a.csv && command != "project") return usageError(err, "--csv belongs to project", argv[1]);
+    if (a.csv && command != "project" && command != "advise")
+        return usageError(err, "--csv belongs to project and advise", argv[1]);
+    if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);
     if (command == "make") return runMake(a, err);
+    if (command == "check") return runCheck(a, out, err);
+    if (command == "advise") return runAdvise(a, out, err);
     return runProject(a, out, err);
 }
 

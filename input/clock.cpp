@@ -10,19 +10,24 @@ namespace {
 
 constexpr int textSize = 9;  // "HH:MM:SS" and its zero byte
 
-int clockRow = 0;
-int clockCol = 0;
-char timeText[textSize] = {};
-// Empty at start, so the first tick always writes.
-char shownText[textSize] = {};
-IdleTask clockHandle = nullptr;
+// Where the clock stands, the time read last and the text written last
+// (empty at start, so the first tick always writes), and the idle-task handle.
+struct State {
+    int clockRow = 0;
+    int clockCol = 0;
+    char timeText[textSize] = {};
+    char shownText[textSize] = {};
+    IdleTask clockHandle = nullptr;
+};
+
+State state;
 
 }  // namespace
 
 int startClock(int row, int col) {
-    clockRow = row;
-    clockCol = col;
-    return addIdleTask(&clockHandle, clockTick);
+    state.clockRow = row;
+    state.clockCol = col;
+    return addIdleTask(&state.clockHandle, clockTick);
 }
 
 void clockTick() {
@@ -31,19 +36,16 @@ void clockTick() {
     // second late. One millisecond more, so the wake-up lands in the new
     // second whatever rounding the two clocks do.
     runIdleTaskAgainIn(console().msToNextSecond() + 1);
-    console().timeOfDay(timeText);
-    timeText[textSize - 1] = '\0';  // never trust a backend to end the text
+    console().timeOfDay(state.timeText);
+    state.timeText[textSize - 1] = '\0';  // never trust a backend to end the text
     // Comparing with what was written last (not with the screen) keeps the
     // task, which runs many times a second, from writing at every step.
-    if (std::strcmp(timeText, shownText) == 0) return;
-    putTextAt(clockRow, clockCol, timeText);
-    std::memcpy(shownText, timeText, textSize);
+    if (std::strcmp(state.timeText, state.shownText) == 0) return;
+    putTextAt(state.clockRow, state.clockCol, state.timeText);
+    std::memcpy(state.shownText, state.timeText, textSize);
 }
 
 void resetClock() {
-    clockRow = 0;
-    clockCol = 0;
-    std::memset(timeText, 0, sizeof timeText);
-    std::memset(shownText, 0, sizeof shownText);
-    removeIdleTask(&clockHandle);
+    removeIdleTask(&state.clockHandle);
+    state = State{};
 }

@@ -11,25 +11,31 @@ constexpr int slotCount = 8;
 // at once, and a task due later is simply looked at again.
 constexpr long long longestSleepMs = 1000;
 
-IdleTask idleTasks[slotCount] = {};
-int idleTaskTop = 0;
-int nextIdleTask = 0;
-// Per slot: whether its task said when it next needs to run, and when (on
-// the console's monotonic clock).
-bool timed[slotCount] = {};
-long long dueAt[slotCount] = {};
-int runningSlot = -1;
+// The task slots, the highest slot ever used and the slot whose turn is
+// next; per slot, whether its task said when it next needs to run, and when
+// (on the console's monotonic clock); the slot whose task is running.
+struct State {
+    IdleTask idleTasks[slotCount] = {};
+    int idleTaskTop = 0;
+    int nextIdleTask = 0;
+    bool timed[slotCount] = {};
+    long long dueAt[slotCount] = {};
+    int runningSlot = -1;
+};
+
+State state;
 
 // How long the step sleeps: 1 ms while any task is due at every step;
-// otherwise until the earliest due task, not at all when one is overdue. An overdue task runs within one cycle of the
-// slots, and says again when it next needs to run, so this never spins.
+// otherwise until the earliest due task, not at all when one is overdue.
+// An overdue task runs within one cycle of the slots, and says again when
+// it next needs to run, so this never spins.
 int idleSleepMs() {
     bool anyTask = false;
     long long earliest = 0;
-    for (int i = 0; i <= idleTaskTop; ++i) {
-        if (idleTasks[i] == nullptr) continue;
-        if (!timed[i]) return 1;
-        earliest = anyTask ? std::min(earliest, dueAt[i]) : dueAt[i];
+    for (int i = 0; i <= state.idleTaskTop; ++i) {
+        if (state.idleTasks[i] == nullptr) continue;
+        if (!state.timed[i]) return 1;
+        earliest = anyTask ? std::min(earliest, state.dueAt[i]) : state.dueAt[i];
         anyTask = true;
     }
     if (!anyTask) return static_cast<int>(longestSleepMs);
@@ -64,10 +70,10 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
     // A caller without a handle has nothing to register through.
     if (handle == nullptr || *handle != nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
-        if (idleTasks[i] == nullptr) {
-            idleTasks[i] = task;
-            timed[i] = false;  // due until it says otherwise
-            if (i > idleTaskTop) idleTaskTop = i;
+        if (state.idleTasks[i] == nullptr) {
+            state.idleTasks[i] = task;
+            state.timed[i] = false;  // due until it says otherwise
+            if (i > state.idleTaskTop) state.idleTaskTop = i;
             break;
         }
     }
@@ -79,8 +85,8 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
 int removeIdleTask(IdleTask* handle) {
     if (handle == nullptr || *handle == nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
-        if (idleTasks[i] == *handle) {
-            idleTasks[i] = nullptr;
+        if (state.idleTasks[i] == *handle) {
+            state.idleTasks[i] = nullptr;
             break;
         }
     }
@@ -91,34 +97,28 @@ int removeIdleTask(IdleTask* handle) {
 int runIdleTask() {
     // The slot advances only after the task returns, so a task that reads
     // keys itself would run again without end; tasks must not.
-    int slot = nextIdleTask;
-    IdleTask task = idleTasks[slot];
+    int slot = state.nextIdleTask;
+    IdleTask task = state.idleTasks[slot];
     // A task that said when it next needs to run is passed over until then.
-    bool due = task != nullptr && (!timed[slot] || dueAt[slot] <= console().monotonicMs());
+    bool due = task != nullptr && (!state.timed[slot] || state.dueAt[slot] <= console().monotonicMs());
     if (due) {
-        timed[slot] = false;
-        runningSlot = slot;
+        state.timed[slot] = false;
+        state.runningSlot = slot;
         task();
-        runningSlot = -1;
+        state.runningSlot = -1;
     }
     // An empty slot below the top still takes its turn, as does a task
     // that is not yet due.
-    nextIdleTask = (nextIdleTask + 1) % (idleTaskTop + 1);
+    state.nextIdleTask = (state.nextIdleTask + 1) % (state.idleTaskTop + 1);
     int ms = idleSleepMs();
     if (ms > 0) console().sleepMs(ms);
     return 1;
 }
 
 void runIdleTaskAgainIn(int ms) {
-    if (runningSlot < 0) return;
-    timed[runningSlot] = true;
-    dueAt[runningSlot] = console().monotonicMs() + std::max(ms, 1);
+    if (state.runningSlot < 0) return;
+    state.timed[state.runningSlot] = true;
+    state.dueAt[state.runningSlot] = console().monotonicMs() + std::max(ms, 1);
 }
 
-void resetIdleTasks() {
-    for (IdleTask& t : idleTasks) t = nullptr;
-    for (bool& t : timed) t = false;
-    runningSlot = -1;
-    idleTaskTop = 0;
-    nextIdleTask = 0;
-}
+void resetIdleTasks() { state = State{}; }

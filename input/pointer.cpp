@@ -4,20 +4,24 @@ namespace {
 
 // Positive would mean a pointer is attached; nothing ever attaches one, so
 // no button event is ever pending either.
-int pointerState = -1;
-int pendingButtons = 0;
+struct State {
+    int pointerState = -1;
+    int pendingButtons = 0;
+};
+
+State state;
 
 }  // namespace
 
-int pointerPresent() { return pointerState > 0 ? 1 : 0; }
+int pointerPresent() { return state.pointerState > 0 ? 1 : 0; }
 
 // Showing and hiding act on an attached pointer only.
 void pointerShow() {}
 void pointerHide() {}
 
 int pointerButtons() {
-    int event = pendingButtons;
-    pendingButtons = 0;
+    int event = state.pendingButtons;
+    state.pendingButtons = 0;
     return event;
 }
 
@@ -25,3 +29,5 @@ void pointerPosition(int* row, int* col) {
     if (row != nullptr) *row = 0;
     if (col != nullptr) *col = 0;
 }
+
+void resetPointer() { state = State{}; }

@@ -4,8 +4,13 @@
 
 namespace {
 
-DisplayState state = 0;
-DisplayState savedState = 0;
+// The display state and the one saved by the help colours.
+struct State {
+    DisplayState current = DisplayState::Base;
+    DisplayState saved = DisplayState::Base;
+};
+
+State state;
 
 // One role: colour and monochrome values per state, plain monochrome value.
 struct Role {
@@ -15,9 +20,10 @@ struct Role {
 };
 
 int answer(const Role& r) {
+    int s = static_cast<int>(state.current);
     if (screenPlainMono() != 0) return r.plain;
-    if (screenMono() != 0) return r.mono[state];
-    return r.colour[state];
+    if (screenMono() != 0) return r.mono[s];
+    return r.colour[s];
 }
 
 constexpr Role text{{0x71, 0x31, 0x1B}, {0x07, 0x70, 0x70}, 0x07};
@@ -36,23 +42,24 @@ constexpr Role statusLine{{0x30, 0x70, 0x30}, {0x70, 0x70, 0x70}, 0x70};
 
 }  // namespace
 
-DisplayState displayState() { return state; }
+DisplayState displayState() { return state.current; }
 
 void enterPopupColours() {
-    if (state == 0)
-        state = 1;
-    else if (state == 1)
-        state = 0;
+    // The help colours stay while the help screen is shown.
+    if (state.current == DisplayState::Base)
+        state.current = DisplayState::Popup;
+    else if (state.current == DisplayState::Popup)
+        state.current = DisplayState::Base;
 }
 
 void leavePopupColours() { enterPopupColours(); }
 
 void enterHelpColours() {
-    savedState = state;
-    state = 2;
+    state.saved = state.current;
+    state.current = DisplayState::Help;
 }
 
-void leaveHelpColours() { state = savedState; }
+void leaveHelpColours() { state.current = state.saved; }
 
 int attrText() { return answer(text); }
 int attrOutput() { return answer(output); }
@@ -71,7 +78,4 @@ int attrTitle() { return answer(title); }
 int attrCredit() { return screenMono() != 0 ? 0x07 : 0x13; }
 int attrStatusLine() { return answer(statusLine); }
 
-void resetColourState() {
-    state = 0;
-    savedState = 0;
-}
+void resetColourState() { state = State{}; }

@@ -2,8 +2,9 @@
 // the colour scheme chosen at start and the current display state.
 #pragma once
 
-// 0 base screen, 1 popup, 2 help.
-using DisplayState = int;
+// What is being drawn: the base screen, a popup window or the help screen.
+// Each colour role has one value per state, in this order.
+enum class DisplayState { Base, Popup, Help };
 
 DisplayState displayState();
 void enterPopupColours();

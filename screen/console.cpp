@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "screen/clamp.h"
+
 CellGrid::CellGrid(int cols, int rows, int colourBits)
-    : cols_(std::clamp(cols, 1, maxConsoleSide)), rows_(std::clamp(rows, 1, maxConsoleSide)), colourBits_(colourBits) {
+    : cols_(clampTo(cols, 1, maxConsoleSide)), rows_(clampTo(rows, 1, maxConsoleSide)), colourBits_(colourBits) {
     cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) * 2, 0);
     for (size_t i = 0; i < cells_.size(); i += 2) {
         cells_[i] = ' ';
@@ -72,10 +74,7 @@ void CellGrid::writeCells(const uint8_t* cells, int byteCount, int row, int col)
     cellsChanged(first, (n + 1) / 2);
 }
 
-void CellGrid::startCursor(int* x, int* y) {
-    *x = startX_;
-    *y = startY_;
-}
+ConsolePlace CellGrid::startCursor() { return {startX_, startY_}; }
 
 void CellGrid::setStartCursor(int x, int y) {
     startX_ = x;
@@ -108,16 +107,23 @@ class DetachedConsole : public CellGrid {
     long long monotonicMs() override { return 0; }
 };
 
-Console* current = nullptr;
+// The console installed; none means the detached one answers.
+struct State {
+    Console* installed = nullptr;
+};
+
+State state;
 
 }  // namespace
 
 Console& console() {
-    if (current == nullptr) {
+    if (state.installed == nullptr) {
         static DetachedConsole detached;
         return detached;
     }
-    return *current;
+    return *state.installed;
 }
 
-void installConsole(Console* c) { current = c; }
+void installConsole(Console* c) { state.installed = c; }
+
+void resetConsoleState() { state = State{}; }

@@ -12,6 +12,12 @@ struct VideoMode {
     int rows;
 };
 
+// A place on the console, 1-based: x the column, y the row.
+struct ConsolePlace {
+    int x;
+    int y;
+};
+
 // Cursor shape in scan lines of a 16-line character cell.
 struct CursorShape {
     int startLine;
@@ -36,8 +42,8 @@ class Console {
     // Copies byteCount bytes of cells (2 per cell) from / to (row, col) on.
     virtual void readCells(uint8_t* cells, int byteCount, int row, int col) = 0;
     virtual void writeCells(const uint8_t* cells, int byteCount, int row, int col) = 0;
-    // The console cursor found at start, 1-based.
-    virtual void startCursor(int* x, int* y) = 0;
+    // The console cursor found at start.
+    virtual ConsolePlace startCursor() = 0;
 
     // Keyboard, in the getch protocol: a character code 1..255, or 0 followed
     // on the next read by the scan code of an extended key, or -1 when the
@@ -77,7 +83,7 @@ class CellGrid : public Console {
     void writeChars(const char* chars, int count, int row, int col) override;
     void readCells(uint8_t* cells, int byteCount, int row, int col) override;
     void writeCells(const uint8_t* cells, int byteCount, int row, int col) override;
-    void startCursor(int* x, int* y) override;
+    ConsolePlace startCursor() override;
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
@@ -122,3 +128,5 @@ class CellGrid : public Console {
 // keyboard is gone answers.
 Console& console();
 void installConsole(Console* c);
+// No console installed: the detached one answers again.
+void resetConsoleState();

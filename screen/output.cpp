@@ -4,19 +4,26 @@
 #include <cstdint>
 #include <cstring>
 
+#include "screen/clamp.h"
 #include "screen/console.h"
 
 namespace {
 
-int offset = 0;
-int mode = 1;
-int attribute = 0x07;
-int conCols = 80;
-int conRows = 25;
-int layRows = 25;
-int layCols = 80;
+// The cursor, cursor mode and current attribute, and the console and layout
+// sizes; the start values are those before start-up.
+struct State {
+    int offset = 0;
+    int mode = 1;
+    int attribute = 0x07;
+    int conCols = 80;
+    int conRows = 25;
+    int layRows = 25;
+    int layCols = 80;
+};
 
-int cellCount() { return conCols * conRows; }
+State state;
+
+int cellCount() { return state.conCols * state.conRows; }
 
 // Offsets wrap around the screen in both directions, so a negative position
 // lands at the end instead of outside the console.
@@ -37,29 +44,29 @@ int visibleLength(size_t length) {
 // on for the whole run even where the screen cut it.
 int offsetAfter(size_t length) {
     size_t total = static_cast<size_t>(cellCount());
-    return wrapOffset(static_cast<long long>(offset) + static_cast<long long>(length % total));
+    return wrapOffset(static_cast<long long>(state.offset) + static_cast<long long>(length % total));
 }
 
 void writeAtCursor(const char* chars, int count) {
-    console().writeCharsAttr(chars, count, offset / conCols, offset % conCols, attribute);
+    console().writeCharsAttr(chars, count, state.offset / state.conCols, state.offset % state.conCols, state.attribute);
 }
 
 }  // namespace
 
 void syncCursor() {
-    offset = wrapOffset(offset);
-    if (mode != 0) console().setCursorPos(offset / conCols, offset % conCols);
+    state.offset = wrapOffset(state.offset);
+    if (state.mode != 0) console().setCursorPos(state.offset / state.conCols, state.offset % state.conCols);
 }
 
 void gotoRowCol(int row, int col) {
-    offset = wrapOffset(static_cast<long long>(row) * conCols + col);
+    state.offset = wrapOffset(static_cast<long long>(row) * state.conCols + col);
     syncCursor();
 }
 
-void setAttr(int attr) { attribute = attr; }
+void setAttr(int attr) { state.attribute = attr; }
 
 void setCursorMode(int newMode) {
-    if (newMode != mode) {
+    if (newMode != state.mode) {
         CursorShape shape = console().cursorShape();
         switch (newMode) {
         case 0: shape.visible = false; break;
@@ -79,21 +86,21 @@ void setCursorMode(int newMode) {
         }
         console().setCursorShape(shape);
     }
-    mode = newMode;
+    state.mode = newMode;
     syncCursor();
 }
 
 void putChar(int ch) {
     char c = static_cast<char>(ch & 0xFF);
     writeAtCursor(&c, 1);
-    offset = offsetAfter(1);
+    state.offset = offsetAfter(1);
     syncCursor();
 }
 
 void putString(const char* text) {
     size_t length = std::strlen(text);
     if (length > 0) writeAtCursor(text, visibleLength(length));
-    offset = offsetAfter(length);
+    state.offset = offsetAfter(length);
     syncCursor();
 }
 
@@ -116,18 +123,18 @@ void putFieldAt(int row, int col, int width, int attr, const char* text) {
     gotoRowCol(row, col);
     setAttr(attr);
     if (width <= 0) return;
-    int shown = std::min(width, cellCount() - offset);
+    int shown = std::min(width, cellCount() - state.offset);
     char field[fieldBufferSize];
     const char* next = text;
-    int start = offset;
+    int start = state.offset;
     for (int done = 0; done < shown;) {
         int n = std::min(fieldBufferSize, shown - done);
         for (int i = 0; i < n; ++i) field[i] = *next != '\0' ? *next++ : ' ';
         int at = start + done;
-        console().writeCharsAttr(field, n, at / conCols, at % conCols, attribute);
+        console().writeCharsAttr(field, n, at / state.conCols, at % state.conCols, state.attribute);
         done += n;
     }
-    offset = offsetAfter(static_cast<size_t>(width));
+    state.offset = offsetAfter(static_cast<size_t>(width));
     syncCursor();
 }
 
@@ -157,38 +164,30 @@ void setAttrAt(int row, int col, int attr) {
 
 void clearScreen(int attr) {
     setCursorMode(0);
-    for (int row = 0; row < layRows; ++row) putFieldAt(row, 0, layCols, attr, "");
+    for (int row = 0; row < state.layRows; ++row) putFieldAt(row, 0, state.layCols, attr, "");
     setAttr(attr);
     gotoRowCol(0, 0);
 }
 
-int screenRows() { return layRows; }
-int screenCols() { return layCols; }
+int screenRows() { return state.layRows; }
+int screenCols() { return state.layCols; }
 
-int cursorOffset() { return offset; }
-void setCursorOffset(int value) { offset = wrapOffset(value); }
-int cursorMode() { return mode; }
-int currentAttr() { return attribute; }
-int consoleRows() { return conRows; }
-int consoleCols() { return conCols; }
+int cursorOffset() { return state.offset; }
+void setCursorOffset(int value) { state.offset = wrapOffset(value); }
+int cursorMode() { return state.mode; }
+int currentAttr() { return state.attribute; }
+int consoleRows() { return state.conRows; }
+int consoleCols() { return state.conCols; }
 
 void setConsoleSize(int rows, int cols) {
-    conRows = std::clamp(rows, 1, maxConsoleSide);
-    conCols = std::clamp(cols, 1, maxConsoleSide);
-    offset = wrapOffset(offset);
+    state.conRows = clampTo(rows, 1, maxConsoleSide);
+    state.conCols = clampTo(cols, 1, maxConsoleSide);
+    state.offset = wrapOffset(state.offset);
 }
 
 void setLayoutSize(int rows, int cols) {
-    layRows = rows;
-    layCols = cols;
+    state.layRows = rows;
+    state.layCols = cols;
 }
 
-void resetOutputState() {
-    offset = 0;
-    mode = 1;
-    attribute = 0x07;
-    conCols = 80;
-    conRows = 25;
-    layRows = 25;
-    layCols = 80;
-}
+void resetOutputState() { state = State{}; }

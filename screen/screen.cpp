@@ -3,26 +3,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "screen/console.h"
 #include "screen/output.h"
 
 struct SavedScreen {
-    SavedScreen* link;
-    int cursorOffset;
-    int attribute;
-    int cursorMode;
+    int cursorOffset = 0;
+    int attribute = 0;
+    int cursorMode = 0;
     // As many cells as the console has, so any size can be saved.
     std::vector<uint8_t> cells;
 };
 
 namespace {
 
-int monoFlag = 0;
-int plainMonoFlag = 0;
-SavedScreen* top = nullptr;
-int depth = 0;
+// The scheme flags and the save stack, newest entry last.
+struct State {
+    int monoFlag = 0;
+    int plainMonoFlag = 0;
+    std::vector<SavedScreen> saved;
+};
+
+State state;
 
 // A two-character size field of "SCHERM", read the way atoi reads: blanks,
 // an optional sign, then digits.
@@ -37,9 +41,9 @@ void applySetting(const char* value) {
     // Upper-cased by hand: only the ASCII letters count, whatever the locale.
     char letter = value[0] >= 'a' && value[0] <= 'z' ? static_cast<char>(value[0] - 'a' + 'A') : value[0];
     switch (letter) {
-    case 'M': monoFlag = 1; break;
-    case 'C': monoFlag = 0; break;
-    case 'L': plainMonoFlag = 1; break;
+    case 'M': state.monoFlag = 1; break;
+    case 'C': state.monoFlag = 0; break;
+    case 'L': state.plainMonoFlag = 1; break;
     default: break;
     }
     int rows = screenRows();
@@ -65,13 +69,11 @@ void layoutSizeFromSetting(const char* value, int* rows, int* cols) {
 
 void screenOpen() {
     VideoMode vm = console().videoMode();
-    monoFlag = vm.colourBits <= 2 ? 1 : 0;
+    state.monoFlag = vm.colourBits <= 2 ? 1 : 0;
     setConsoleSize(vm.rows, vm.cols);
-    int x = 1;
-    int y = 1;
-    console().startCursor(&x, &y);
+    ConsolePlace found = console().startCursor();
     // Wide arithmetic: the console may report any start position.
-    long long start = (static_cast<long long>(y) - 1) * consoleCols() + (static_cast<long long>(x) - 1);
+    long long start = (static_cast<long long>(found.y) - 1) * consoleCols() + (static_cast<long long>(found.x) - 1);
     setCursorOffset(static_cast<int>(start % (static_cast<long long>(consoleRows()) * consoleCols())));
     setLayoutSize(consoleRows(), consoleCols());
     if (const char* value = std::getenv("SCHERM")) applySetting(value);
@@ -80,53 +82,39 @@ void screenOpen() {
 }
 
 void screenClose() {
-    while (top != nullptr) popScreen();
+    while (!state.saved.empty()) popScreen();
     setCursorMode(-1);
 }
 
+// A save that cannot get its memory is left out without a word; the view
+// draws all the same and its popScreen restores the save below.
 void pushScreen() {
-    SavedScreen* saved = new (std::nothrow) SavedScreen;
-    if (saved == nullptr) return;
     size_t bytes = static_cast<size_t>(consoleRows()) * consoleCols() * 2;
     try {
-        saved->cells.resize(bytes);
+        SavedScreen entry;
+        entry.cells.resize(bytes);
+        console().readCells(entry.cells.data(), static_cast<int>(bytes), 0, 0);
+        entry.cursorOffset = cursorOffset();
+        entry.cursorMode = cursorMode();
+        entry.attribute = currentAttr();
+        state.saved.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
-        delete saved;
-        return;
     }
-    console().readCells(saved->cells.data(), static_cast<int>(bytes), 0, 0);
-    saved->cursorOffset = cursorOffset();
-    saved->cursorMode = cursorMode();
-    saved->attribute = currentAttr();
-    saved->link = top;
-    top = saved;
-    ++depth;
 }
 
 void popScreen() {
-    if (top == nullptr) return;
-    SavedScreen* saved = top;
-    console().writeCells(saved->cells.data(), static_cast<int>(saved->cells.size()), 0, 0);
-    setCursorOffset(saved->cursorOffset);
-    setCursorMode(saved->cursorMode);
-    setAttr(saved->attribute);
+    if (state.saved.empty()) return;
+    const SavedScreen& entry = state.saved.back();
+    console().writeCells(entry.cells.data(), static_cast<int>(entry.cells.size()), 0, 0);
+    setCursorOffset(entry.cursorOffset);
+    setCursorMode(entry.cursorMode);
+    setAttr(entry.attribute);
     syncCursor();
-    top = saved->link;
-    --depth;
-    delete saved;
+    state.saved.pop_back();
 }
 
-int screenMono() { return monoFlag; }
-int screenPlainMono() { return plainMonoFlag; }
-int saveStackDepth() { return depth; }
+int screenMono() { return state.monoFlag; }
+int screenPlainMono() { return state.plainMonoFlag; }
+int saveStackDepth() { return static_cast<int>(state.saved.size()); }
 
-void resetScreenState() {
-    while (top != nullptr) {
-        SavedScreen* saved = top;
-        top = saved->link;
-        delete saved;
-    }
-    depth = 0;
-    monoFlag = 0;
-    plainMonoFlag = 0;
-}
+void resetScreenState() { state = State{}; }

@@ -54,7 +54,11 @@ void FrameWriter::cursorIsHidden() {
 FrameWriter::Pen FrameWriter::penOf(uint8_t attr) const {
     CellLook look = cellLook(attr, depth_);
     Pen pen;
-    if (depth_ != ColourDepth::Mono) pairColours(look.pair, depth_, &pen.foreground, &pen.background);
+    if (depth_ != ColourDepth::Mono) {
+        PairColours colours = pairColours(look.pair, depth_);
+        pen.foreground = colours.foreground;
+        pen.background = colours.background;
+    }
     pen.bold = look.bold;
     pen.underline = look.underline;
     pen.reverse = look.reverse;

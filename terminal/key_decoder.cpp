@@ -44,12 +44,12 @@ void KeyDecoder::feed(const char* bytes, size_t count, long long nowMs) {
     lastByteMs_ = nowMs;
 }
 
-bool KeyDecoder::next(long long nowMs, int* value) {
+std::optional<int> KeyDecoder::next(long long nowMs) {
     decode(nowMs);
-    if (out_.empty()) return false;
-    *value = out_.front();
+    if (out_.empty()) return std::nullopt;
+    int value = out_.front();
     out_.pop_front();
-    return true;
+    return value;
 }
 
 bool KeyDecoder::ready(long long nowMs) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,8 @@ class KeyDecoder {
     void feed(const char* bytes, size_t count, long long nowMs);
     void feed(std::string_view bytes, long long nowMs) { feed(bytes.data(), bytes.size(), nowMs); }
 
-    // The next getch value as of nowMs; false when none is ready yet.
-    bool next(long long nowMs, int* value);
+    // The next getch value as of nowMs; none when none is ready yet.
+    std::optional<int> next(long long nowMs);
     // Whether a value is ready as of nowMs (decodes, consumes nothing).
     bool ready(long long nowMs);
     // Milliseconds from nowMs until undecided bytes (a lone Esc, part of a

@@ -380,16 +380,15 @@ bool usableTerminal(const char* term, std::string* message) {
 }
 
 bool definePairs(ColourDepth d) {
-    int fg = 0;
-    int bg = 0;
     // Pair 0 is fixed by the library; where the terminal allows it, it is
     // made light grey on black like the other cells, otherwise it keeps the
     // terminal's own colours.
-    pairColours(0, d, &fg, &bg);
-    assume_default_colors(fg, bg);
+    PairColours base = pairColours(0, d);
+    assume_default_colors(base.foreground, base.background);
     for (int p = 1; p < pairCount(d); ++p) {
-        pairColours(p, d, &fg, &bg);
-        if (init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg)) == ERR) return false;
+        PairColours c = pairColours(p, d);
+        if (init_pair(static_cast<short>(p), static_cast<short>(c.foreground), static_cast<short>(c.background)) == ERR)
+            return false;
     }
     return true;
 }

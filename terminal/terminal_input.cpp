@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include "terminal/terminal_signals.h"
@@ -65,22 +66,21 @@ void takeIn() {
     }
     readBytes();
     if (gone) return;
-    int v = 0;
     bool scanNext = false;
     long long now = monotonicMs();
-    while (decoder.next(now, &v)) {
-        if (!scanNext && v == ctrlC) {
+    while (std::optional<int> v = decoder.next(now)) {
+        if (!scanNext && *v == ctrlC) {
             leave();
             return;
         }
         // Ctrl-Z stops the program, as the terminal itself would make it
         // do outside raw mode; it is no key.
-        if (!scanNext && v == ctrlZ) {
+        if (!scanNext && *v == ctrlZ) {
             requestStop();
             continue;
         }
-        scanNext = !scanNext && v == 0;
-        values.push_back(v);
+        scanNext = !scanNext && *v == 0;
+        values.push_back(*v);
     }
 }
 

@@ -25,10 +25,9 @@ int pairCount(ColourDepth depth) {
     return n * n;
 }
 
-void pairColours(int pair, ColourDepth depth, int* foreground, int* background) {
+PairColours pairColours(int pair, ColourDepth depth) {
     int n = coloursPerSide(depth);
-    *background = pair / n;
-    *foreground = (pair % n) ^ 7;
+    return {(pair % n) ^ 7, pair / n};
 }
 
 int ansiFromCga(int cga) { return (cga & 0x0A) | ((cga & 1) << 2) | ((cga & 4) >> 2); }

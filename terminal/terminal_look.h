@@ -23,7 +23,11 @@ ColourDepth colourDepthFor(bool noColourSetting, bool hasColours, int colours, i
 int pairCount(ColourDepth depth);
 // A pair's terminal colours (ANSI numbering: 0 black, 1 red, 2 green, 3
 // yellow, 4 blue, 5 magenta, 6 cyan, 7 white, +8 bright).
-void pairColours(int pair, ColourDepth depth, int* foreground, int* background);
+struct PairColours {
+    int foreground;
+    int background;
+};
+PairColours pairColours(int pair, ColourDepth depth);
 
 // The ANSI number of a CGA colour 0..15 (the two orders differ by red and
 // blue).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,6 @@ struct Shot {
     int barActive;
 };
 
-std::vector<uint8_t> cellsOf(ScriptedConsole& c) {
-    std::vector<uint8_t> cells(static_cast<size_t>(c.cols()) * c.rows() * 2);
-    c.readCells(cells.data(), static_cast<int>(cells.size()), 0, 0);
-    return cells;
-}
-
 // A started screen with a dotted background in 0x1E (the shadow dims it to
 // 0x06) and a camera on every
 // key read.
@@ -38,16 +33,15 @@ class Boxes : public ::testing::Test {
   protected:
     void start(int cols = 80, int rows = 25) {
         shots.clear();
-        c = &freshConsole(cols, rows);
-        unsetenv("SCHERM");
+        console_.emplace(cols, rows);
+        c = &*console_;
         screenOpen();
         std::string dots(static_cast<size_t>(cols), '.');
         for (int r = 0; r < rows; ++r) putStringAt(r, 0, 0x1E, dots.c_str());
-        resetInsertMode();
-        before = cellsOf(*c);
+        before = takeScreen(*c).cells;
         c->setOnRead([this](int) {
             auto grid = std::make_unique<ScriptedConsole>(c->cols(), c->rows());
-            std::vector<uint8_t> cells = cellsOf(*c);
+            std::vector<uint8_t> cells = takeScreen(*c).cells;
             grid->writeCells(cells.data(), static_cast<int>(cells.size()), 0, 0);
             shots.push_back(
                 {std::move(grid), c->cursorRow(), c->cursorCol(), c->cursorShape().visible, buttonBarActive()});
@@ -59,14 +53,16 @@ class Boxes : public ::testing::Test {
 
     // The box is gone: screen and state as before it opened.
     void expectRestored() {
-        EXPECT_EQ(cellsOf(*c), before);
-        EXPECT_EQ(displayState(), 0);
+        EXPECT_EQ(takeScreen(*c).cells, before);
+        EXPECT_EQ(displayState(), DisplayState::Base);
         EXPECT_EQ(buttonBarActive(), 0);
         EXPECT_EQ(saveStackDepth(), 1);
         EXPECT_EQ(cursorMode(), 0);
         EXPECT_EQ(c->outsideAccesses(), 0u);
     }
 
+    SchermSetting noScherm_{nullptr};
+    std::optional<TestConsole> console_;
     ScriptedConsole* c = nullptr;
     std::vector<uint8_t> before;
     std::vector<Shot> shots;
@@ -132,6 +128,32 @@ TEST_F(Boxes, MessageBoxKeys) {
         // what the keys before it did.
         EXPECT_EQ(shots.back().grid->rowText(12, 33, 13), t.barAfterLastKey);
         for (const Shot& s : shots) EXPECT_EQ(s.grid->rowText(9, 28, 1), "╔");
+        expectRestored();
+    }
+}
+
+TEST_F(Boxes, MessageBoxKeyClosesOnAnyKeyAndHandsItBack) {
+    // Left and Right move; every other key, hot keys included, closes the
+    // box in the same place as messageBox and comes back as it was read
+    // (a hot key as Tab, with its button chosen).
+    const struct {
+        std::vector<int> keys;
+        KeyCode result;
+        int sel;
+    } cases[] = {
+        {{'x'}, 'x', 0},      {{Key::F1}, Key::F1, 0},   {{Key::Right, Key::Up}, Key::Up, 1},
+        {{'n'}, Key::Tab, 1}, {{Key::Esc}, Key::Esc, 0}, {{Key::Left, Key::Enter}, Key::Enter, 1},
+        {{}, Key::Esc, 0},  // the keyboard is gone
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(::testing::PrintToString(t.keys));
+        start();
+        for (int k : t.keys) c->feedKey(k);
+        int sel = -1;
+        EXPECT_EQ(messageBoxKey(twenty, yesNo, &sel), t.result);
+        EXPECT_EQ(sel, t.sel);
+        EXPECT_EQ(first().rowText(10, 28, 24), "║ twintig tekens hier! ║");
+        EXPECT_EQ(first().rowText(12, 28, 24), "║    > Ja    Nee       ║");
         expectRestored();
     }
 }
@@ -346,9 +368,9 @@ TEST_F(Boxes, NoticeBoxIsInHelpColoursWhateverTheState) {
         // The help view around it still leaves to the state it came from.
         if (t.state == 2) {
             leaveHelpColours();
-            EXPECT_EQ(displayState(), 1);
+            EXPECT_EQ(displayState(), DisplayState::Popup);
         }
-        EXPECT_EQ(cellsOf(*c), before);
+        EXPECT_EQ(takeScreen(*c).cells, before);
     }
 }
 
@@ -363,18 +385,18 @@ TEST_F(Boxes, BoxesTooBigForTheScreenStayInsideItAndEnd) {
         for (const std::string& text : {wide, tall, std::string("kort")}) {
             start(cols);
             EXPECT_EQ(messageBox(text.c_str(), many), -1);
-            EXPECT_EQ(cellsOf(*c), before);
+            EXPECT_EQ(takeScreen(*c).cells, before);
             start(cols);
             char buffer[201] = "";
             EXPECT_EQ(inputBox(text.c_str(), buffer, 200), Key::Esc);
             EXPECT_EQ(std::strlen(buffer), 200u);
-            EXPECT_EQ(cellsOf(*c), before);
+            EXPECT_EQ(takeScreen(*c).cells, before);
             start(cols);
             const char* const items[] = {text.c_str(), "b", nullptr};
             int sel = 0;
             EXPECT_EQ(listBox(items, &sel), Key::Esc);
-            EXPECT_EQ(cellsOf(*c), before);
-            EXPECT_EQ(displayState(), 0);
+            EXPECT_EQ(takeScreen(*c).cells, before);
+            EXPECT_EQ(displayState(), DisplayState::Base);
             EXPECT_EQ(saveStackDepth(), 1);
         }
     }

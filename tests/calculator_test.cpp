@@ -29,14 +29,14 @@ TEST(MainForm, RightAfterStart) {
     ASSERT_EQ(r.snaps.size(), 1u);
     const Screen& s = r.snaps[0];
     EXPECT_EQ(s.row(0), padded(padded("  DOMREK 2.1", 56) + " (c) DOMREK   12:00:00"));
-    EXPECT_EQ(s.row(1), padded("  Reken  Bonus/Malus-Tabel"));
+    EXPECT_EQ(s.row(1), padded("  Reken  Bonus/Malus-Tabel  Advies"));
     EXPECT_EQ(s.row(2), padded(""));
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [0.00    ]"));
     EXPECT_EQ(s.row(4), padded("  Huidige bonus/malus trede. . [1 ]"));
     EXPECT_EQ(s.row(5), padded("  Reken rente percentage . . . [10]"));
     EXPECT_EQ(s.row(7), padded("  Kortingspercentage . . . . :       %"));
     EXPECT_EQ(s.row(8), padded("  Netto jaarpremie . . . . . :"));
-    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk"));
+    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies"));
     for (int r2 : {6, 9, 15, 23}) EXPECT_EQ(s.row(r2), padded("")) << r2;
 
     EXPECT_EQ(s.cursorRow, 3);
@@ -142,7 +142,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     EXPECT_EQ(slice(s, 8, 0, 10), "  Netto ja");
     EXPECT_EQ(s.attr(8, 71), attrText());
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [1000.00 ]"));
-    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk"));
+    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies"));
 
     // Any key: back in the step field, the form as it was.
     const Screen& back = r.snaps[1];
@@ -177,14 +177,15 @@ TEST(MainForm, HelpShowsTheKeysAndAnyKeyBringsTheFormBackCellForCell) {
     EXPECT_EQ(slice(help, 14, 10, 57), " ║  F1               Help (=deze tekst)                ║ ");
     EXPECT_EQ(slice(help, 15, 10, 57), " ║  F3               Einde                             ║ ");
     EXPECT_EQ(slice(help, 16, 10, 57), " ║  F10              Aktiveren andere funktie          ║ ");
-    EXPECT_EQ(slice(help, 17, 10, 57), " ║" + std::string(53, ' ') + "║ ");
-    EXPECT_EQ(slice(help, 18, 10, 57), " ║  Druk op een toets om verder te gaan                ║ ");
-    EXPECT_EQ(slice(help, 19, 10, 57), " ╚" + inner + "╝ ");
+    EXPECT_EQ(slice(help, 17, 10, 57), " ║  F10, A           Advies: claimen of zelf betalen   ║ ");
+    EXPECT_EQ(slice(help, 18, 10, 57), " ║" + std::string(53, ' ') + "║ ");
+    EXPECT_EQ(slice(help, 19, 10, 57), " ║  Druk op een toets om verder te gaan                ║ ");
+    EXPECT_EQ(slice(help, 20, 10, 57), " ╚" + inner + "╝ ");
     enterHelpColours();
     int helpText = attrText();
     leaveHelpColours();
     EXPECT_EQ(help.attr(9, 10), helpText);
-    EXPECT_EQ(help.attr(19, 66), helpText);
+    EXPECT_EQ(help.attr(20, 66), helpText);
     EXPECT_EQ(help.attr(9, 67), attrText());
     EXPECT_EQ(help.row(8), r.snaps[0].row(8));
 
@@ -280,7 +281,8 @@ TEST(MainForm, AnUnchangedLadderIsNotWritten) {
     writeFile(ladderFileName, workedExampleLadder());
     struct stat before {};
     ASSERT_EQ(stat(ladderFileName, &before), 0);
-    freshProgram().feedKeys({Key::Enter, 'b', Key::F3, Key::F3});
+    TestConsole con;
+    con.feedKeys({Key::Enter, 'b', Key::F3, Key::F3});
     std::string error;
     EXPECT_EQ(runCalculator(&error), 0);
     struct stat after {};
@@ -293,7 +295,8 @@ TEST(MainForm, AFailedSaveGivesStatusOneAndSaysWhy) {
     // A folder where the file should be: it cannot be replaced.
     TempFolder folder;
     std::filesystem::create_directory(ladderFileName);
-    freshProgram().feedKeys({Key::Enter, 'b', '7', Key::F3, Key::Esc});
+    TestConsole con;
+    con.feedKeys({Key::Enter, 'b', '7', Key::F3, Key::Esc});
     std::string error;
     EXPECT_EQ(runCalculator(&error), 1);
     EXPECT_FALSE(error.empty());
@@ -312,6 +315,8 @@ TEST(MainForm, TheKeyboardGoingAwayEndsEveryViewThroughTheNormalExit) {
         {"help", {Key::F1}},
         {"projection", {Key::Enter, "r"}},
         {"ladder editor", {Key::Enter, "b", Key::Tab, "9"}},
+        {"advice amount", {Key::Enter, "a", "800"}},
+        {"advice box", {Key::Enter, "a", "800", Key::Enter}},
     };
     for (const Case& c : cases) {
         std::vector<Step> script = {Key::Enter, "b", Key::CtrlDel, "35", Key::F3};

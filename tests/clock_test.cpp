@@ -17,7 +17,7 @@ void count() { ++counted; }
 }  // namespace
 
 TEST(Clock, FirstTickWritesKeepingAttributesCursorAndCurrentAttribute) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.writeCharsAttr("                ", 16, 0, 64, 0x70);  // a title bar
     gotoRowCol(12, 34);
     setAttr(0x1E);
@@ -33,7 +33,7 @@ TEST(Clock, FirstTickWritesKeepingAttributesCursorAndCurrentAttribute) {
 }
 
 TEST(Clock, WritesOnlyWhenItsTextChanges) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.setTimeOfDay(14, 0, 0);
     startClock(0, 70);
     runIdleTask();
@@ -50,7 +50,7 @@ TEST(Clock, WritesOnlyWhenItsTextChanges) {
 }
 
 TEST(Clock, SecondStartMovesItWithoutSecondRegistration) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.setTimeOfDay(10, 0, 0);
     startClock(0, 70);
     runIdleTask();
@@ -70,7 +70,7 @@ TEST(Clock, SecondStartMovesItWithoutSecondRegistration) {
 }
 
 TEST(Clock, TicksWhileWaitingAndRollsOverAtMidnight) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.advanceTimeWithSleeps(true);
     c.setTimeMs(24L * 3600 * 1000 - 2);
     startClock(0, 70);
@@ -89,7 +89,7 @@ namespace {
 
 // Notes, at every sleep, the time of day and what the clock shows: the
 // screen as the user sees it while the program waits.
-class SleepRecorder : public ScriptedConsole {
+class SleepRecorder : public TestConsole {
   public:
     struct Seen {
         long ms;
@@ -97,7 +97,7 @@ class SleepRecorder : public ScriptedConsole {
     };
     void sleepMs(int ms) override {
         seen.push_back({timeMs(), rowText(0, 70, 8)});
-        ScriptedConsole::sleepMs(ms);
+        TestConsole::sleepMs(ms);
     }
     std::vector<Seen> seen;
 };
@@ -122,9 +122,7 @@ long shownMs(const std::string& clock) {
 TEST(Clock, EverySecondShownBesideAnotherTimedTask) {
     enum Layout { ClockFirst, PulseFirst, EmptySlotBetween };
     for (Layout layout : {ClockFirst, PulseFirst, EmptySlotBetween}) {
-        freshConsole();
         SleepRecorder rec;
-        installConsole(&rec);
         rec.advanceTimeWithSleeps(true);
         const long start = ((9 * 60L + 59) * 60L + 13) * 1000L + 400;
         rec.setTimeMs(start);
@@ -151,7 +149,5 @@ TEST(Clock, EverySecondShownBesideAnotherTimedTask) {
         EXPECT_LE(pulses, 18) << layout;
         // One wake-up per second and per pulse, not one per millisecond.
         EXPECT_LE(rec.sleepCount(), 5 + pulses + 2) << layout;
-        installConsole(nullptr);
     }
-    freshConsole();
 }

@@ -10,21 +10,11 @@
 
 namespace {
 
-// Opens the screen on a display of colourBits with "SCHERM" set to value
-// (or unset), then puts the setting back as it was.
-void openWith(int colourBits, const char* value) {
-    std::optional<std::string> old;
-    if (const char* v = std::getenv("SCHERM")) old = v;
-    if (value != nullptr)
-        setenv("SCHERM", value, 1);
-    else
-        unsetenv("SCHERM");
-    freshConsole(80, 25, colourBits);
+// Opens the screen with "SCHERM" set to value (or unset), then puts the
+// setting back as it was.
+void openWith(const char* value) {
+    SchermSetting setting(value);
     screenOpen();
-    if (old)
-        setenv("SCHERM", old->c_str(), 1);
-    else
-        unsetenv("SCHERM");
 }
 
 // Brings the display state to s (0 base, 1 popup, 2 help) from state 0.
@@ -73,9 +63,10 @@ TEST(Colours, EveryRoleAnswersForTheSchemeAndTheDisplayState) {
     };
     for (const Display& d : displays) {
         for (int s = 0; s < 3; ++s) {
-            openWith(d.colourBits, d.scherm);
+            TestConsole testConsole(80, 25, d.colourBits);
+            openWith(d.scherm);
             enterState(s);
-            ASSERT_EQ(displayState(), s);
+            ASSERT_EQ(static_cast<int>(displayState()), s);
             for (const Role& r : roles) {
                 int want = d.scheme == colour ? r.colour[s] : d.scheme == mono ? r.mono[s] : r.plain;
                 EXPECT_EQ(r.role(), want)
@@ -101,7 +92,7 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
         {"phpqxq", "122210"}, {"x", "0"},      // nothing saved yet: back to base
     };
     for (const Case& k : cases) {
-        freshConsole();
+        TestConsole testConsole;
         std::string got;
         for (const char* p = k.steps; *p != '\0'; ++p) {
             switch (*p) {
@@ -110,7 +101,7 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
             case 'h': enterHelpColours(); break;
             case 'x': leaveHelpColours(); break;
             }
-            got += static_cast<char>('0' + displayState());
+            got += static_cast<char>('0' + static_cast<int>(displayState()));
         }
         EXPECT_EQ(got, k.want) << k.steps;
     }

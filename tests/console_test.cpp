@@ -10,7 +10,7 @@
 #include "tests/support.h"
 
 TEST(CellGrid, PlacementWrapsRowsCutsAtEndAndRefusesOutside) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.writeCharsAttr("abcd", 4, 0, 78, 0x1F);
     EXPECT_EQ(c.rowText(0, 78, 2), "ab");
     EXPECT_EQ(c.rowText(1, 0, 2), "cd");
@@ -32,7 +32,7 @@ TEST(Cp437, GlyphsAndReverse) {
 }
 
 TEST(ScriptedConsole, ExtendedKeysPausesAndGoneKeyboard) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.feedKey(0x3B00);
     c.feedPause(2);
     c.feedKey('a');
@@ -73,7 +73,7 @@ TEST(Cp437, EveryByteShowsItsGlyph) {
 }
 
 TEST(CellGrid, CellRunsReadAndWriteRowAfterRowAndKeepAttributesWhenAsked) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.writeCharsAttr("abcd", 4, 3, 78, 0x1E);
     uint8_t run[8] = {};
     c.readCells(run, 8, 3, 78);
@@ -109,7 +109,7 @@ TEST(CellGrid, CellRunsReadAndWriteRowAfterRowAndKeepAttributesWhenAsked) {
 }
 
 TEST(ScriptedConsole, KeysTextAndFailedReadsFollowTheReadProtocol) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.feedKeys({0x4800, 13, -1});
     c.feedText("\x82z");
     c.feedPause(3);
@@ -128,7 +128,7 @@ TEST(ScriptedConsole, KeysTextAndFailedReadsFollowTheReadProtocol) {
 }
 
 TEST(ScriptedConsole, ClockAdvancesWithSleepsAndWrapsAtMidnight) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     char text[9];
     c.setTimeOfDay(23, 59, 58);
     c.sleepMs(5000);
@@ -154,7 +154,7 @@ TEST(ScriptedConsole, ClockAdvancesWithSleepsAndWrapsAtMidnight) {
 }
 
 TEST(ScriptedConsole, RowTextIsUtf8AndStaysOnTheGrid) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.writeCharsAttr("\xC9\xCD\xBB\x0A", 4, 1, 0, 0x07);
     EXPECT_EQ(c.rowText(1, 0, 4), "╔═╗◙");
     EXPECT_EQ(c.rowText(1, 78, 10), "  ");
@@ -165,7 +165,7 @@ TEST(ScriptedConsole, RowTextIsUtf8AndStaysOnTheGrid) {
 }
 
 TEST(ConsoleInUse, IsTheInstalledOneOrADetachedGridWithoutKeyboard) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     EXPECT_EQ(&console(), &c);
     installConsole(nullptr);
     Console& detached = console();
@@ -175,5 +175,4 @@ TEST(ConsoleInUse, IsTheInstalledOneOrADetachedGridWithoutKeyboard) {
     EXPECT_EQ(vm.rows, 25);
     EXPECT_TRUE(detached.keyHit());
     EXPECT_EQ(detached.readChar(), 27);
-    freshConsole();
 }

@@ -10,28 +10,6 @@
 #include "input/keys.h"
 #include "tests/support.h"
 
-namespace {
-
-class SchermSetting {
-  public:
-    explicit SchermSetting(const std::string& value) {
-        if (const char* old = std::getenv("SCHERM")) old_ = old, had_ = true;
-        setenv("SCHERM", value.c_str(), 1);
-    }
-    ~SchermSetting() {
-        if (had_)
-            setenv("SCHERM", old_.c_str(), 1);
-        else
-            unsetenv("SCHERM");
-    }
-
-  private:
-    std::string old_;
-    bool had_ = false;
-};
-
-}  // namespace
-
 TEST(OddSetting, EveryShortSchermPatternRunsAndRestoresTheScreen) {
     const std::vector<std::string> values = {"",
                                              "c",
@@ -60,8 +38,8 @@ TEST(OddSetting, EveryShortSchermPatternRunsAndRestoresTheScreen) {
     for (const std::string& value : values) {
         SCOPED_TRACE("SCHERM=" + value);
         TempFolder folder;
-        SchermSetting setting(value);
-        ScriptedConsole& c = freshConsole();
+        SchermSetting setting(value.c_str());
+        TestConsole c;
         c.writeCharsAttr("before", 6, 10, 0, 0x07);
         // Help, the projection, the ladder editor, then leave.
         c.feedKeys({Key::F1, 'x', Key::Enter, 'r', 'x', Key::Enter, 'b', Key::Down, Key::Esc, Key::Esc});

@@ -48,7 +48,7 @@ struct Outcome {
 // One run of the calculator that changes the first discount in the ladder
 // editor, commits it with F3 and leaves with Esc.
 Outcome runChangingTheLadder() {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.feedKeys({Key::Enter, 'b', Key::CtrlDel});
     c.feedText("55");
     c.feedKeys({Key::F3, Key::Esc});

@@ -20,11 +20,11 @@ const std::pair<int, int> tone{1500, 120};
 // One editField call on a fresh console: the buffer starts as `initial`
 // and the keys are fed in order (the keyboard goes away after them).
 struct Edit {
-    ScriptedConsole& con;
+    TestConsole con;
     char buffer[64];
     KeyCode result = 0;
 
-    explicit Edit(const char* initial) : con(freshConsole()) {
+    explicit Edit(const char* initial) {
         std::memset(buffer, 'Z', sizeof buffer);
         std::snprintf(buffer, sizeof buffer, "%s", initial);
     }
@@ -218,7 +218,7 @@ TEST(EditField, HighCharactersAreText) {
 }
 
 TEST(EditField, InsertModeAndCursorShapeCarryIntoNextField) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     char a[6] = "";
     char b[6] = "xy";
     std::vector<CursorShape> seen;
@@ -259,7 +259,7 @@ TEST(EditField, OneToneForEachRefusedKey) {
 }
 
 TEST(EditField, BeeperSoundsItsFrequency) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     Beeper b;
     b.beep();
     b.setFrequency(440);
@@ -281,7 +281,7 @@ TEST(EditField, NoCellsToEditWritesNothingOutside) {
     EXPECT_EQ(negative.content(), "abc");
     EXPECT_EQ(negative.con.outsideAccesses(), 0u);
 
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     con.feedText("a");
     EXPECT_EQ(editField(0, 0, 4, fieldAttr, nullptr), Key::Esc);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,13 @@ namespace {
 // from its 0 and scan code into one KeyCode.
 std::vector<KeyCode> keysAt(KeyDecoder& d, long long askMs) {
     std::vector<KeyCode> keys;
-    int v = 0;
-    while (d.next(askMs, &v)) {
-        if (v == 0) {
-            int scan = -1;
-            EXPECT_TRUE(d.next(askMs, &scan)) << "a 0 without its scan code";
-            keys.push_back(scan << 8);
+    while (std::optional<int> v = d.next(askMs)) {
+        if (*v == 0) {
+            std::optional<int> scan = d.next(askMs);
+            EXPECT_TRUE(scan.has_value()) << "a 0 without its scan code";
+            keys.push_back(scan.value_or(-1) << 8);
         } else {
-            keys.push_back(v);
+            keys.push_back(*v);
         }
     }
     return keys;

@@ -52,7 +52,7 @@ TEST(KeyInput, OneKeyCodePerKeyPressWithoutIdleStep) {
     };
     for (bool blocking : {false, true}) {
         for (const Read& r : reads) {
-            ScriptedConsole& c = freshConsole();
+            TestConsole c;
             IdleTask h = nullptr;
             addIdleTask(&h, mark<'t'>);
             trace.clear();
@@ -69,7 +69,7 @@ TEST(KeyInput, OneKeyCodePerKeyPressWithoutIdleStep) {
 }
 
 TEST(KeyInput, WaitingTakesOneIdleStepAndSleepPerEmptyPoll) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     EXPECT_EQ(keyReady(), 1);  // the gone keyboard answers at once
     EXPECT_EQ(c.sleepCount(), 0);
 
@@ -95,7 +95,7 @@ TEST(KeyInput, WaitingTakesOneIdleStepAndSleepPerEmptyPoll) {
 }
 
 TEST(KeyInput, FailedReadGivesMinusOneOnceAndGoneKeyboardGivesEsc) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.feedKey(-1);
     EXPECT_EQ(waitKey(), -1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(waitKey(), Key::Esc);
@@ -103,7 +103,7 @@ TEST(KeyInput, FailedReadGivesMinusOneOnceAndGoneKeyboardGivesEsc) {
 }
 
 TEST(IdleTasks, SameHandleTwiceTakesOneSlot) {
-    freshConsole();
+    TestConsole testConsole;
     IdleTask h = nullptr;
     EXPECT_EQ(addIdleTask(&h, mark<'1'>), 1);
     EXPECT_EQ(addIdleTask(&h, mark<'2'>), 1);
@@ -113,7 +113,7 @@ TEST(IdleTasks, SameHandleTwiceTakesOneSlot) {
 }
 
 TEST(IdleTasks, EmptySlotBetweenTwoTasksCostsAStep) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     IdleTask a = nullptr, b = nullptr, d = nullptr;
     addIdleTask(&a, mark<'1'>);
     addIdleTask(&b, mark<'x'>);
@@ -130,7 +130,7 @@ TEST(IdleTasks, EmptySlotBetweenTwoTasksCostsAStep) {
 }
 
 TEST(IdleTasks, RemovingTheHighestTaskKeepsTheCycleLength) {
-    freshConsole();
+    TestConsole testConsole;
     IdleTask a = nullptr, b = nullptr;
     addIdleTask(&a, mark<'1'>);
     addIdleTask(&b, mark<'2'>);
@@ -140,7 +140,7 @@ TEST(IdleTasks, RemovingTheHighestTaskKeepsTheCycleLength) {
 }
 
 TEST(IdleTasks, NinthRegistrationNeverRuns) {
-    freshConsole();
+    TestConsole testConsole;
     const IdleTask tasks[9] = {mark<'0'>, mark<'1'>, mark<'2'>, mark<'3'>, mark<'4'>,
                                mark<'5'>, mark<'6'>, mark<'7'>, mark<'8'>};
     IdleTask handles[9] = {};
@@ -154,7 +154,7 @@ TEST(IdleTasks, NinthRegistrationNeverRuns) {
 }
 
 TEST(IdleTasks, OneTaskUnderTwoHandles) {
-    freshConsole();
+    TestConsole testConsole;
     IdleTask first = nullptr, second = nullptr, other = nullptr;
     addIdleTask(&first, mark<'1'>);
     addIdleTask(&second, mark<'1'>);
@@ -171,7 +171,7 @@ TEST(IdleTasks, OneTaskUnderTwoHandles) {
 }
 
 TEST(IdleTasks, TaskThatRemovesItself) {
-    freshConsole();
+    TestConsole testConsole;
     selfHandle = nullptr;
     IdleTask other = nullptr;
     addIdleTask(&selfHandle, removesItself);
@@ -182,7 +182,7 @@ TEST(IdleTasks, TaskThatRemovesItself) {
 }
 
 TEST(IdleTasks, NullHandlePointerIsIgnored) {
-    freshConsole();
+    TestConsole testConsole;
     EXPECT_EQ(addIdleTask(nullptr, mark<'1'>), 1);
     EXPECT_EQ(removeIdleTask(nullptr), 1);
     trace.clear();

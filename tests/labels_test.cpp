@@ -40,7 +40,7 @@ int shownOn(const ScriptedConsole& con, int row) { return std::stoi(con.rowText(
 }  // namespace
 
 TEST(DrawLabel, TextHotKeysAndSeparator) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     drawLabel(1, 5, 10, "1 Bonus/Malus", 0x30, 0x34);
     EXPECT_EQ(con.rowText(1, 4, 12), " 1 Bonus/Ma ");
     const int hot[] = {5, 7, 13};  // the leading 1, B and M; the cut-off letters are not drawn
@@ -96,7 +96,7 @@ TEST(FindHotKey, FirstMatchWinsAndOtherKeysStay) {
 }
 
 TEST(PickList, OpensWithSelectionOnLastRowAndBothMarkers) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     Items items(30);
     int sel = 25;
     std::vector<int> highlightedRow;
@@ -146,7 +146,7 @@ TEST(PickList, Navigation) {
         {0, {Key::PgDn, Key::PgDn, Key::PgDn, Key::PgDn}, 29, 20},
     };
     for (const Case& c : cases) {
-        ScriptedConsole& con = freshConsole();
+        TestConsole con;
         Items items(30);
         int sel = c.sel;
         for (int k : c.keys) con.feedKey(k);
@@ -179,7 +179,7 @@ TEST(PickList, EndingKeysHotKeysAndSeparator) {
         {{}, Key::Esc, 0},  // the keyboard went away
     };
     for (const Case& c : cases) {
-        ScriptedConsole& con = freshConsole();
+        TestConsole con;
         for (int k : c.keys) con.feedKey(k);
         int sel = 0;
         EXPECT_EQ(pickList(1, listTop, listCol, 7, 5, items, &sel), c.result) << c.keys.size();
@@ -187,7 +187,7 @@ TEST(PickList, EndingKeysHotKeysAndSeparator) {
     }
 
     // The separator row is a line of the list's width, highlighted like an item.
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     con.feedKeys({Key::End, Key::Up});
     int sel = 0;
     bool highlighted = false;
@@ -200,7 +200,7 @@ TEST(PickList, EndingKeysHotKeysAndSeparator) {
 }
 
 TEST(PickList, ModeZeroOnlyDraws) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     enterPopupColours();
     Items items(30);
     int sel = 40;
@@ -221,7 +221,7 @@ TEST(PickList, MoveWithinPageRewritesOnlyTwoLabels) {
         bool pageRedrawn;
     };
     for (Case c : {Case{0, false}, Case{9, true}}) {
-        ScriptedConsole& con = freshConsole();
+        TestConsole con;
         Items items(30);
         const int marked[][2] = {{listTop + 6, listCol + 2},
                                  {listTop + 4, listCol - 2},
@@ -263,7 +263,8 @@ TEST(PickList, CtrlAIsAClickAtTopLeft) {
         {-2, -5, 1, 5},           // the right frame between them
     };
     for (const Case& c : cases) {
-        freshConsole().feedKey(Key::CtrlA);
+        TestConsole con;
+        con.feedKey(Key::CtrlA);
         Items items(10);
         int sel = 5;  // three rows: items 3, 4, 5 shown
         EXPECT_EQ(pickList(1, c.top, c.col, 4, 3, items.data(), &sel), c.result) << c.top << "," << c.col;
@@ -272,7 +273,7 @@ TEST(PickList, CtrlAIsAClickAtTopLeft) {
 }
 
 TEST(PickList, OutOfLimitCallsAreSafe) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     const char* none[] = {nullptr};
     int sel = 3;
     EXPECT_EQ(pickList(1, listTop, listCol, 5, 3, none, &sel), Key::Esc);
@@ -298,7 +299,8 @@ TEST(PickList, FarOffPositionsAndHugeWidthsEndCleanly) {
     for (int top : far) {
         for (int col : far) {
             for (int width : {3, INT_MAX, INT_MIN}) {
-                freshConsole().feedKey(Key::CtrlA);
+                TestConsole con;
+                con.feedKey(Key::CtrlA);
                 drawLabel(top, col, width, "Abc", 0x30, 0x34);
                 int sel = 1;
                 EXPECT_EQ(pickList(1, top, col, width, 2, items, &sel), 1) << top << "," << col << "," << width;
@@ -306,7 +308,8 @@ TEST(PickList, FarOffPositionsAndHugeWidthsEndCleanly) {
             }
         }
     }
-    freshConsole().feedKey(Key::CtrlA);
+    TestConsole con;
+    con.feedKey(Key::CtrlA);
     int sel = 0;
     EXPECT_EQ(pickList(1, 3, 3, INT_MAX, 2, items, &sel), 1);
 }

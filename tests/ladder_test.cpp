@@ -47,7 +47,7 @@ std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
 
 class Ladder : public ::testing::Test {
   protected:
-    void SetUp() override { resetLadder(); }
+    TestConsole testConsole;
     TempFolder folder;
 };
 

@@ -32,29 +32,20 @@ struct Snapshot {
     int attr;
     int mode;
     int depth;
-    int state;
+    DisplayState state;
     bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot snapshot(ScriptedConsole& con) {
-    Snapshot s{std::vector<uint8_t>(static_cast<size_t>(con.rows()) * con.cols() * 2),
-               cursorOffset(),
-               currentAttr(),
-               cursorMode(),
-               saveStackDepth(),
-               displayState()};
-    con.readCells(s.cells.data(), static_cast<int>(s.cells.size()), 0, 0);
-    return s;
+    return {takeScreen(con).cells, cursorOffset(), currentAttr(), cursorMode(), saveStackDepth(), displayState()};
 }
 
 // A screen to come back to: some text and the bar on row 1.
-ScriptedConsole& baseScreen(const MenuColumn* menu) {
-    ScriptedConsole& con = freshConsole();
+void drawBaseScreen(const MenuColumn* menu) {
     for (int r = 0; r < 25; ++r) putFieldAt(r, 0, 80, 0x71, "achtergrond achtergrond achtergrond");
     drawMenuBar(1, 0, 79, menu);
     gotoRowCol(7, 33);
     setAttr(0x1F);
-    return con;
 }
 
 struct BarResult {
@@ -72,7 +63,7 @@ BarResult runBar(const MenuColumn* menu, int column = 0, int item = 0) {
 }  // namespace
 
 TEST(MenuBar, SystemBarCellByCell) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     drawMenuBar(1, 0, 79, systemMenu);
     EXPECT_EQ(con.rowText(1), "  Reken  Bonus/Malus-Tabel" + std::string(54, ' '));
     for (int c = 0; c < 80; ++c) {
@@ -121,7 +112,8 @@ TEST(MenuBar, SystemBarResults) {
         {{}, Key::Esc, 0},     // the keyboard went away
     };
     for (const Case& c : cases) {
-        ScriptedConsole& con = baseScreen(systemMenu);
+        TestConsole con;
+        drawBaseScreen(systemMenu);
         Snapshot before = snapshot(con);
         for (int k : c.keys) con.feedKey(k);
         BarResult r = runBar(systemMenu, 1, 0);  // on the bar it starts on the first title
@@ -133,7 +125,8 @@ TEST(MenuBar, SystemBarResults) {
 }
 
 TEST(MenuBar, HighlightMovesOnTheBar) {
-    ScriptedConsole& con = baseScreen(systemMenu);
+    TestConsole con;
+    drawBaseScreen(systemMenu);
     std::vector<int> highlighted;  // attribute of B while waiting
     con.setOnRead([&](int v) {
         if (v != 0) highlighted.push_back(con.attrAt(1, 10));
@@ -176,7 +169,8 @@ TEST(MenuBar, PullDownResults) {
         {{'r'}, Key::Enter, 2, 0},
     };
     for (const Case& c : cases) {
-        ScriptedConsole& con = baseScreen(itemMenu);
+        TestConsole con;
+        drawBaseScreen(itemMenu);
         Snapshot before = snapshot(con);
         for (int k : c.keys) con.feedKey(k);
         BarResult r = runBar(itemMenu);
@@ -202,7 +196,8 @@ TEST(MenuBar, AClickOnTheBarTakesTheTitleUnderIt) {
         {-11, 0, Key::Enter, 1},  // on Hulp
     };
     for (const Case& c : chooseCases) {
-        freshConsole().feedKey(Key::CtrlA);
+        TestConsole con;
+        con.feedKey(Key::CtrlA);
         int cur = c.start;
         EXPECT_EQ(chooseMenuTitle(0, c.firstCol, 79, titles, &cur), c.result) << c.firstCol;
         EXPECT_EQ(cur, c.cur) << c.firstCol;
@@ -220,7 +215,7 @@ TEST(MenuBar, AClickOnTheBarTakesTheTitleUnderIt) {
         {0, {Key::Enter, Key::CtrlA}, 0, 0, 1},  // the blank before Bestand: the bar gives up the click
     };
     for (const BarCase& c : barCases) {
-        ScriptedConsole& con = freshConsole();
+        TestConsole con;
         drawMenuBar(0, c.firstCol, 79, itemMenu);
         Snapshot before = snapshot(con);
         for (int k : c.keys) con.feedKey(k);
@@ -234,7 +229,8 @@ TEST(MenuBar, AClickOnTheBarTakesTheTitleUnderIt) {
 }
 
 TEST(MenuBar, PullDownOpensUnderItsTitleAndClosesBackToTheBar) {
-    ScriptedConsole& con = baseScreen(itemMenu);
+    TestConsole con;
+    drawBaseScreen(itemMenu);
     std::vector<std::string> seen;
     // Hulp starts at column 11: its title is open, its items at column 11
     // below the bar in the popup colours, the first highlighted.
@@ -260,14 +256,16 @@ TEST(MenuBar, PullDownOpensUnderItsTitleAndClosesBackToTheBar) {
 }
 
 TEST(MenuBar, EnteredWithAnItemOpensThatColumnAtOnce) {
-    ScriptedConsole& con = baseScreen(itemMenu);
+    TestConsole con;
+    drawBaseScreen(itemMenu);
     con.feedKey(Key::Enter);
     BarResult r = runBar(itemMenu, 1, 2);
     EXPECT_EQ(r.result, Key::Enter);
     EXPECT_EQ(r.column, 1);
     EXPECT_EQ(r.item, 1);  // the first item, not the one passed in
 
-    ScriptedConsole& fresh = baseScreen(itemMenu);
+    TestConsole fresh;
+    drawBaseScreen(itemMenu);
     r = runBar(itemMenu, 2, 5);
     EXPECT_EQ(r.result, Key::Enter);
     EXPECT_EQ(r.column, 2);
@@ -282,7 +280,7 @@ TEST(PullDownMenu, StaysOnTheScreenEdges) {
         int textCol;
     };
     for (Case c : {Case{76, 71}, Case{0, 2}, Case{30, 30}}) {
-        ScriptedConsole& con = freshConsole();
+        TestConsole con;
         Snapshot before = snapshot(con);
         int left = -1;
         int right = -1;
@@ -301,7 +299,7 @@ TEST(PullDownMenu, StaysOnTheScreenEdges) {
 }
 
 TEST(PullDownMenu, RowsLimitedBelowTheBar) {
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     setLayoutSize(12, 80);  // room for 12 - 5 - 1 = 6 rows
     const MenuColumn menu[menuColumnCount] = {{{"Lijst", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8"}}};
     int bottom = -1;
@@ -326,7 +324,7 @@ TEST(MenuBar, FullDefinitionEndsItsLists) {
     for (int i = 1; i <= 20; ++i) menu[0].texts[i] = letters[i - 1];
     menu[0].texts[21] = "Nooit";
 
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     con.feedKeys({Key::Left, Key::Enter});
     BarResult r = runBar(menu);
     EXPECT_EQ(r.result, Key::Enter);
@@ -341,7 +339,7 @@ TEST(MenuBar, FullDefinitionEndsItsLists) {
 
 TEST(MenuBar, OutOfLimitCallsAreSafe) {
     const MenuColumn empty[menuColumnCount] = {};
-    ScriptedConsole& con = freshConsole();
+    TestConsole con;
     con.feedKey(Key::Enter);
     BarResult r = runBar(empty, 3, 2);
     EXPECT_EQ(r.result, Key::Esc);
@@ -367,7 +365,7 @@ TEST(MenuBar, FarOffPositionsEndCleanly) {
     for (int row : far) {
         for (int firstCol : far) {
             for (int lastCol : far) {
-                ScriptedConsole& con = freshConsole();
+                TestConsole con;
                 drawMenuBar(row, firstCol, lastCol, itemMenu);
                 Snapshot before = snapshot(con);
                 con.feedKeys({Key::Enter, Key::CtrlA, Key::Enter});

@@ -29,7 +29,7 @@ TEST(Output, GotoRowColPlacesTheCursorByOffsetArithmetic) {
         {INT_MAX, INT_MIN, 1, 32},
     };
     for (const Case& k : cases) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         gotoRowCol(k.row, k.col);
         EXPECT_EQ(cursorRow(), k.wantRow) << k.row << "," << k.col;
         EXPECT_EQ(cursorCol(), k.wantCol) << k.row << "," << k.col;
@@ -40,7 +40,7 @@ TEST(Output, GotoRowColPlacesTheCursorByOffsetArithmetic) {
 }
 
 TEST(Output, PutCharWritesAGlyphAndWrapsAtTheLastCell) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     putCharAt(24, 79, 0x1E, 'z');
     EXPECT_EQ(c.rowText(24, 79, 1), "z");
     EXPECT_EQ(c.attrAt(24, 79), 0x1E);
@@ -60,7 +60,7 @@ TEST(Output, PutCharWritesAGlyphAndWrapsAtTheLastCell) {
 }
 
 TEST(Output, PutStringIsCutAtTheScreenEndAndTheCursorWraps) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     setCursorOffset(1990);
     setAttr(0x4F);
     putString("ABCDEFGHIJKLMNOPQRST");
@@ -73,7 +73,7 @@ TEST(Output, PutStringIsCutAtTheScreenEndAndTheCursorWraps) {
 }
 
 TEST(Output, PutStringRunsAcrossRowsAndAnEmptyTextOnlySyncs) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     putStringAt(5, 77, 0x1F, "abcdef");
     EXPECT_EQ(c.rowText(5, 77, 3), "abc");
     EXPECT_EQ(c.rowText(6, 0, 3), "def");
@@ -88,7 +88,7 @@ TEST(Output, PutStringRunsAcrossRowsAndAnEmptyTextOnlySyncs) {
 }
 
 TEST(Output, PutStringLongerThanTheScreenStaysOnTheScreen) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     std::string text;
     for (int i = 0; i < 4321; ++i) text += static_cast<char>('a' + i % 26);
     putStringAt(0, 0, 0x70, text.c_str());
@@ -113,7 +113,7 @@ TEST(Output, PutFieldAtCutsOrPadsToExactlyTheWidth) {
         {0, "abc", "........", 10},      {-4, "abc", "........", 10},
     };
     for (const Case& k : cases) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         putStringAt(2, 10, 0x07, "........");
         putFieldAt(2, 10, k.width, 0x2E, k.text);
         EXPECT_EQ(c.rowText(2, 10, 8), k.shown) << k.width << " " << k.text;
@@ -130,7 +130,7 @@ TEST(Output, PutFieldAtCutsOrPadsToExactlyTheWidth) {
 TEST(Output, PutFieldAtWiderThanItsBufferFillsTheWholeWidth) {
     // A 300-column console: a field as wide as a row is more than the
     // composing buffer holds, and still fills the row exactly.
-    ScriptedConsole& c = freshConsole(300, 4);
+    TestConsole c(300, 4);
     setConsoleSize(4, 300);
     putStringAt(1, 0, 0x07, "#");
     std::string text(270, 'x');
@@ -150,7 +150,7 @@ TEST(Output, PutFieldAtWiderThanItsBufferFillsTheWholeWidth) {
 }
 
 TEST(Output, PutTextAtAndSetCharAtKeepAttributesCursorAndCurrentAttribute) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     putFieldAt(0, 60, 20, 0x1F, "");
     putFieldAt(1, 0, 5, 0x4E, "");
     gotoRowCol(10, 20);
@@ -173,7 +173,7 @@ TEST(Output, PutTextAtAndSetCharAtKeepAttributesCursorAndCurrentAttribute) {
 }
 
 TEST(Output, SetAttrAtKeepsTheCharacterAndGetAttrAtReadsTheCell) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     putStringAt(4, 4, 0x07, "Q");
     setAttr(0x11);
     setAttrAt(4, 4, 0x1F4);  // only the low byte counts
@@ -190,7 +190,7 @@ TEST(Output, CellOperationsOutsideTheConsoleWriteNothing) {
     };
     const Pos outside[] = {{-1, 0}, {0, -1}, {25, 0}, {0, 80}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
     for (const Pos& p : outside) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         putTextAt(p.row, p.col, "xyz");
         setCharAt(p.row, p.col, 'x');
         setAttrAt(p.row, p.col, 0x4F);
@@ -216,7 +216,7 @@ TEST(Output, CursorModesSetTheShapeFromTheCurrentOne) {
         {1, 7, {0, 0, 3, true}},
     };
     for (const Case& k : cases) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         c.setCursorShape({12, 15, 3, true});
         setCursorMode(k.before);
         setCursorMode(k.mode);
@@ -230,7 +230,7 @@ TEST(Output, CursorModesSetTheShapeFromTheCurrentOne) {
 }
 
 TEST(Output, SameCursorModeMakesNoShapeCallButStillMovesAVisibleCursor) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     setCursorMode(2);
     gotoRowCol(7, 9);
     c.setCursorPos(0, 0);  // the visible cursor strayed
@@ -248,7 +248,7 @@ TEST(Output, SameCursorModeMakesNoShapeCallButStillMovesAVisibleCursor) {
 }
 
 TEST(Output, HiddenCursorStaysPutAndCatchesUpWhenShown) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     gotoRowCol(2, 3);
     setCursorMode(0);
     EXPECT_FALSE(c.cursorShape().visible);
@@ -263,7 +263,7 @@ TEST(Output, HiddenCursorStaysPutAndCatchesUpWhenShown) {
 }
 
 TEST(Output, ClearScreenBlanksTheLayoutAreaHidesAndHomesTheCursor) {
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     const std::string hashes(80, '#');
     for (int r = 0; r < 25; ++r) putFieldAt(r, 0, 80, 0x4E, hashes.c_str());
     gotoRowCol(12, 12);
@@ -290,7 +290,7 @@ TEST(Output, ClearScreenBlanksTheLayoutAreaHidesAndHomesTheCursor) {
 TEST(Output, ClearScreenWithAnEmptyOrNegativeLayoutClearsNothing) {
     const int sizes[][2] = {{0, 80}, {25, 0}, {-3, -3}};
     for (const auto& s : sizes) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         putStringAt(0, 0, 0x4E, "keep");
         setLayoutSize(s[0], s[1]);
         clearScreen(0x1B);

@@ -36,7 +36,7 @@ struct Shown {
 };
 
 Shown project(const std::function<void()>& ladder, double gross, int step, double rate) {
-    ScriptedConsole& con = freshProgram();
+    TestConsole con;
     ladder();
     clearScreen(0x71);
     putStringAt(21, 0, 0x1E, "left side");
@@ -105,9 +105,9 @@ TEST(Projection, DrawsOnlyTheBoxInPopupColoursAndRestoresTheScreen) {
             if (inBox)
                 ASSERT_EQ(s.during.attr(row, col), popupText) << row << "," << col;
             else
-                ASSERT_EQ(s.during.bytes[row][col], s.before.bytes[row][col]) << row << "," << col;
+                ASSERT_EQ(s.during.charAt(row, col), s.before.charAt(row, col)) << row << "," << col;
         }
     }
     EXPECT_EQ(s.after, s.before);
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
 }

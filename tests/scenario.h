@@ -45,39 +45,6 @@ struct Step {
 };
 inline const Step snap = Step::mark();
 
-// The screen at one moment: characters as UTF-8 rows, attributes, cursor.
-struct Screen {
-    std::vector<std::string> rows;
-    std::vector<std::vector<int>> attrs;
-    std::vector<std::vector<uint8_t>> bytes;
-    int cursorRow = 0;
-    int cursorCol = 0;
-    bool cursorVisible = false;
-
-    const std::string& row(int r) const { return rows.at(static_cast<size_t>(r)); }
-    int attr(int r, int c) const { return attrs.at(static_cast<size_t>(r)).at(static_cast<size_t>(c)); }
-    bool operator==(const Screen&) const = default;
-};
-
-inline Screen takeScreen(ScriptedConsole& c) {
-    Screen s;
-    for (int r = 0; r < c.rows(); ++r) {
-        s.rows.push_back(c.rowText(r));
-        std::vector<int> a;
-        std::vector<uint8_t> b;
-        for (int col = 0; col < c.cols(); ++col) {
-            a.push_back(c.attrAt(r, col));
-            b.push_back(c.charAt(r, col));
-        }
-        s.attrs.push_back(a);
-        s.bytes.push_back(b);
-    }
-    s.cursorRow = c.cursorRow();
-    s.cursorCol = c.cursorCol();
-    s.cursorVisible = c.cursorShape().visible;
-    return s;
-}
-
 // Columns [col, col + length) of one row as UTF-8, from a snapshot.
 inline std::string slice(const Screen& s, int r, int col, int length) {
     // Each cell is one code point; walk the UTF-8 text cell by cell.
@@ -160,9 +127,6 @@ inline std::optional<Bytes> readFile(const char* name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every module back at its start values on a fresh 80 x 25 console.
-inline ScriptedConsole& freshProgram() { return freshConsole(); }
-
 // Feeds the script to con and arranges the snapshots; returns the key
 // indices (0-based) at whose reading each mark's snapshot is taken.
 inline std::vector<int> feedScript(ScriptedConsole& con, const std::vector<Step>& script) {
@@ -205,7 +169,7 @@ inline void watchKeys(ScriptedConsole& con, std::function<void(int)> take) {
 inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& ladder = std::nullopt) {
     TempFolder folder;
     if (ladder) writeFile(ladderFileName, *ladder);
-    ScriptedConsole& con = freshProgram();
+    TestConsole con;
     std::vector<int> marks = feedScript(con, script);
     Result result;
     watchKeys(con, [&](int index) {

@@ -12,29 +12,6 @@
 
 namespace {
 
-// Sets or clears "SCHERM" for one test and puts back what was there.
-class SchermSetting {
-  public:
-    explicit SchermSetting(const char* value) {
-        if (const char* old = std::getenv("SCHERM")) old_ = old;
-        if (value != nullptr)
-            setenv("SCHERM", value, 1);
-        else
-            unsetenv("SCHERM");
-    }
-    ~SchermSetting() {
-        if (old_)
-            setenv("SCHERM", old_->c_str(), 1);
-        else
-            unsetenv("SCHERM");
-    }
-    SchermSetting(const SchermSetting&) = delete;
-    SchermSetting& operator=(const SchermSetting&) = delete;
-
-  private:
-    std::optional<std::string> old_;
-};
-
 // Notes row 0 of the screen each time cells are written back in a run
 // from the top-left cell, i.e. at every restore of a saved screen.
 class RestoreRecorder : public ScriptedConsole {
@@ -57,7 +34,7 @@ TEST(Screen, OpenMeasuresTheDisplayAndHidesTheCursor) {
     const Case cases[] = {{1, 1}, {2, 1}, {4, 0}, {8, 0}};
     SchermSetting none(nullptr);
     for (const Case& k : cases) {
-        ScriptedConsole& c = freshConsole(100, 30, k.colourBits);
+        TestConsole c(100, 30, k.colourBits);
         screenOpen();
         EXPECT_EQ(screenMono(), k.mono) << k.colourBits;
         EXPECT_EQ(screenPlainMono(), 0);
@@ -98,7 +75,7 @@ TEST(Screen, SchermSettingForcesTheSchemeAndSetsTheLayout) {
     };
     for (const Case& k : cases) {
         SchermSetting setting(k.value);
-        freshConsole(80, 25, k.colourBits);
+        TestConsole testConsole(80, 25, k.colourBits);
         screenOpen();
         EXPECT_EQ(screenMono(), k.mono) << '"' << k.value << '"';
         EXPECT_EQ(screenPlainMono(), k.plain) << '"' << k.value << '"';
@@ -113,7 +90,7 @@ TEST(Screen, SchermSettingForcesTheSchemeAndSetsTheLayout) {
 
 TEST(Screen, CloseHandsBackTheScreenAndTheCursorFoundAtStart) {
     SchermSetting none(nullptr);
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     c.writeCharsAttr("found at start", 14, 0, 0, 0x1E);  // there before the program
     c.setStartCursor(1, 11);                             // 1-based: row 10, column 0
     screenOpen();
@@ -142,7 +119,7 @@ TEST(Screen, StartCursorOutsideTheConsoleStillGivesAnOffsetOnIt) {
     const int starts[][2] = {{0, 0}, {81, 1}, {1, 26}, {-5, 2}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
     SchermSetting none(nullptr);
     for (const auto& s : starts) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         c.setStartCursor(s[0], s[1]);
         screenOpen();
         EXPECT_GE(cursorOffset(), 0) << s[0] << "," << s[1];
@@ -154,7 +131,7 @@ TEST(Screen, StartCursorOutsideTheConsoleStillGivesAnOffsetOnIt) {
 
 TEST(Screen, PopBringsBackCellsCursorCursorModeAndAttribute) {
     SchermSetting none(nullptr);
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     screenOpen();
     putStringAt(7, 2, 0x1F, "below");
     setCursorMode(1);
@@ -188,7 +165,7 @@ TEST(Screen, PopBringsBackCellsCursorCursorModeAndAttribute) {
 
 TEST(Screen, CloseAfterThreePushesRestoresFourTimesNewestFirst) {
     SchermSetting none(nullptr);
-    freshConsole();
+    TestConsole testConsole;
     RestoreRecorder c;
     installConsole(&c);
     putTextAt(0, 0, "start   ");
@@ -209,13 +186,12 @@ TEST(Screen, CloseAfterThreePushesRestoresFourTimesNewestFirst) {
     popScreen();
     EXPECT_EQ(c.restored.size(), 4u);
     EXPECT_EQ(c.rowText(0, 0, 8), "start   ");
-    freshConsole();  // nothing may keep using the recorder after this test
 }
 
 TEST(Screen, ScreensLargerThanTheOldFixedCapacityAreSavedWhole) {
     // 200 x 60 is 12,000 cells: more than a fixed 7,920-cell record holds.
     SchermSetting none(nullptr);
-    ScriptedConsole& c = freshConsole(200, 60);
+    TestConsole c(200, 60);
     screenOpen();
     putStringAt(0, 0, 0x1F, "first");
     putStringAt(59, 195, 0x2E, "last!");
@@ -232,7 +208,7 @@ TEST(Screen, ScreensLargerThanTheOldFixedCapacityAreSavedWhole) {
 TEST(Screen, LayoutFromTheSettingDrivesClearScreen) {
     // A layout of 10 x 30 on an 80 x 25 console: only that area is cleared.
     SchermSetting setting("C,10,30");
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     const std::string hashes(80, '#');
     for (int r = 0; r < 25; ++r) putTextAt(r, 0, hashes.c_str());
     screenOpen();

@@ -89,9 +89,9 @@ void checkAfterKey(ScriptedConsole& c, Visits& v, int key, bool& failed) {
     }
     if (mainFormWaiting(c)) {
         ++v.mainForm;
-        if (saveStackDepth() != 1 || displayState() != 0) {
+        if (saveStackDepth() != 1 || displayState() != DisplayState::Base) {
             ADD_FAILURE() << "main form waits with " << saveStackDepth() << " saved screens, display state "
-                          << displayState();
+                          << static_cast<int>(displayState());
             failed = true;
         }
     }
@@ -115,7 +115,7 @@ TEST(Soak, RandomKeysThroughEveryView) {
     int runs = 0;
     bool failed = false;
     while (keysRead < 100000 && !failed) {
-        ScriptedConsole& c = freshConsole();
+        TestConsole c;
         c.advanceTimeWithSleeps(true);
         std::uniform_int_distribution<size_t> anyKey(0, keys.size() - 1);
         std::uniform_int_distribution<size_t> navKey(0, navigation.size() - 1);

@@ -10,29 +10,68 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ladder.h"
-#include "input/clock.h"
-#include "input/keyboard.h"
-#include "screen/colours.h"
-#include "screen/output.h"
-#include "screen/screen.h"
-#include "widgets/field.h"
+#include "app/layer.h"
+#include "input/layer.h"
+#include "screen/layer.h"
+#include "widgets/layer.h"
 
 namespace {
-std::unique_ptr<ScriptedConsole> current;
+
+// The innermost guard alive, whose console is the one installed.
+TestConsole* innermost = nullptr;
+
+void resetEveryLayer() {
+    resetAppLayer();
+    resetWidgetsLayer();
+    resetInputLayer();
+    resetScreenLayer();
 }
 
-ScriptedConsole& freshConsole(int cols, int rows, int colourBits) {
-    resetScreenState();
-    resetColourState();
-    resetOutputState();
-    resetIdleTasks();
-    resetClock();
-    resetInsertMode();
-    resetLadder();
-    current = std::make_unique<ScriptedConsole>(cols, rows, colourBits);
-    installConsole(current.get());
-    return *current;
+}  // namespace
+
+TestConsole::TestConsole(int cols, int rows, int colourBits)
+    : ScriptedConsole(cols, rows, colourBits), outer_(innermost) {
+    resetEveryLayer();
+    installConsole(this);
+    innermost = this;
+}
+
+TestConsole::~TestConsole() {
+    resetEveryLayer();
+    innermost = outer_;
+    if (outer_ != nullptr) installConsole(outer_);
+}
+
+Screen takeScreen(ScriptedConsole& c) {
+    Screen s;
+    s.cols = c.cols();
+    s.cells.reserve(static_cast<size_t>(c.rows()) * c.cols() * 2);
+    for (int r = 0; r < c.rows(); ++r) {
+        s.rows.push_back(c.rowText(r));
+        for (int col = 0; col < c.cols(); ++col) {
+            s.cells.push_back(c.charAt(r, col));
+            s.cells.push_back(c.attrAt(r, col));
+        }
+    }
+    s.cursorRow = c.cursorRow();
+    s.cursorCol = c.cursorCol();
+    s.cursorVisible = c.cursorShape().visible;
+    return s;
+}
+
+SchermSetting::SchermSetting(const char* value) {
+    if (const char* old = std::getenv("SCHERM")) old_ = old;
+    if (value != nullptr)
+        setenv("SCHERM", value, 1);
+    else
+        unsetenv("SCHERM");
+}
+
+SchermSetting::~SchermSetting() {
+    if (old_)
+        setenv("SCHERM", old_->c_str(), 1);
+    else
+        unsetenv("SCHERM");
 }
 
 TempFolder::TempFolder() {

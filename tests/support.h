@@ -4,15 +4,57 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/scripted_console.h"
 
-// Installs a new scripted console of the given size and resets the screen,
-// colour, output, idle-task, clock, insert-mode and ladder state. Returns the
-// console (owned by the support code until the next call).
-ScriptedConsole& freshConsole(int cols = 80, int rows = 25, int colourBits = 4);
+// A scripted console installed, and every module of every layer at its start
+// values, for the guard's lifetime. On exit every module is reset again and
+// the console of an enclosing guard (or none) is back in use, so nothing a
+// test did reaches the next one.
+class TestConsole : public ScriptedConsole {
+  public:
+    explicit TestConsole(int cols = 80, int rows = 25, int colourBits = 4);
+    ~TestConsole() override;
+    TestConsole(const TestConsole&) = delete;
+    TestConsole& operator=(const TestConsole&) = delete;
+
+  private:
+    TestConsole* outer_;
+};
+
+// The screen at one moment: each row as UTF-8 text, every cell's bytes
+// (character, then attribute, row after row) and the cursor.
+struct Screen {
+    std::vector<std::string> rows;
+    std::vector<uint8_t> cells;
+    int cols = 0;
+    int cursorRow = 0;
+    int cursorCol = 0;
+    bool cursorVisible = false;
+
+    const std::string& row(int r) const { return rows.at(static_cast<size_t>(r)); }
+    int charAt(int r, int c) const { return cells.at(2 * (static_cast<size_t>(r) * cols + c)); }
+    int attr(int r, int c) const { return cells.at(2 * (static_cast<size_t>(r) * cols + c) + 1); }
+    bool operator==(const Screen&) const = default;
+};
+
+Screen takeScreen(ScriptedConsole& c);
+
+// "SCHERM" set to value (or cleared, for a null value) for the object's
+// lifetime; what it held before, or its absence, comes back afterwards.
+class SchermSetting {
+  public:
+    explicit SchermSetting(const char* value);
+    ~SchermSetting();
+    SchermSetting(const SchermSetting&) = delete;
+    SchermSetting& operator=(const SchermSetting&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
 
 // A new empty folder that is the current folder for the object's lifetime;
 // the old current folder comes back and the folder is removed afterwards.

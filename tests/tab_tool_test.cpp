@@ -63,7 +63,7 @@ const char* const fiveStepText =
 
 class TabTool : public ::testing::Test {
   protected:
-    void SetUp() override { resetLadder(); }
+    TestConsole testConsole;
     TempFolder folder;
 };
 
@@ -137,8 +137,8 @@ TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
         {"1 2 3\n",
          "bad.txt:1: expected 6 numbers (step, discount, next step after 0, 1, 2 and 3 or more claims), found 3"},
         {"# fine\n1 abc 1 1 1 1\n", "bad.txt:2: the discount \"abc\" is not a number"},
-        {"1 inf 1 1 1 1\n", "bad.txt:1: the discount \"inf\" is not finite"},
-        {"1 1e39 1 1 1 1\n", "bad.txt:1: the discount \"1e39\" is not finite"},
+        {"1 nan(0x0) 1 1 1 1\n", "bad.txt:1: the discount \"nan(0x0)\" is not a number"},
+        {"1 nanx 1 1 1 1\n", "bad.txt:1: the discount \"nanx\" is not a number"},
         {"1.5 0 1 1 1 1\n", "bad.txt:1: the step \"1.5\" is not a whole number"},
         {"0 0 1 1 1 1\n", "bad.txt:1: step 0: steps are numbered from 1"},
         {"32 0 1 1 1 1\n", "bad.txt:1: step 32: the ladder holds at most 31 steps"},
@@ -216,7 +216,7 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         int status;
         const char* inOut;  // text expected on stdout, or on stderr when the status is not 0
     } cases[] = {
-        {{}, 2, "domrek-tab: a command is needed: show, make or project\nTry \"domrek-tab --help\".\n"},
+        {{}, 2, "domrek-tab: a command is needed: show, make, check, project or advise\nTry \"domrek-tab --help\".\n"},
         {{"--help"}, 0, "Usage: domrek-tab COMMAND [ARGUMENTS]\n"},
         {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE]\n"},
         {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE]\n"},
@@ -226,7 +226,7 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"make"}, 2, "domrek-tab: make takes TEXT and at most one FILE\n"},
         {{"project", "1", "2"}, 2, "domrek-tab: project takes PREMIUM, STEP, RATE and at most one FILE\n"},
         {{"show", "--bogus"}, 2, "domrek-tab: unknown option \"--bogus\"\n"},
-        {{"show", "--csv"}, 2, "domrek-tab: --csv belongs to project\n"},
+        {{"show", "--csv"}, 2, "domrek-tab: --csv belongs to project and advise\n"},
         {{"project", "1000", "5", "-9", "--csv"}, 0, "year,1 claim,2 claims,3 claims\n"},
         {{"project", "x", "5", "10"}, 1, "domrek-tab: PREMIUM \"x\" is not a number\n"},
         {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not finite\n"},

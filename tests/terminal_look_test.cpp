@@ -41,26 +41,20 @@ TEST(TerminalLook, EveryAttributeHasItsPair) {
         ASSERT_EQ(pairCount(depth), n * n);
         std::set<std::pair<int, int>> combinations;
         for (int p = 0; p < pairCount(depth); ++p) {
-            int fg = -1;
-            int bg = -1;
-            pairColours(p, depth, &fg, &bg);
+            auto [fg, bg] = pairColours(p, depth);
             ASSERT_TRUE(fg >= 0 && fg < n && bg >= 0 && bg < n) << p;
             combinations.insert({fg, bg});
         }
         EXPECT_EQ(combinations.size(), static_cast<size_t>(n * n));
-        int fg0 = -1;
-        int bg0 = -1;
-        pairColours(0, depth, &fg0, &bg0);
-        EXPECT_EQ(fg0, 7);  // pair 0, the library's fixed one, is grey on black
-        EXPECT_EQ(bg0, 0);
+        PairColours base = pairColours(0, depth);
+        EXPECT_EQ(base.foreground, 7);  // pair 0, the library's fixed one, is grey on black
+        EXPECT_EQ(base.background, 0);
 
         for (int attr = 0; attr < 256; ++attr) {
             CellLook look = cellLook(attr, depth);
             ASSERT_GE(look.pair, 0);
             ASSERT_LT(look.pair, pairCount(depth));
-            int fg = -1;
-            int bg = -1;
-            pairColours(look.pair, depth, &fg, &bg);
+            auto [fg, bg] = pairColours(look.pair, depth);
             int wantFg = ansiFromCga(attr & 0x0F);
             int wantBg = ansiFromCga(attr >> 4);
             if (depth == ColourDepth::Eight) {

@@ -12,24 +12,16 @@
 
 namespace {
 
-// A started screen of the given width, filled with a pattern of characters
+// The screen of c started, filled with a pattern of characters
 // in 0x1F so the window, its shadow and what it covers are told apart.
-ScriptedConsole& startedScreen(int cols) {
-    ScriptedConsole& c = freshConsole(cols, 25);
-    unsetenv("SCHERM");
+void startScreen(ScriptedConsole& c) {
+    int cols = c.cols();
     screenOpen();
     for (int r = 0; r < 25; ++r) {
         std::string line;
         for (int k = 0; k < cols; ++k) line += static_cast<char>('a' + (r + k) % 26);
         putStringAt(r, 0, 0x1F, line.c_str());
     }
-    return c;
-}
-
-std::vector<uint8_t> cellsOf(ScriptedConsole& c) {
-    std::vector<uint8_t> cells(static_cast<size_t>(c.cols()) * c.rows() * 2);
-    c.readCells(cells.data(), static_cast<int>(cells.size()), 0, 0);
-    return cells;
 }
 
 // Which cells of the screen the window's shadow covers, for the window
@@ -46,8 +38,10 @@ bool inShadow(int cols, int r, int k) {
 TEST(Window, FrameInteriorAndShadowOnWideAndNarrowScreens) {
     for (int cols : {80, 40}) {
         SCOPED_TRACE(cols);
-        ScriptedConsole& c = startedScreen(cols);
-        std::vector<uint8_t> before = cellsOf(c);
+        SchermSetting none(nullptr);
+        TestConsole c(cols, 25);
+        startScreen(c);
+        std::vector<uint8_t> before = takeScreen(c).cells;
         openWindow(5, 10, 20, 6);
         EXPECT_EQ(c.rowText(5, 10, 20), "╔══════════════════╗");
         for (int r = 6; r <= 9; ++r) EXPECT_EQ(c.rowText(r, 10, 20), "║                  ║");
@@ -68,7 +62,7 @@ TEST(Window, FrameInteriorAndShadowOnWideAndNarrowScreens) {
                 }
             }
         }
-        EXPECT_EQ(displayState(), 1);
+        EXPECT_EQ(displayState(), DisplayState::Popup);
         EXPECT_EQ(cursorMode(), 0);
         EXPECT_EQ(currentAttr(), 0x31);
         EXPECT_EQ(c.outsideAccesses(), 0u);
@@ -81,7 +75,7 @@ TEST(Window, ShadowDimsForegroundAndBlanksBackground) {
         int attr;
         int shadowed;
     } cases[] = {{0x1F, 0x07}, {0x71, 0x07}, {0x7E, 0x06}, {0x3B, 0x03}, {0xF9, 0x01}, {0x08, 0x07}, {0x00, 0x07}};
-    ScriptedConsole& c = freshConsole();
+    TestConsole c;
     for (const auto& t : cases) {
         putCharAt(3, 4, t.attr, 'Q');
         shadowCell(3, 4);
@@ -95,52 +89,58 @@ TEST(Window, ShadowDimsForegroundAndBlanksBackground) {
 }
 
 TEST(Window, CloseRestoresScreenCursorModeAttributeAndState) {
-    ScriptedConsole& c = startedScreen(80);
+    SchermSetting none(nullptr);
+    TestConsole c(80, 25);
+    startScreen(c);
     gotoRowCol(7, 12);
     setCursorMode(2);
     setAttr(0x4E);
-    std::vector<uint8_t> before = cellsOf(c);
+    std::vector<uint8_t> before = takeScreen(c).cells;
     openWindow(5, 10, 20, 6);
     putStringAt(6, 11, attrText(), "inside");
     closeWindow();
-    EXPECT_EQ(cellsOf(c), before);
+    EXPECT_EQ(takeScreen(c).cells, before);
     EXPECT_EQ(c.cursorRow(), 7);
     EXPECT_EQ(c.cursorCol(), 12);
     EXPECT_EQ(cursorOffset(), 7 * 80 + 12);
     EXPECT_EQ(cursorMode(), 2);
     EXPECT_EQ(currentAttr(), 0x4E);
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
     EXPECT_EQ(saveStackDepth(), 1);
 }
 
 TEST(Window, NestedWindowsAlternateColoursAndUnwindInOrder) {
-    ScriptedConsole& c = startedScreen(80);
-    std::vector<uint8_t> base = cellsOf(c);
+    SchermSetting none(nullptr);
+    TestConsole c(80, 25);
+    startScreen(c);
+    std::vector<uint8_t> base = takeScreen(c).cells;
     openWindow(2, 2, 30, 10);
-    std::vector<uint8_t> outer = cellsOf(c);
+    std::vector<uint8_t> outer = takeScreen(c).cells;
     EXPECT_EQ(c.attrAt(3, 3), 0x31);
     openWindow(4, 6, 12, 4);
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
     EXPECT_EQ(c.attrAt(5, 7), 0x71);
     EXPECT_EQ(c.attrAt(5, 18), 0x07);  // the outer window's 0x31 under the inner shadow
     closeWindow();
-    EXPECT_EQ(displayState(), 1);
-    EXPECT_EQ(cellsOf(c), outer);
+    EXPECT_EQ(displayState(), DisplayState::Popup);
+    EXPECT_EQ(takeScreen(c).cells, outer);
     closeWindow();
-    EXPECT_EQ(displayState(), 0);
-    EXPECT_EQ(cellsOf(c), base);
+    EXPECT_EQ(displayState(), DisplayState::Base);
+    EXPECT_EQ(takeScreen(c).cells, base);
 }
 
 TEST(Window, InHelpColoursTheWindowKeepsThem) {
-    ScriptedConsole& c = startedScreen(80);
+    SchermSetting none(nullptr);
+    TestConsole c(80, 25);
+    startScreen(c);
     enterHelpColours();
     openWindow(5, 10, 20, 6);
-    EXPECT_EQ(displayState(), 2);
+    EXPECT_EQ(displayState(), DisplayState::Help);
     EXPECT_EQ(c.attrAt(6, 11), 0x1B);
     closeWindow();
-    EXPECT_EQ(displayState(), 2);
+    EXPECT_EQ(displayState(), DisplayState::Help);
     leaveHelpColours();
-    EXPECT_EQ(displayState(), 0);
+    EXPECT_EQ(displayState(), DisplayState::Base);
 }
 
 TEST(Window, OddGeometryIsDrawnBoundedAndClosesCleanly) {
@@ -150,12 +150,14 @@ TEST(Window, OddGeometryIsDrawnBoundedAndClosesCleanly) {
         {20, 70, 30, 10}, {-3, -5, 10, 6}, {0, 0, 1000000, 1000000}, {2147483600, 2147483600, 100, 100},
         {3, 3, 0, 5},     {3, 3, -4, -4}};
     for (const auto& w : cases) {
-        ScriptedConsole& c = startedScreen(80);
-        std::vector<uint8_t> before = cellsOf(c);
+        SchermSetting none(nullptr);
+        TestConsole c(80, 25);
+        startScreen(c);
+        std::vector<uint8_t> before = takeScreen(c).cells;
         openWindow(w[0], w[1], w[2], w[3]);
         closeWindow();
-        EXPECT_EQ(cellsOf(c), before);
-        EXPECT_EQ(displayState(), 0);
+        EXPECT_EQ(takeScreen(c).cells, before);
+        EXPECT_EQ(displayState(), DisplayState::Base);
         EXPECT_EQ(saveStackDepth(), 1);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "input/keyboard.h"
+#include "screen/clamp.h"
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "widgets/field.h"
@@ -11,19 +12,15 @@
 
 namespace {
 
-int barActive = 0;
+// Set while chooseButton waits for keys.
+struct State {
+    int barActive = 0;
+};
+
+State state;
 
 const char* const noButtons[] = {nullptr};
 const char* const noticeButtons[] = {"Enter", nullptr};
-
-// Widths and line counts taken into the box geometry are cut here: no
-// screen comes near it, and the sums below then stay far from int overflow.
-constexpr int sizeLimit = 4096;
-
-int bounded(long long size) {
-    if (size < 0) return 0;
-    return size > sizeLimit ? sizeLimit : static_cast<int>(size);
-}
 
 const char* const* orEmpty(const char* const* list) { return list != nullptr ? list : noButtons; }
 
@@ -39,10 +36,18 @@ void drawText(int r, int tc, const char* text) {
     }
 }
 
-void measureBounded(const char* text, int* width, int* lines) {
-    measureText(text, width, lines);
-    *width = bounded(*width);
-    *lines = bounded(*lines);
+// Widths and line counts taken into the box geometry are cut to sizeLimit:
+// the sums below then stay far from int overflow.
+struct TextSize {
+    int width;
+    int lines;
+};
+
+TextSize measureBounded(const char* text) {
+    int width = 0;
+    int lines = 0;
+    measureText(text, &width, &lines);
+    return {clampTo(width, 0, sizeLimit), clampTo(lines, 0, sizeLimit)};
 }
 
 // Where the content row of a text box lies.
@@ -55,9 +60,7 @@ struct BoxContent {
 // content contentWidth cells wide, each centred in the wider of the two.
 BoxContent openTextBox(const char* text, int contentWidth) {
     int top = screenRows() / 2 - 3;
-    int tw = 0;
-    int lines = 0;
-    measureBounded(text, &tw, &lines);
+    auto [tw, lines] = measureBounded(text);
     int w = contentWidth > tw ? contentWidth : tw;
     int left = (screenCols() - w) / 2;
     openWindow(top, left - 2, w + 4, lines + 4);
@@ -69,13 +72,13 @@ int barWidth(const char* const* buttons) {
     long long bw = 0;
     for (int i = 0; buttons[i] != nullptr && bw <= sizeLimit; ++i)
         bw += static_cast<long long>(std::strlen(buttons[i])) + 4;
-    return bounded(bw);
+    return clampTo(bw, 0, sizeLimit);
 }
 
 // One button: marker or blank, blank, text with its hot keys, blank in the
 // button's role, then a blank in the plain button role.
 void drawButton(const char* text, bool selected) {
-    bool lit = selected && barActive == 1;
+    bool lit = selected && state.barActive == 1;
     int role = lit ? attrButtonSelected() : attrButton();
     int hotRole = lit ? attrButtonSelectedHotKey() : attrButtonHotKey();
     setAttr(attrButton());
@@ -102,7 +105,7 @@ void drawButton(const char* text, bool selected) {
 
 }  // namespace
 
-int buttonBarActive() { return barActive; }
+int buttonBarActive() { return state.barActive; }
 
 void drawButtonBar(int row, int col, int sel, const char* const* buttons) {
     buttons = orEmpty(buttons);
@@ -114,7 +117,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
     buttons = orEmpty(buttons);
     int last = countTexts(buttons) - 1;
     int s = sel != nullptr ? *sel : 0;
-    barActive = 1;
+    state.barActive = 1;
     drawButtonBar(row, col, s, buttons);
     KeyCode key;
     do {
@@ -125,7 +128,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
         if (key == Key::Left) s = s <= 0 ? last : s - 1;
         drawButtonBar(row, col, s, buttons);
     } while (key == Key::Left || key == Key::Right);
-    barActive = 0;
+    state.barActive = 0;
     if (sel != nullptr) *sel = s;
     drawButtonBar(row, col, s, buttons);
     return key;
@@ -146,12 +149,23 @@ int messageBox(const char* text, const char* const* buttons) {
     return result;
 }
 
+KeyCode messageBoxKey(const char* text, const char* const* buttons, int* sel) {
+    if (text == nullptr) text = "";
+    buttons = orEmpty(buttons);
+    BoxContent bar = openTextBox(text, barWidth(buttons));
+    int chosen = 0;
+    KeyCode key = chooseButton(bar.row, bar.col, &chosen, buttons);
+    closeWindow();
+    if (sel != nullptr) *sel = chosen;
+    return key;
+}
+
 KeyCode inputBox(const char* text, char* buffer, int width) {
     // A field needs at least one cell; without one there is nothing to edit.
     if (buffer == nullptr || width < 1) return Key::Esc;
     if (text == nullptr) text = "";
     // The field with a bracket on either side.
-    int fw = bounded(static_cast<long long>(width) + 2);
+    int fw = clampTo(static_cast<long long>(width) + 2, 0, sizeLimit);
     BoxContent box = openTextBox(text, fw);
     int fr = box.row;
     int fc = box.col + 1;
@@ -175,7 +189,7 @@ KeyCode listBox(const char* const* items, int* sel) {
         long long n = static_cast<long long>(std::strlen(items[i]));
         if (n > longest) longest = n;
     }
-    int width = bounded(longest);
+    int width = clampTo(longest, 0, sizeLimit);
     // A list longer than the screen holds scrolls inside the box, which then
     // fits with its shadow; a shorter list is shown whole.
     int rows = count;
@@ -194,9 +208,11 @@ KeyCode listBox(const char* const* items, int* sel) {
 int noticeBox(const char* text) {
     // Inside the help view the help colours are already in force; entering
     // them again would overwrite the state that view returns to.
-    if (displayState() == 2) return messageBox(text, noticeButtons);
+    if (displayState() == DisplayState::Help) return messageBox(text, noticeButtons);
     enterHelpColours();
     int r = messageBox(text, noticeButtons);
     leaveHelpColours();
     return r;
 }
+
+void resetButtonBar() { state = State{}; }

@@ -5,9 +5,15 @@
 
 // Index of the chosen button, or -1 when cancelled.
 int messageBox(const char* text, const char* const* buttons);
+// The same box for a text that is only read: any key but Left and Right
+// (which move between the buttons) closes it and is returned, so the caller
+// decides what the key means. *sel, when given, gets the button then chosen.
+KeyCode messageBoxKey(const char* text, const char* const* buttons, int* sel);
 KeyCode inputBox(const char* text, char* buffer, int width);
 KeyCode listBox(const char* const* items, int* sel);
 int noticeBox(const char* text);
 void drawButtonBar(int row, int col, int sel, const char* const* buttons);
 KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons);
 int buttonBarActive();
+// The button bar inactive, as before start-up.
+void resetButtonBar();

@@ -9,7 +9,11 @@
 namespace {
 
 // Shared by every field: a field opens in the mode the last one was left in.
-int insertFlag = 0;
+struct State {
+    int insertFlag = 0;
+};
+
+State state;
 
 constexpr int toneMs = 120;
 
@@ -36,14 +40,14 @@ void redraw(const Field& f) {
     putString(f.text);
 }
 
-void cursorShapeForMode() { setCursorMode(insertFlag == 1 ? 2 : 1); }
+void cursorShapeForMode() { setCursorMode(state.insertFlag == 1 ? 2 : 1); }
 
 void typeChar(Field& f, int c) {
     if (f.pos >= f.width) {
         f.beeper->beep();
         return;
     }
-    if (insertFlag == 0) {
+    if (state.insertFlag == 0) {
         putChar(c);
         f.text[f.pos++] = static_cast<char>(c);
         return;
@@ -130,7 +134,7 @@ void wordRight(Field& f) {
 }
 
 void toggleInsert() {
-    insertFlag = insertFlag == 1 ? 0 : 1;
+    state.insertFlag = state.insertFlag == 1 ? 0 : 1;
     cursorShapeForMode();
 }
 
@@ -213,6 +217,6 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
     return key;
 }
 
-int insertMode() { return insertFlag; }
+int insertMode() { return state.insertFlag; }
 
-void resetInsertMode() { insertFlag = 0; }
+void resetInsertMode() { state = State{}; }

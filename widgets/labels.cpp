@@ -5,6 +5,7 @@
 
 #include "input/keyboard.h"
 #include "input/pointer.h"
+#include "screen/clamp.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
@@ -12,13 +13,6 @@
 namespace {
 
 constexpr int lineLength = 78;
-
-// No screen comes near these. A position or width past them would only make
-// the drawing loops long and the position sums overflow, so it is cut here.
-constexpr int positionLimit = 1 << 29;
-constexpr int sizeLimit = 4096;
-
-int boundedWidth(int v) { return std::clamp(v, -sizeLimit, sizeLimit); }
 
 bool isSeparator(const char* text) { return std::strcmp(text, "-") == 0; }
 
@@ -87,9 +81,6 @@ KeyCode hitTest(List& l) {
     return 0;
 }
 
-int atLeast(int value, int low) { return value < low ? low : value; }
-int atMost(int value, int high) { return value > high ? high : value; }
-
 // Moves the highlight (and the page, for the paging keys); true for a key
 // that keeps the list open.
 bool navigate(List& l, KeyCode key) {
@@ -101,13 +92,13 @@ bool navigate(List& l, KeyCode key) {
     case Key::Home: l.sel = 0; return true;
     case Key::PgUp:
     case Key::F7:
-        l.sel = atLeast(l.sel - l.visible, 0);
-        l.first = atLeast(l.first - l.visible, 0);
+        l.sel = clampTo(l.sel - l.visible, 0, last);
+        l.first = clampTo(l.first - l.visible, 0, l.count - l.visible);
         return true;
     case Key::PgDn:
     case Key::F8:
-        l.sel = atMost(l.sel + l.visible, last);
-        l.first = atMost(l.first + l.visible, l.count - l.visible);
+        l.sel = clampTo(l.sel + l.visible, 0, last);
+        l.first = clampTo(l.first + l.visible, 0, l.count - l.visible);
         return true;
     case 0: return true;  // a click the list ignores
     default: return false;
@@ -135,12 +126,10 @@ int countTexts(const char* const* texts) {
     return n;
 }
 
-int boundedPosition(int v) { return std::clamp(v, -positionLimit, positionLimit); }
-
 void drawLabel(int row, int col, int width, const char* text, int attr, int hotAttr) {
     if (text == nullptr) text = "";
-    col = boundedPosition(col);
-    width = boundedWidth(width);
+    col = clampTo(col, -positionLimit, positionLimit);
+    width = clampTo(width, -sizeLimit, sizeLimit);
     putCharAt(row, col - 1, attr, ' ');
     if (isSeparator(text)) {
         char line[lineLength + 1];
@@ -201,11 +190,11 @@ KeyCode pickList(int mode, int top, int col, int width, int rows, const char* co
         *sel = -1;
         return mode == 1 ? Key::Esc : -1;
     }
-    rows = atMost(atLeast(rows, 1), count);
-    top = boundedPosition(top);
-    col = boundedPosition(col);
-    width = boundedWidth(width);
-    List l{top, col, width, rows, count, items, 0, atMost(atLeast(*sel, 0), count - 1)};
+    rows = clampTo(rows, 1, count);
+    top = clampTo(top, -positionLimit, positionLimit);
+    col = clampTo(col, -positionLimit, positionLimit);
+    width = clampTo(width, -sizeLimit, sizeLimit);
+    List l{top, col, width, rows, count, items, 0, clampTo(*sel, 0, count - 1)};
     l.first = l.sel >= l.visible ? l.sel - l.visible + 1 : 0;
 
     drawFrameLine(top, l, Glyph::SingleTopLeft, Glyph::SingleTopRight);

@@ -9,9 +9,6 @@
 bool isHotKeyAt(const char* text, int i);
 // Entries of a null-ended text list (0 for a null list).
 int countTexts(const char* const* texts);
-// A screen position cut to a range no screen comes near, so the position
-// sums of the choosers cannot overflow.
-int boundedPosition(int v);
 
 // Covers width + 2 cells, from col - 1 to col + width; "-" draws a line.
 void drawLabel(int row, int col, int width, const char* text, int attr, int hotAttr);

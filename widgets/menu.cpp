@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "input/pointer.h"
+#include "screen/clamp.h"
 #include "screen/colours.h"
 #include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/labels.h"
 
@@ -16,8 +18,12 @@ constexpr int itemSlots = 20;
 
 // The working lists of the running menu bar, each with room for a closing
 // null after its 20 entries, so a full definition still ends its list.
-const char* titleList[menuColumnCount + 1];
-const char* itemList[itemSlots + 1];
+struct State {
+    const char* titleList[menuColumnCount + 1] = {};
+    const char* itemList[itemSlots + 1] = {};
+};
+
+State state;
 
 // The widest text a label is drawn with.
 int textWidth(const char* text) {
@@ -34,8 +40,8 @@ void copyTitles(const MenuColumn* menu, const char** titles) {
 }
 
 void copyItems(const MenuColumn& column) {
-    for (int i = 0; i < itemSlots; ++i) itemList[i] = column.texts[1 + i];
-    itemList[itemSlots] = nullptr;
+    for (int i = 0; i < itemSlots; ++i) state.itemList[i] = column.texts[1 + i];
+    state.itemList[itemSlots] = nullptr;
 }
 
 bool hasItems(const MenuColumn* menu, int c) { return menu[c].texts[1] != nullptr; }
@@ -55,8 +61,8 @@ void drawTitle(int row, int firstCol, const char* const* titles, int n, TitleLoo
 }
 
 void drawBar(int row, int firstCol, int lastCol, const char* const* titles) {
-    firstCol = boundedPosition(firstCol);
-    lastCol = boundedPosition(lastCol);
+    firstCol = clampTo(firstCol, -positionLimit, positionLimit);
+    lastCol = clampTo(lastCol, -positionLimit, positionLimit);
     putFieldAt(row, firstCol, lastCol - firstCol + 1, attrMenuItem(), "");
     for (int i = 0; titles[i] != nullptr; ++i) drawTitle(row, firstCol, titles, i, TitleLook::normal);
 }
@@ -90,9 +96,8 @@ int wrapPrevious(int c, int last) { return c > 0 ? c - 1 : last; }
 }  // namespace
 
 KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, int* sel) {
-    pushScreen();
-    enterPopupColours();
-    col = boundedPosition(col);
+    PopupScope popup;
+    col = clampTo(col, -positionLimit, positionLimit);
     int width = 0;
     int count = 0;
     for (; items != nullptr && items[count] != nullptr; ++count) {
@@ -103,15 +108,12 @@ KeyCode pullDownMenu(int row, int col, int maxRows, const char* const* items, in
     // Moved left so the right frame stays on the screen, but never past column 2.
     if (col + width + 1 >= screenCols()) col = screenCols() - width - 2;
     if (col < 2) col = 2;
-    KeyCode key = pickList(1, row, col, width, visible, items, sel);
-    leavePopupColours();
-    popScreen();
-    return key;
+    return pickList(1, row, col, width, visible, items, sel);
 }
 
 int menuTitleColumn(int firstCol, const char* const* titles, int n) {
     if (titles == nullptr) titles = noTexts;
-    int col = boundedPosition(firstCol) + 2;
+    int col = clampTo(firstCol, -positionLimit, positionLimit) + 2;
     for (int j = 0; j < n && titles[j] != nullptr; ++j) col += textWidth(titles[j]) + 2;
     return col;
 }
@@ -130,7 +132,7 @@ KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* t
     drawBar(row, firstCol, lastCol, titles);
     // Without titles there is nothing to choose: the bar is cancelled.
     if (last < 0) return Key::Esc;
-    int c = *cur < 0 ? 0 : (*cur > last ? last : *cur);
+    int c = clampTo(*cur, 0, last);
     KeyCode key = 0;
     for (;;) {
         drawTitle(row, firstCol, titles, c, TitleLook::highlighted);
@@ -155,10 +157,10 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     int unusedItem = 0;
     if (column == nullptr) column = &unusedColumn;
     if (item == nullptr) item = &unusedItem;
-    row = boundedPosition(row);
-    copyTitles(menu, titleList);
-    int last = countTexts(titleList) - 1;
-    pushScreen();
+    row = clampTo(row, -positionLimit, positionLimit);
+    copyTitles(menu, state.titleList);
+    int last = countTexts(state.titleList) - 1;
+    PopupScope bar(PopupColours::Unchanged);
 
     int c = 0;
     int chosen = -1;
@@ -166,10 +168,10 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     if (last < 0) {
         // No columns: nothing to show, the bar is cancelled.
     } else if (*item > 0) {
-        c = *column < 0 ? 0 : (*column > last ? last : *column);
+        c = clampTo(*column, 0, last);
         key = Key::Enter;
     } else {
-        key = chooseMenuTitle(row, firstCol, lastCol, titleList, &c);
+        key = chooseMenuTitle(row, firstCol, lastCol, state.titleList, &c);
     }
 
     // Set when something was chosen. A key of its own keeps every other
@@ -182,31 +184,32 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
             break;
         }
         do {
-            int x = menuTitleColumn(firstCol, titleList, c);
-            drawTitle(row, firstCol, titleList, c, TitleLook::open);
+            int x = menuTitleColumn(firstCol, state.titleList, c);
+            drawTitle(row, firstCol, state.titleList, c, TitleLook::open);
             chosen = 0;
             copyItems(menu[c]);
-            key = pullDownMenu(row + 1, x, screenRows() - 5 - row, itemList, &chosen);
-            drawTitle(row, firstCol, titleList, c, TitleLook::normal);
+            key = pullDownMenu(row + 1, x, screenRows() - 5 - row, state.itemList, &chosen);
+            drawTitle(row, firstCol, state.titleList, c, TitleLook::normal);
             if (key == Key::Left)
                 c = wrapPrevious(c, last);
             else if (key == Key::Right)
                 c = wrapNext(c, last);
             // Left here only opens column c: the wrap above has been done.
-            if (key == 1) key = barClick(row, firstCol, lastCol, titleList, &c, Key::Left);
+            if (key == 1) key = barClick(row, firstCol, lastCol, state.titleList, &c, Key::Left);
         } while (hasItems(menu, c) && (key == Key::Left || key == Key::Right));
 
         if (key == Key::Enter || key == Key::Tab) {
             picked = true;
         } else if (key == Key::Esc || !hasItems(menu, c)) {
             chosen = -1;
-            key = chooseMenuTitle(row, firstCol, lastCol, titleList, &c);
+            key = chooseMenuTitle(row, firstCol, lastCol, state.titleList, &c);
         }
     }
     if (picked) key = Key::Enter;
 
-    popScreen();
     *column = c;
     *item = chosen + 1;
     return key;
 }
+
+void resetMenuBar() { state = State{}; }

@@ -18,3 +18,5 @@ int menuTitleColumn(int firstCol, const char* const* titles, int n);
 void drawMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu);
 KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* titles, int* cur);
 KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, int* column, int* item);
+// Empty working lists, as before start-up.
+void resetMenuBar();

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "screen/clamp.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
@@ -10,16 +11,9 @@
 
 namespace {
 
-// No screen is this wide or high; a larger size only makes the drawing
-// loops long, so it is cut here. Positions are summed in long long so an
-// odd row or column near the int limits cannot overflow.
-constexpr int sizeLimit = 4096;
-
-int boundedSize(int size) {
-    if (size < 0) return 0;
-    return size > sizeLimit ? sizeLimit : size;
-}
-
+// Sizes are cut to sizeLimit, as no screen is that wide or high. Positions
+// are summed in long long so an odd row or column near the int limits
+// cannot overflow.
 bool fitsInt(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 
 void frameChar(long long row, long long col, int ch) {
@@ -71,8 +65,8 @@ int openWindow(int row, int col, int width, int height) {
     setCursorMode(0);
     int a = attrText();
     setAttr(a);
-    width = boundedSize(width);
-    height = boundedSize(height);
+    width = clampTo(width, 0, sizeLimit);
+    height = clampTo(height, 0, sizeLimit);
     // A window without cells has no frame and casts no shadow.
     if (width == 0 || height == 0) return 0;
     drawBody(row, col, width, height, a);

@@ -1,15 +1,16 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # End-to-end cases of the calculator in tmux at 80 x 25 with the sample
 # ladder. Usage: calculator_e2e.sh CASE DOMREK_BINARY SOURCE_DIR
 #   projection  a premium and a step typed, "Reken" read off the pane and
 #               compared with the arithmetic done here from the ladder text
+#   advice      the projection's corrected totals read off the pane, then
+#               "Advies" for two damages, compared with what those totals imply
 #   editor      a value changed in the ladder editor, F3, F3: in the file
 #   sigterm     a change committed, then SIGTERM: saved, terminal restored
 #   sighup      a change committed, another left open, then SIGHUP
 set -u
 case_name=$1 binary=$2 source=$3
-. "$source/tests/e2e/lib.sh"
-need_tmux
+. "$(dirname "$0")/lib.sh"
 
 ladder_text="$source/examples/domrek.txt"
 sample="$source/examples/domrek.tab"
@@ -39,6 +40,37 @@ expected_projection() {
         }' "$ladder_text"
 }
 
+# The three claim rows of the advice box for damage $1, from the corrected
+# totals $2 $3 $4 as the projection shows them: each claim's extra premium is
+# what its total adds to the one before; below it paying yourself saves the
+# difference, above it claiming gains it, to the cent the same is even.
+expected_advice() {
+    awk -v d="$1" -v t1="$2" -v t2="$3" -v t3="$4" 'BEGIN {
+        t[1] = t1; t[2] = t2; t[3] = t3; t[0] = 0
+        for (c = 1; c <= 3; c++) {
+            e = sprintf("%.2f", t[c] - t[c - 1]) + 0
+            label = c "e domrek"
+            if (d < e - 0.005) printf "%-12s    %9.2f  %-22s %9.2f\n", label, e, "Zelf betalen, bespaart", e - d
+            else if (d > e + 0.005) printf "%-12s    %9.2f  %-22s %9.2f\n", label, e, "Claimen, wint", d - e
+            else printf "%-12s    %9.2f  %s\n", label, e, "Gelijk: beide kosten evenveel"
+        }
+    }'
+}
+
+# The claim rows of the advice box on the pane (rows 14..16, from column 9,
+# up to the right frame).
+shown_advice() {
+    pane | sed -n '15,17p' | cut -b 12- | sed 's/ *║.*$//'
+}
+
+# Opens "Advies" from a field, types the damage $1 and waits for the box.
+ask_advice() {
+    send_key Enter a
+    wait_for "Schadebedrag ║"
+    send_key "$1" Enter
+    wait_for "> Verder"
+}
+
 # The calculator on the sample ladder, its main form shown.
 start_calculator() {
     start_program 80 25 TERM=tmux-256color -- "$binary" "$sample"
@@ -64,11 +96,13 @@ commit_discount_change() {
 # Step 1 now holds -25.5 (float bytes 00 00 cc c1); the other bytes of the
 # 20 records are those of the sample.
 expect_discount_saved() {
-    local file="$E2E_WORK/domrek.tab"
+    file="$E2E_WORK/domrek.tab"
     [ -f "$file" ] || fail "domrek.tab is gone"
     [ "$(stat -c %s "$file")" = 240 ] || fail "domrek.tab is $(stat -c %s "$file") bytes, not 240"
     [ "$(file_bytes "$file" 0 4)" = "00 00 cc c1" ] || fail "step 1 discount bytes: $(file_bytes "$file" 0 4)"
-    cmp -s <(tail -c +5 "$file") <(tail -c +5 "$sample") || fail "other ladder bytes changed"
+    tail -c +5 "$file" >"$E2E_DIR/saved-rest"
+    tail -c +5 "$sample" >"$E2E_DIR/sample-rest"
+    cmp -s "$E2E_DIR/saved-rest" "$E2E_DIR/sample-rest" || fail "other ladder bytes changed"
 }
 
 case "$case_name" in
@@ -83,8 +117,12 @@ projection)
     # The box's year rows, the rule and the totals (rows 7..21), columns 10..70;
     # left of the box the form shows, right of it nothing.
     shown=$(printf '%s\n' "$screen" | sed -n '8,22p' | cut -b 11-)
-    [ "$shown" = "$expected" ] || fail "projection differs from the arithmetic:
-$(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$shown"))"
+    if [ "$shown" != "$expected" ]; then
+        printf '%s\n' "$expected" >"$E2E_DIR/expected"
+        printf '%s\n' "$shown" >"$E2E_DIR/shown"
+        fail "projection differs from the arithmetic:
+$(diff "$E2E_DIR/expected" "$E2E_DIR/shown")"
+    fi
     [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
         || fail "top frame"
     [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
@@ -93,6 +131,48 @@ $(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$shown"))"
         || fail "bottom frame"
     send_key x
     wait_gone "Totaal rente gecorrigeerd"
+    send_key F3
+    wait_exit 5
+    expect_exit 0
+    cmp -s "$E2E_WORK/domrek.tab" "$sample" || fail "an unchanged ladder was rewritten"
+    ;;
+advice)
+    start_calculator
+    send_key 1000 Tab 10 Enter
+    wait_for "Netto jaarpremie . . . . . :  450.00"
+    send_key Enter
+    wait_for "Totaal rente gecorrigeerd"
+    set -- $(pane | sed -n 's/.*Totaal rente gecorrigeerd *\([^ ]*\) *\([^ ]*\) *\([^ ]*\) .*/\1 \2 \3/p')
+    [ "$1" = 1245.99 ] || fail "corrected total of one claim: $1"
+    send_key x
+    wait_gone "Totaal rente gecorrigeerd"
+    for damage in 800 2000; do
+        ask_advice "$damage"
+        expected=$(expected_advice "$damage" "$1" "$2" "$3")
+        shown=$(shown_advice)
+        [ "$shown" = "$expected" ] || fail "advice on $damage differs from the totals:
+expected:
+$expected
+shown:
+$shown"
+        pane_shows "Schadebedrag    $(printf '%9.2f' "$damage")" || fail "the damage $damage is not shown"
+        send_key x
+        wait_gone "> Verder"
+    done
+    # The figures the issue names, in so many words.
+    ask_advice 800
+    pane_shows "1e domrek         1245.99  Zelf betalen, bespaart    445.99" || fail "800: no pay-yourself line"
+    send_key Escape
+    wait_gone "> Verder"
+    ask_advice 2000
+    pane_shows "1e domrek         1245.99  Claimen, wint             754.01" || fail "2000: no claim line"
+    send_key Space
+    wait_gone "> Verder"
+    # Esc in the amount: back to the field, nothing else opened.
+    send_key Enter a
+    wait_for "Schadebedrag ║"
+    send_key 5 Escape
+    wait_gone "Schadebedrag ║"
     send_key F3
     wait_exit 5
     expect_exit 0

@@ -10,6 +10,14 @@
 set -u
 
 E2E_NAME=$(basename "$0" .sh)
+
+# Every end-to-end test needs tmux; without it the test is skipped (ctest's
+# SKIP_RETURN_CODE 77), saying why.
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "skipped: $E2E_NAME needs tmux, which is not installed"
+  exit 77
+fi
+
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/domrek-$E2E_NAME.XXXXXX")
 E2E_WORK="$E2E_DIR/work"
 # Each start_program gets a server of its own (a server being shut down may
@@ -39,11 +47,6 @@ fail() {
   echo "--- pane:" >&2
   tm capture-pane -p >&2 2>/dev/null
   exit 1
-}
-
-# Skips the test (ctest's SKIP_RETURN_CODE 77) when tmux is missing.
-need_tmux() {
-  command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 }
 
 # start_program COLS ROWS SETTING... -- PROGRAM [LADDER]

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_console.h"
@@ -22,20 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n > size - i) n = size - i;
         d.feed(reinterpret_cast<const char*>(data + i), n, now);
         i += n;
-        int v = 0;
-        while (d.next(now, &v)) {
+        while (std::optional<int> v = d.next(now)) {
             if (scanNext) {
-                if (v <= 0 || v > 255) std::abort();
+                if (*v <= 0 || *v > 255) std::abort();
                 scanNext = false;
             } else {
-                if (v < 0 || v > 255) std::abort();
-                scanNext = v == 0;
+                if (*v < 0 || *v > 255) std::abort();
+                scanNext = *v == 0;
             }
         }
     }
-    int v = 0;
-    while (d.next(now + 1000, &v)) {
-        scanNext = !scanNext && v == 0;
+    while (std::optional<int> v = d.next(now + 1000)) {
+        scanNext = !scanNext && *v == 0;
     }
     if (scanNext || d.msUntilSettled(now + 1000) != -1) std::abort();
     return 0;

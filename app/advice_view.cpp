@@ -1,0 +1,96 @@
+#include "app/advice_view.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/advice.h"
+#include "app/number_text.h"
+#include "input/keys.h"
+#include "widgets/boxes.h"
+
+namespace {
+
+// As wide as the premium field: the damage is read the same way.
+constexpr int damageWidth = 8;
+constexpr int amountWidth = 9;
+// Nine lines of at most 63 characters: the box stays within 80 x 25 with
+// its frame and shadow.
+constexpr int textSize = 1024;
+constexpr int lineSize = 80;
+
+const char* const closeButtons[] = {"Verder", nullptr};
+
+// An amount in nine columns, "%9.2f" when it fits, as the projection shows it.
+void formatAmount(char (&out)[amountWidth + 1], double value) {
+    fitNumber(out, sizeof out, value, amountWidth, 2, Align::Right);
+}
+
+// The verdict and its amount, in columns that line up from claim to claim.
+void formatVerdict(char (&out)[lineSize], const ClaimVerdict& v) {
+    char amount[amountWidth + 1];
+    formatAmount(amount, v.amount);
+    switch (v.verdict) {
+    case Verdict::PayYourself: std::snprintf(out, sizeof out, "%-22s %s", "Zelf betalen, bespaart", amount); break;
+    case Verdict::Claim: std::snprintf(out, sizeof out, "%-22s %s", "Claimen, wint", amount); break;
+    case Verdict::Even: std::snprintf(out, sizeof out, "Gelijk: beide kosten evenveel"); break;
+    case Verdict::Unknown: std::snprintf(out, sizeof out, "Geen advies mogelijk"); break;
+    }
+}
+
+// Appends one line (and its line break) to the box text.
+void addLine(char (&text)[textSize], const char* line) {
+    size_t used = std::strlen(text);
+    if (used > 0)
+        std::snprintf(text + used, sizeof text - used, "\n%s", line);
+    else
+        std::snprintf(text, sizeof text, "%s", line);
+}
+
+void addClaimLine(char (&text)[textSize], int claims, const ClaimVerdict& v) {
+    char extra[amountWidth + 1];
+    formatAmount(extra, v.extra);
+    char verdict[lineSize];
+    formatVerdict(verdict, v);
+    char line[2 * lineSize];
+    char label[16];
+    std::snprintf(label, sizeof label, "%de domrek", claims);
+    std::snprintf(line, sizeof line, "%-12s    %s  %s", label, extra, verdict);
+    addLine(text, line);
+}
+
+void composeAdvice(char (&text)[textSize], const ClaimAdvice& advice, double gross, int step, int interest) {
+    text[0] = '\0';
+    char premium[amountWidth + 1];
+    fitNumber(premium, sizeof premium, gross, amountWidth, 2, Align::Left);
+    // The fitted premium without its padding.
+    for (int i = amountWidth - 1; i > 0 && premium[i] == ' '; --i) premium[i] = '\0';
+    char line[2 * lineSize];
+    std::snprintf(line, sizeof line, "Bruto jaarpremie %s, trede %d, rente %d %%", premium, step, interest);
+    addLine(text, line);
+    char damage[amountWidth + 1];
+    formatAmount(damage, advice.damage);
+    std::snprintf(line, sizeof line, "%-12s    %s", "Schadebedrag", damage);
+    addLine(text, line);
+    addLine(text, "");
+    addLine(text, "             Extra premie  Advies");
+    for (int c = 0; c < 3; ++c) addClaimLine(text, c + 1, advice.claims[c]);
+    addLine(text, "");
+    addLine(text, "Extra premie: 13 jaar, rente gecorrigeerd, per domrek dit jaar");
+}
+
+}  // namespace
+
+void showAdvice(double gross, int step, int interest) {
+    // Blank, so the amount typed is the whole amount.
+    char buffer[damageWidth + 1] = "";
+    KeyCode key = inputBox("Schadebedrag", buffer, damageWidth);
+    if (key != Key::Enter && key != Key::Tab) return;
+    // Read as the premium field is: what strtod takes, text without digits as 0.
+    double damage = std::strtod(buffer, nullptr);
+    // As the main form passes it to the projection: the percentage as a fraction.
+    ClaimAdvice advice = adviseClaims(gross, step, interest / 100.0, damage);
+    char text[textSize];
+    composeAdvice(text, advice, gross, step, interest);
+    messageBoxKey(text, closeButtons, nullptr);
+}

@@ -1,0 +1,101 @@
+#include "app/ladder_check.h"
+
+#include <cmath>
+
+#include "app/ladder.h"
+#include "app/ladder_text.h"
+
+namespace {
+
+const char* const afterClaims[4] = {"after 0 claims", "after 1 claim", "after 2 claims", "after 3 or more claims"};
+
+std::string stepText(int step) { return "step " + std::to_string(step) + ": "; }
+
+// "steps 1 to 20", "step 1 only", "no steps".
+std::string stepRange() {
+    int count = ladderCount();
+    if (count == 0) return "no steps";
+    if (count == 1) return "step 1 only";
+    return "steps 1 to " + std::to_string(count);
+}
+
+void checkDiscount(int step, std::vector<std::string>* found) {
+    float d = ladderDiscount(step);
+    std::string shown = formatDiscount(d);
+    if (std::isnan(d))
+        found->push_back(stepText(step) + "the discount " + shown + " is not a number");
+    else if (std::isinf(d))
+        found->push_back(stepText(step) + "the discount " + shown + " is not finite");
+    else if (d > 100.0f)
+        found->push_back(stepText(step) + "the discount " + shown + " % is above 100 %: the premium turns negative");
+}
+
+void checkNextSteps(int step, std::vector<std::string>* found) {
+    int count = ladderCount();
+    for (int c = 0; c < 4; ++c) {
+        int next = ladderNextStep(step, c);
+        if (next < 1 || next > count)
+            found->push_back(stepText(step) + "the next step " + afterClaims[c] + ", " + std::to_string(next) +
+                             ", is outside the ladder (" + stepRange() + ")");
+    }
+}
+
+// A policy is only ever on such a step when it starts there: no year on
+// another step ends on it, whatever the claims.
+bool reachedFromElsewhere(int step) {
+    for (int from = 1; from <= ladderCount(); ++from) {
+        if (from == step) continue;
+        for (int c = 0; c < 4; ++c)
+            if (ladderNextStep(from, c) == step) return true;
+    }
+    return false;
+}
+
+// Text where records should be: every byte printable or a line break, tab
+// or byte of a UTF-8 sequence. Records hold zero bytes in all but the most
+// unlikely ladders (next steps below 256, most discounts).
+bool looksLikeText(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return false;
+    for (uint8_t b : bytes)
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ladderStepWarnings() {
+    std::vector<std::string> found;
+    for (int step = 1; step <= ladderCount(); ++step) {
+        checkDiscount(step, &found);
+        checkNextSteps(step, &found);
+        // With one step there is no other step to lead to it.
+        if (ladderCount() > 1 && !reachedFromElsewhere(step))
+            found.push_back(stepText(step) + "no other step leads to it");
+    }
+    return found;
+}
+
+std::vector<std::string> ladderFileWarnings(const std::vector<uint8_t>& bytes, bool complete) {
+    std::vector<std::string> found;
+    if (complete && bytes.size() % ladderRecordSize != 0) {
+        size_t whole = bytes.size() / ladderRecordSize;
+        found.push_back("the file is " + std::to_string(bytes.size()) + " bytes, not a whole number of " +
+                        std::to_string(ladderRecordSize) + "-byte records: the last " +
+                        std::to_string(bytes.size() % ladderRecordSize) + " bytes, after step " +
+                        std::to_string(whole) + ", are no step");
+    }
+    if (looksLikeText(bytes)) {
+        // Its "steps" are text cut into records: warning about each says nothing more.
+        found.push_back("the file looks like text, not a ladder: a table is made into one with \"domrek-tab make\"");
+        return found;
+    }
+    std::vector<std::string> steps = ladderStepWarnings();
+    found.insert(found.end(), steps.begin(), steps.end());
+    return found;
+}
+
+bool ladderHasStep(long step, const std::string& ladderName, std::string* error) {
+    if (step >= 1 && step <= ladderCount()) return true;
+    *error = "STEP " + std::to_string(step) + " is not on the ladder in " + ladderName + ", which has " + stepRange();
+    return false;
+}

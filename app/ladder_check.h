@@ -1,0 +1,21 @@
+// What looks wrong in a ladder, for the ladder tool: one line per finding,
+// naming the step it is about. The calculator's editor can make every one
+// of these, so they are warnings, never reasons to refuse a ladder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The loaded ladder: next steps outside it, discounts above 100 % or not
+// finite, steps no other step leads to.
+std::vector<std::string> ladderStepWarnings();
+
+// A ladder file's bytes as found (complete: read to the end), with the
+// ladder loaded from it: a length that is no whole number of records, text
+// where records should be, and, unless it is text, the step warnings.
+std::vector<std::string> ladderFileWarnings(const std::vector<uint8_t>& bytes, bool complete);
+
+// True when step is one of the loaded ladder's steps; otherwise false with
+// *error naming the ladder (as ladderName) and its steps.
+bool ladderHasStep(long step, const std::string& ladderName, std::string* error);

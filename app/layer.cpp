@@ -1,0 +1,5 @@
+#include "app/layer.h"
+
+#include "app/ladder.h"
+
+void resetAppLayer() { resetLadder(); }

@@ -1,0 +1,13 @@
+#include "screen/layer.h"
+
+#include "screen/colours.h"
+#include "screen/console.h"
+#include "screen/output.h"
+#include "screen/screen.h"
+
+void resetScreenLayer() {
+    resetScreenState();
+    resetColourState();
+    resetOutputState();
+    resetConsoleState();
+}

@@ -1,0 +1,159 @@
+// What "domrek-tab check" finds in a ladder, the same warnings from show and
+// make, and make reading back every discount show prints.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "app/ladder.h"
+#include "app/ladder_text.h"
+#include "tests/support.h"
+#include "tests/tool_run.h"
+
+namespace {
+
+const std::string sampleTab = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.tab";
+const std::string sampleText = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.txt";
+
+class LadderCheck : public ::testing::Test {
+  protected:
+    void SetUp() override { resetLadder(); }
+    TempFolder folder;
+};
+
+void writeText(const std::string& path, const std::string& text) { writeBytes(path, {text.begin(), text.end()}); }
+
+// A ladder file from a table, through the tool.
+void makeLadder(const std::string& table, const std::string& file) {
+    writeText("table.txt", table);
+    ToolRun made = runTool({"make", "table.txt", file});
+    ASSERT_EQ(made.status, 0) << made.err;
+}
+
+}  // namespace
+
+TEST_F(LadderCheck, TheSampleLadderIsClean) {
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    ToolRun r = runTool({"check"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "domrek.tab: 20 steps, nothing found\n");
+    EXPECT_EQ(r.err, "");
+    ToolRun shown = runTool({"show"});
+    EXPECT_EQ(shown.err, "");
+}
+
+TEST_F(LadderCheck, EachKindOfFindingIsOneLineWithItsStep) {
+    const struct {
+        const char* table;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"1 0 2 1 1 1\n2 10 3 0 1 1\n3 20 3 2 1 4\n",
+         {"step 2: the next step after 1 claim, 0, is outside the ladder (steps 1 to 3)",
+          "step 3: the next step after 3 or more claims, 4, is outside the ladder (steps 1 to 3)"}},
+        {"1 0 2 1 1 1\n2 100.5 2 1 1 1\n", {"step 2: the discount 100.5 % is above 100 %: the premium turns negative"}},
+        {"1 nan 2 1 1 1\n2 inf 2 1 1 1\n3 -inf 3 2 1 1\n",
+         {"step 1: the discount nan is not a number", "step 2: the discount inf is not finite",
+          "step 3: the discount -inf is not finite", "step 3: no other step leads to it"}},
+        // Step 2 leads only to itself and to step 1; nothing leads to it.
+        {"1 0 1 1 1 1\n2 50 2 1 1 1\n", {"step 2: no other step leads to it"}},
+        // One step: there is no other step to lead to it.
+        {"1 100 1 1 1 1\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        makeLadder(c.table, "t.tab");
+        ToolRun r = runTool({"check", "t.tab"});
+        std::string expected;
+        for (const std::string& f : c.found) expected += "t.tab: " + f + "\n";
+        if (c.found.empty()) expected = "t.tab: 1 step, nothing found\n";
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.status, c.found.empty() ? 0 : 1);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(LadderCheck, FileLengthAndTextWhereRecordsShouldBe) {
+    std::vector<uint8_t> bytes = readBytes(sampleTab);
+    bytes.resize(bytes.size() - 7);
+    writeBytes("short.tab", bytes);
+    ToolRun shortFile = runTool({"check", "short.tab"});
+    EXPECT_EQ(shortFile.status, 1);
+    EXPECT_EQ(shortFile.out,
+              "short.tab: the file is 233 bytes, not a whole number of 12-byte records: the last 5 bytes, after step "
+              "19, are no step\n"
+              "short.tab: step 19: the next step after 0 claims, 20, is outside the ladder (steps 1 to 19)\n");
+
+    // The table itself where the ladder should be, with or without a
+    // byte-order mark: one finding, not one per "step" cut from the text.
+    writeBytes("text.tab", readBytes(sampleText));
+    std::vector<uint8_t> marked = {0xEF, 0xBB, 0xBF, '1', ' ', '0', ' ', '1', ' ', '1', ' ', '1', ' ', '1', '\n'};
+    writeBytes("marked.tab", marked);
+    for (const char* name : {"text.tab", "marked.tab"}) {
+        ToolRun r = runTool({"check", name});
+        EXPECT_EQ(r.status, 1) << name;
+        std::string last = r.out.substr(r.out.rfind(name));
+        EXPECT_EQ(last, std::string(name) +
+                            ": the file looks like text, not a ladder: a table is made into one with \"domrek-tab "
+                            "make\"\n");
+        EXPECT_EQ(r.out.find("step 1:"), std::string::npos) << r.out;
+    }
+
+    ToolRun missing = runTool({"check", "none.tab"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n");
+    EXPECT_EQ(runTool({"check", "a", "b"}).status, 2);
+    EXPECT_EQ(runTool({"check", "--csv"}).status, 2);
+}
+
+TEST_F(LadderCheck, ShowAndMakeSayTheSameOnStderrAndStillDoTheirWork) {
+    const std::string table = "1 0 2 1 1 1\n2 10 3 1 1 1\n3 120 9 1 1 1\n";
+    writeText("table.txt", table);
+    ToolRun made = runTool({"make", "table.txt", "t.tab"});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.out, "");
+    const std::string findings[] = {"step 3: the discount 120.0 % is above 100 %: the premium turns negative",
+                                    "step 3: the next step after 0 claims, 9, is outside the ladder (steps 1 to 3)"};
+    EXPECT_EQ(made.err, "domrek-tab: warning: table.txt: " + findings[0] +
+                            "\ndomrek-tab: warning: table.txt: " + findings[1] + "\n");
+    EXPECT_EQ(readBytes("t.tab").size(), 36u);
+
+    ToolRun shown = runTool({"show", "t.tab"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out.find("\n 3 120.0  9  1  1  1\n"), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.err,
+              "domrek-tab: warning: t.tab: " + findings[0] + "\ndomrek-tab: warning: t.tab: " + findings[1] + "\n");
+}
+
+TEST_F(LadderCheck, MakeReadsEveryDiscountShowPrints) {
+    // What the ladder editor can store: NaNs of any bits, infinities (it
+    // keeps "1e39" as one), a negative zero.
+    const uint32_t nanBits[] = {0x7FC00000u, 0xFFC00000u, 0x7F800001u, 0xFFBFFFFFu, 0x7FC12345u};
+    std::vector<LadderStep> steps;
+    for (uint32_t bits : nanBits) steps.push_back({std::bit_cast<float>(bits), {1, 1, 1, 1}});
+    steps.push_back({INFINITY, {1, 1, 1, 1}});
+    steps.push_back({-INFINITY, {1, 1, 1, 1}});
+    steps.push_back({55.0f, {1, 1, 1, 1}});
+    setLadderSteps(steps);
+    ASSERT_TRUE(saveLadderFile("odd.tab", true));
+
+    ToolRun shown = runTool({"show", "odd.tab"});
+    ASSERT_EQ(shown.status, 0);
+    for (const char* text :
+         {" nan ", " -nan ", " nan(0x000001) ", " -nan(0x3fffff) ", " nan(0x412345) ", " inf ", " -inf "})
+        EXPECT_NE(shown.out.find(text), std::string::npos) << text << "\n" << shown.out;
+    // With a byte-order mark in front, as some editors save it.
+    writeText("odd.txt", "\xEF\xBB\xBF" + shown.out);
+    ToolRun made = runTool({"make", "odd.txt", "back.tab"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(readBytes("back.tab"), readBytes("odd.tab"));
+
+    // Typed by hand: the editor's "1e39" and any case.
+    writeText("typed.txt", "1 1e39 1 1 1 1\n2 NaN 1 1 1 1\n3 -INF 1 1 1 1\n");
+    ASSERT_EQ(runTool({"make", "typed.txt", "typed.tab"}).status, 0);
+    ASSERT_TRUE(loadLadderFile("typed.tab"));
+    EXPECT_EQ(ladderDiscount(1), INFINITY);
+    EXPECT_EQ(std::bit_cast<uint32_t>(ladderDiscount(2)), 0x7FC00000u);
+    EXPECT_EQ(ladderDiscount(3), -INFINITY);
+}
