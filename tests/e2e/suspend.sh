@@ -7,7 +7,6 @@
 # continue. In a field, Ctrl-Z does not end the edit.
 # Usage: suspend.sh KEYTEST DOMREK
 . "$(dirname "$0")/lib.sh"
-need_tmux
 keytest=$1
 domrek=$2
 keyrow=16
@@ -52,6 +51,16 @@ wait_for "last cell"
 send_key y
 expect_key_line "  #2 y = 0x0079"
 pane_lacks "e2e$" || fail "the shell's prompt stays over the form"
+
+# SIGTSTP from outside is Ctrl-Z's: handed back, then taken again whole.
+kill -s TSTP "$pid"
+wait_for "Stopped"
+expect_flags "0 1 0 0" "after SIGTSTP"
+type_line fg
+wait_gone "Stopped"
+wait_for "  #2 y = 0x0079"
+wait_for "last cell"
+expect_flags "1 1 1 1" "after SIGTSTP and fg"
 send_key Escape
 wait_for "e2e$"
 type_line "stty -g >../after"
