@@ -14,7 +14,7 @@ namespace {
 // As wide as the premium field: the damage is read the same way.
 constexpr int damageWidth = 8;
 constexpr int amountWidth = 9;
-// Nine lines of at most 63 characters: the box stays within 80 x 25 with
+// Nine lines of at most 62 characters: the box stays within 80 x 25 with
 // its frame and shadow.
 constexpr int textSize = 1024;
 constexpr int lineSize = 80;

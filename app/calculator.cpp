@@ -1,6 +1,7 @@
 #include "app/calculator.h"
 
 #include "app/ladder.h"
+#include "app/ladder_notice.h"
 #include "app/main_form.h"
 #include "screen/screen.h"
 
@@ -8,6 +9,7 @@ int runCalculator(std::string* saveError) {
     screenOpen();
     drawMainScreen();
     loadLadder();
+    noticeWhenNoLadder();
     runMainLoop();
     // Saved before the screen is handed back, reported only after: nothing
     // may be printed while the console is taken over.

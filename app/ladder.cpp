@@ -9,6 +9,7 @@
 namespace {
 
 LadderTable table{};
+std::string filePath = ladderFileName;
 // The file loaded last could not be read to its end, so writing the table
 // over it would lose whatever was not read.
 bool loadedPartly = false;
@@ -111,9 +112,13 @@ bool saveLadderFile(const char* path, bool force, std::string* error) {
     return false;
 }
 
-void loadLadder() { loadLadderFile(ladderFileName); }
+void setLadderPath(const char* file) { filePath = file != nullptr && *file != '\0' ? file : ladderFileName; }
 
-bool saveLadder(std::string* error) { return saveLadderFile(ladderFileName, false, error); }
+const char* ladderPath() { return filePath.c_str(); }
+
+void loadLadder() { loadLadderFile(ladderPath()); }
+
+bool saveLadder(std::string* error) { return saveLadderFile(ladderPath(), false, error); }
 
 int ladderCount() { return table.stepCount; }
 

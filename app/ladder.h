@@ -28,10 +28,14 @@ constexpr int ladderMaxStep = 31;
 // rewritten, since its tail could not be written back.
 constexpr size_t ladderSurplusLimit = size_t{16} << 20;
 
-// Reads "domrek.tab" from the current folder. A missing or unreadable file
-// gives an empty ladder.
+// The file loadLadder and saveLadder use: "domrek.tab" in the current
+// folder unless the user named another.
+void setLadderPath(const char* path);
+const char* ladderPath();
+
+// Reads the ladder file. A missing or unreadable file gives an empty ladder.
 void loadLadder();
-// Writes the table to "domrek.tab" if it changed. False when the save
+// Writes the table to the ladder file if it changed. False when the save
 // failed; the old file is then left as it was and *error says why.
 bool saveLadder(std::string* error = nullptr);
 

@@ -88,33 +88,32 @@ void openTable(WorkingCopy& copy) {
     }
 }
 
-// The text offered for a cell; true when it is the value's own display
-// form (false when the value had to be shortened to fit).
-bool formatCell(char* buffer, const WorkingRow& row, int column) {
-    if (column != 1) return fitInt(buffer, lineSize, row.next[column - 2], nextWidth);
-    // "nan" does not say which NaN the file holds (sign, payload), and
-    // reading it back would replace those bits.
-    if (std::isnan(row.discount)) {
-        fitNumber(buffer, lineSize, row.discount, discountEditWidth - 1, 1, Align::Right);
-        return false;
+// The text offered for a cell: "%5.1f" of the discount, or its
+// six-character form ("-100.0") or a shorter one when that does not fit; a
+// next step as "%-2d", or "**" beyond two digits.
+void formatCell(char* buffer, const WorkingRow& row, int column) {
+    if (column != 1) {
+        fitInt(buffer, lineSize, row.next[column - 2], nextWidth);
+        return;
     }
-    // "%5.1f", or its six-character form ("-100.0") that still fits the cells.
-    if (fitNumber(buffer, lineSize, row.discount, discountEditWidth - 1, 1, Align::Right)) return true;
-    return fitNumber(buffer, lineSize, row.discount, discountEditWidth, 1, Align::Right);
+    // "nan" in five cells; any other value in its own form when that fits.
+    if (fitNumber(buffer, lineSize, row.discount, discountEditWidth - 1, 1, Align::Right) || std::isnan(row.discount))
+        return;
+    fitNumber(buffer, lineSize, row.discount, discountEditWidth, 1, Align::Right);
 }
 
-// Edits one cell and reads it back, whatever key ended the edit. A value
-// that had to be shortened to be offered (a huge discount, a next step
-// beyond two digits from the file) keeps its own value when its text is
-// left as it was, so merely passing through such a cell changes nothing.
+// Edits one cell and reads it back, whatever key ended the edit. A cell left
+// with its text as offered keeps its exact value (11.25 offered as " 11.2",
+// a NaN's bits, a next step beyond two digits), so merely passing through
+// the table changes nothing.
 KeyCode editCell(WorkingRow& row, int step, int column) {
     char buffer[lineSize];
-    bool ownForm = formatCell(buffer, row, column);
+    formatCell(buffer, row, column);
     int width = cellWidth(column);
     char offered[lineSize];
     std::snprintf(offered, sizeof offered, "%-*.*s", width, width, buffer);
     KeyCode key = editField(screenRowOf(step), cellScreenCol(column), width, attrField(), buffer);
-    if (!ownForm && std::strcmp(buffer, offered) == 0) return key;
+    if (std::strcmp(buffer, offered) == 0) return key;
     if (column == 1)
         row.discount = toFloat32(std::strtod(buffer, nullptr));  // as atof reads, but defined when out of range
     else

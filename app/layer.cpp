@@ -2,4 +2,7 @@
 
 #include "app/ladder.h"
 
-void resetAppLayer() { resetLadder(); }
+void resetAppLayer() {
+    resetLadder();
+    setLadderPath(nullptr);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/advice_view.h"
 #include "app/ladder.h"
@@ -91,28 +92,43 @@ void showInputs(const FormState& form) {
     putStringAt(interestRow, fieldCol, attrField(), line);
 }
 
+// Edits one field offered as text and says whether the text came back
+// exactly as offered: the field then keeps its value unrounded, so passing
+// through a field never changes what it holds.
+struct FieldEdit {
+    KeyCode key;
+    bool changed;
+};
+
+FieldEdit editOffered(int row, int width, char* line) {
+    char offered[lineSize];
+    std::snprintf(offered, sizeof offered, "%-*.*s", width, width, line);
+    KeyCode key = editField(row, fieldCol, width, attrField(), line);
+    return {key, std::strcmp(line, offered) != 0};
+}
+
 // Edits the current field and reads it back, whatever key ended the edit.
 KeyCode editCurrentField(FormState& form) {
     char line[lineSize];
-    KeyCode key = 0;
+    FieldEdit edit{0, false};
     switch (form.field) {
     case 1:
         formatPremium(line, form.gross);
-        key = editField(premiumRow, fieldCol, premiumWidth, attrField(), line);
-        form.gross = std::strtod(line, nullptr);  // as atof reads, but defined when out of range
+        edit = editOffered(premiumRow, premiumWidth, line);
+        if (edit.changed) form.gross = std::strtod(line, nullptr);  // as atof reads, but defined when out of range
         break;
     case 2:
         formatSmall(line, form.step);
-        key = editField(stepRow, fieldCol, stepWidth, attrField(), line);
-        form.step = std::atoi(line);
+        edit = editOffered(stepRow, stepWidth, line);
+        if (edit.changed) form.step = std::atoi(line);
         break;
     default:
         formatSmall(line, form.interest);
-        key = editField(interestRow, fieldCol, stepWidth, attrField(), line);
-        form.interest = std::atoi(line);
+        edit = editOffered(interestRow, stepWidth, line);
+        if (edit.changed) form.interest = std::atoi(line);
         break;
     }
-    return key;
+    return edit.key;
 }
 
 // The net premium as "%-8.2f" from column 32, in a shorter form of the same

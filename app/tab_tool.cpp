@@ -194,7 +194,10 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     for (const std::string& w : warnings) out << file << ": " << w << "\n";
     if (!warnings.empty()) return statusBadInput;
     int count = ladderCount();
-    out << file << ": " << (count == 1 ? std::string("1 step") : std::to_string(count) + " steps")
+    out << file << ": "
+        << (count == 0   ? std::string("no steps")
+            : count == 1 ? std::string("1 step")
+                         : std::to_string(count) + " steps")
         << ", nothing found\n";
     return statusDone;
 }

@@ -122,29 +122,28 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
     return {Scan::Key, length, glyph};
 }
 
-KeyDecoder::Step KeyDecoder::tableStep(std::string_view s, bool* isPrefix) const {
-    *isPrefix = false;
+KeyDecoder::TableMatch KeyDecoder::tableStep(std::string_view s) const {
+    bool isPrefix = false;
     const KeySequence* best = nullptr;
     for (const KeySequence& k : table_) {
         std::string_view b(k.bytes);
         if (s.substr(0, b.size()) == b) {
             if (best == nullptr || b.size() > best->bytes.size()) best = &k;
         } else if (b.size() > s.size() && b.substr(0, s.size()) == s) {
-            *isPrefix = true;
+            isPrefix = true;
         }
     }
-    if (best == nullptr) return {Scan::Drop, 0, 0};
-    return {Scan::Key, best->bytes.size(), best->key};
+    if (best == nullptr) return {{Scan::Drop, 0, 0}, isPrefix};
+    return {{Scan::Key, best->bytes.size(), best->key}, isPrefix};
 }
 
 KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const {
     if (s.size() == 1) return settled ? Step{Scan::Key, 1, escKey} : Step{Scan::Wait, 0, 0};
 
     // What the terminal's own description says comes first.
-    bool prefix = false;
-    Step fromTable = tableStep(s, &prefix);
-    if (fromTable.scan == Scan::Key) return fromTable;
-    if (prefix && !settled) return {Scan::Wait, 0, 0};
+    TableMatch fromTable = tableStep(s);
+    if (fromTable.step.scan == Scan::Key) return fromTable.step;
+    if (fromTable.isPrefix && !settled) return {Scan::Wait, 0, 0};
 
     char second = s[1];
     if (second == '[' || second == 'O') {

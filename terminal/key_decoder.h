@@ -49,7 +49,13 @@ class KeyDecoder {
     void decode(long long nowMs);
     Step stepAt(std::string_view s, bool settled) const;
     Step escapeStep(std::string_view s, bool settled) const;
-    Step tableStep(std::string_view s, bool* isPrefix) const;
+    // The longest table sequence s starts with, and whether s is the start
+    // of a longer one.
+    struct TableMatch {
+        Step step;
+        bool isPrefix;
+    };
+    TableMatch tableStep(std::string_view s) const;
     void emit(int key);
 
     KeyTable table_;

@@ -16,21 +16,27 @@ namespace {
 constexpr int ctrlC = 3;
 constexpr int ctrlZ = 26;
 
-KeyDecoder decoder;
-std::deque<int> values;
-bool afterPrefix = false;  // a 0 was read; its scan code comes next
-bool gone = false;
+// The decoder, the getch values decoded and not yet taken, and whether the
+// keyboard is gone.
+struct State {
+    KeyDecoder decoder = KeyDecoder();
+    std::deque<int> values;
+    bool afterPrefix = false;  // a 0 was read; its scan code comes next
+    bool gone = false;
+};
+
+State state;
 
 void leave() {
-    gone = true;
+    state.gone = true;
     // Keys typed before the user left are not acted on; only the scan code
     // of a key already half read is still handed out.
-    if (afterPrefix && !values.empty()) {
-        int scan = values.front();
-        values.clear();
-        values.push_back(scan);
+    if (state.afterPrefix && !state.values.empty()) {
+        int scan = state.values.front();
+        state.values.clear();
+        state.values.push_back(scan);
     } else {
-        values.clear();
+        state.values.clear();
     }
 }
 
@@ -52,23 +58,23 @@ void readBytes() {
             leave();
             return;
         }
-        decoder.feed(buf, static_cast<size_t>(n), monotonicMs());
+        state.decoder.feed(buf, static_cast<size_t>(n), monotonicMs());
         if (static_cast<size_t>(n) < sizeof buf) return;
     }
 }
 
 void takeIn() {
-    if (gone) return;
+    if (state.gone) return;
     drainSignalWake();
     if (leaveSignalled()) {
         leave();
         return;
     }
     readBytes();
-    if (gone) return;
+    if (state.gone) return;
     bool scanNext = false;
     long long now = monotonicMs();
-    while (std::optional<int> v = decoder.next(now)) {
+    while (std::optional<int> v = state.decoder.next(now)) {
         if (!scanNext && *v == ctrlC) {
             leave();
             return;
@@ -80,7 +86,7 @@ void takeIn() {
             continue;
         }
         scanNext = !scanNext && *v == 0;
-        values.push_back(*v);
+        state.values.push_back(*v);
     }
 }
 
@@ -93,49 +99,48 @@ long long monotonicMs() {
 }
 
 void startTerminalInput(KeyTable table, int escDelayMs) {
-    decoder = KeyDecoder(std::move(table), escDelayMs);
-    values.clear();
-    afterPrefix = false;
-    gone = false;
+    state = State{};
+    state.decoder = KeyDecoder(std::move(table), escDelayMs);
 }
 
+// A keyboard that went away stays gone.
 void stopTerminalInput() {
-    decoder = KeyDecoder();
-    values.clear();
-    afterPrefix = false;
+    bool gone = state.gone;
+    state = State{};
+    state.gone = gone;
 }
 
 bool terminalInputReady() {
     takeIn();
-    return gone || !values.empty();
+    return state.gone || !state.values.empty();
 }
 
 int takeTerminalInput() {
-    if (afterPrefix) {
-        afterPrefix = false;
-        if (!values.empty()) {
-            int scan = values.front();
-            values.pop_front();
+    if (state.afterPrefix) {
+        state.afterPrefix = false;
+        if (!state.values.empty()) {
+            int scan = state.values.front();
+            state.values.pop_front();
             return scan;
         }
     }
-    if (gone) return 27;
-    if (values.empty()) return -1;
-    int v = values.front();
-    values.pop_front();
-    afterPrefix = v == 0;
+    if (state.gone) return 27;
+    if (state.values.empty()) return -1;
+    int v = state.values.front();
+    state.values.pop_front();
+    state.afterPrefix = v == 0;
     return v;
 }
 
-bool terminalKeyboardGone() { return gone; }
+bool terminalKeyboardGone() { return state.gone; }
 
 void waitTerminalInput(int timeoutMs) {
-    int settle = decoder.msUntilSettled(monotonicMs());
+    int settle = state.decoder.msUntilSettled(monotonicMs());
     if (settle >= 0 && (timeoutMs < 0 || settle < timeoutMs)) timeoutMs = settle;
     pollfd fds[2] = {{signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     // Once the keyboard is gone standard input may stay readable for ever
     // (end of file); only signals and time are waited for then.
-    nfds_t n = gone ? 1 : 2;
+    nfds_t n = state.gone ? 1 : 2;
     int r = poll(fds, n, timeoutMs);
     (void)r;  // what arrived is looked at by the next terminalInputReady()
 }

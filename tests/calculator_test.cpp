@@ -80,6 +80,41 @@ TEST(MainForm, LeavingAFieldShowsDiscountAndNetAndMoves) {
     }
 }
 
+TEST(MainForm, TypingOverAShownValueReplacesIt) {
+    // Each script ends back in the premium field, whose values are on show.
+    struct Case {
+        std::vector<Step> keys;
+        const char* fields;  // columns 31..40 of rows 3, 4 and 5
+    } cases[] = {
+        {{"780", Key::Tab, Key::Up}, "[780.00  ][1 ][10]"},
+        {{"1000", Key::Tab, Key::Up, "500", Key::Tab, Key::Up}, "[500.00  ][1 ][10]"},
+        {{Key::Up, "4", Key::Tab}, "[0.00    ][1 ][4 ]"},
+        {{"1000", Key::Tab, Key::Up, Key::Home, "5", Key::Tab, Key::Up}, "[5000.00 ][1 ][10]"},
+        {{Key::Down, "2", Key::Up}, "[0.00    ][2 ][10]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Step> script = c.keys;
+        script.push_back(snap);
+        Result r = run(script, tenPercentLadder());
+        ASSERT_EQ(r.snaps.size(), 1u);
+        const Screen& s = r.snaps[0];
+        EXPECT_EQ(slice(s, 3, 31, 10) + slice(s, 4, 31, 4) + slice(s, 5, 31, 4), c.fields);
+    }
+}
+
+TEST(MainForm, AFieldLeftAsOfferedKeepsItsExactValue) {
+    // 0.005 is offered as "0.01"; passing through keeps 0.005, whose net at
+    // 10 % is 0.0045 ("0.00"), where 0.01 would give 0.009 ("0.01").
+    Result r =
+        run({"0.005", Key::Tab, Key::Up, snap, Key::Tab, snap, Key::Up, Key::End, Key::Backspace, "2", Key::Tab, snap},
+            tenPercentLadder());
+    ASSERT_EQ(r.snaps.size(), 3u);
+    EXPECT_EQ(slice(r.snaps[0], 3, 31, 10), "[0.01    ]");
+    EXPECT_EQ(r.snaps[1].row(8), padded("  Netto jaarpremie . . . . . :  0.00"));
+    // Once its text is edited the field holds what it shows: 0.02.
+    EXPECT_EQ(r.snaps[2].row(8), padded("  Netto jaarpremie . . . . . :  0.02"));
+}
+
 TEST(MainForm, FieldsCycleAndOtherKeysStay) {
     // Tab from the interest field wraps to the premium field; Shift-Tab and
     // a letter that ends nothing edit the same field again.
@@ -296,7 +331,7 @@ TEST(MainForm, AFailedSaveGivesStatusOneAndSaysWhy) {
     TempFolder folder;
     std::filesystem::create_directory(ladderFileName);
     TestConsole con;
-    con.feedKeys({Key::Enter, 'b', '7', Key::F3, Key::Esc});
+    con.feedKeys({' ', Key::Enter, 'b', '7', Key::F3, Key::Esc});  // the blank closes the no-ladder notice
     std::string error;
     EXPECT_EQ(runCalculator(&error), 1);
     EXPECT_FALSE(error.empty());

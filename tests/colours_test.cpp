@@ -5,6 +5,8 @@
 #include <string>
 
 #include "screen/colours.h"
+#include "screen/output.h"
+#include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "tests/support.h"
 
@@ -104,5 +106,40 @@ TEST(Colours, PopupsToggleAndHelpKeepsOneSavedState) {
             got += static_cast<char>('0' + static_cast<int>(displayState()));
         }
         EXPECT_EQ(got, k.want) << k.steps;
+    }
+}
+
+TEST(PopupScope, SetsTheViewsColoursAndGivesBackScreenAndState) {
+    struct Case {
+        PopupColours colours;
+        DisplayState from;
+        DisplayState inside;
+    };
+    const Case cases[] = {
+        {PopupColours::Popup, DisplayState::Base, DisplayState::Popup},
+        {PopupColours::Popup, DisplayState::Popup, DisplayState::Base},  // a popup over a popup
+        {PopupColours::Popup, DisplayState::Help, DisplayState::Help},
+        {PopupColours::Help, DisplayState::Popup, DisplayState::Help},
+        {PopupColours::Unchanged, DisplayState::Popup, DisplayState::Popup},
+    };
+    for (const Case& k : cases) {
+        TestConsole c;
+        openWith(nullptr);
+        if (k.from == DisplayState::Popup) enterPopupColours();
+        if (k.from == DisplayState::Help) enterHelpColours();
+        putStringAt(3, 4, 0x1E, "beneath");
+        setAttr(0x2A);
+        Screen before = takeScreen(c);
+        int depth = saveStackDepth();
+        {
+            PopupScope view(k.colours);
+            EXPECT_EQ(displayState(), k.inside) << static_cast<int>(k.colours);
+            EXPECT_EQ(saveStackDepth(), depth + 1);
+            putStringAt(3, 4, 0x70, "over it");
+        }
+        EXPECT_EQ(displayState(), k.from) << static_cast<int>(k.colours);
+        EXPECT_EQ(saveStackDepth(), depth);
+        EXPECT_EQ(currentAttr(), 0x2A);
+        EXPECT_EQ(takeScreen(c), before);
     }
 }

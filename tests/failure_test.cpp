@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ struct Outcome {
 // editor, commits it with F3 and leaves with Esc.
 Outcome runChangingTheLadder() {
     TestConsole c;
+    // Where no ladder can be read, a key first closes the notice saying so.
+    if (!std::filesystem::is_regular_file(ladderFileName)) c.feedKey(' ');
     c.feedKeys({Key::Enter, 'b', Key::CtrlDel});
     c.feedText("55");
     c.feedKeys({Key::F3, Key::Esc});

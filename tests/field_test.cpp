@@ -206,6 +206,53 @@ TEST(EditField, CtrlZNeitherEndsTheEditNorChangesTheField) {
     EXPECT_EQ(e.result, Key::Enter);
     EXPECT_EQ(e.content(), "12  ");
     EXPECT_EQ(e.tones(), 0u);
+    // As the first key it leaves the offered text offered.
+    Edit first("7");
+    first.keys({Key::CtrlZ}).text("5").keys({Key::Tab}).run(4);
+    EXPECT_EQ(first.content(), "5   ");
+}
+
+// A character typed as the first key replaces the value the field offered;
+// a moving or editing key first keeps it, and typing then edits it in place.
+TEST(EditField, FirstTypedCharacterReplacesTheOfferedText) {
+    struct Case {
+        const char* initial;
+        std::vector<int> keys;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0.00", {'7', '8', '0'}, "780     "},
+        {"1000.00", {'5', '0', '0'}, "500     "},
+        {"1000.00", {Key::Home, '5'}, "5000.00 "},
+        {"1000.00", {Key::End, '5'}, "1000.005"},
+        {"1000.00", {Key::Right, '5'}, "1500.00 "},
+        {"1000.00", {Key::Left, '7'}, "7000.00 "},  // refused (a tone), still keeps the text
+        {"1000.00", {Key::Backspace, '7'}, "7000.00 "},
+        {"1000.00", {Key::Del, '7'}, "700.00  "},
+        {"1000.00", {Key::Ins, '7'}, "71000.00"},
+        {"1000.00", {Key::CtrlDel, '7'}, "7       "},
+        {"1000.00", {Key::AltRight, '7'}, "7000.00 "},
+        {"1000.00", {}, "1000.00 "},
+    };
+    for (const Case& c : cases) {
+        Edit e(c.initial);
+        for (int k : c.keys) e.keys({k});
+        e.keys({Key::Tab}).run(8);
+        EXPECT_EQ(e.content(), c.expected) << c.initial << " after " << c.keys.size() << " keys";
+        EXPECT_EQ(e.con.rowText(fieldRow, fieldCol, 8), c.expected);
+    }
+}
+
+TEST(EditField, FirstCharacterReplacesAlsoInInsertMode) {
+    TestConsole con;
+    char a[4] = "";
+    char b[9] = "1000.00";
+    con.feedKeys({Key::Ins, Key::Tab, '4', Key::Tab});
+    editField(1, 0, 3, fieldAttr, a);
+    ASSERT_EQ(insertMode(), 1);
+    editField(2, 0, 8, fieldAttr, b);
+    EXPECT_EQ(std::string(b), "4       ");
+    EXPECT_EQ(con.rowText(2, 0, 8), "4       ");
 }
 
 TEST(EditField, HighCharactersAreText) {
@@ -231,20 +278,21 @@ TEST(EditField, InsertModeAndCursorShapeCarryIntoNextField) {
     EXPECT_EQ(insertMode(), 1);
     EXPECT_FALSE(con.cursorShape().visible);
 
-    con.feedKeys({'z', Key::Ins, Key::Tab});
+    // Home first keeps the text, so 'z' is inserted before it.
+    con.feedKeys({Key::Home, 'z', Key::Ins, Key::Tab});
     EXPECT_EQ(editField(2, 0, 5, fieldAttr, b), Key::Tab);
     EXPECT_EQ(std::string(b), "zxy  ");  // typed in insert mode
     EXPECT_EQ(insertMode(), 0);
     EXPECT_FALSE(con.cursorShape().visible);
 
-    // Reads: Ins, Tab in the first field; 'z', Ins, Tab in the second. An
-    // underline covers the bottom two scan lines, a block the whole cell.
-    ASSERT_EQ(seen.size(), 5u);
+    // Reads: Ins, Tab in the first field; Home, 'z', Ins, Tab in the second.
+    // An underline covers the bottom two scan lines, a block the whole cell.
+    ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].startLine, seen[0].endLine - 1);  // opens in overwrite
     EXPECT_EQ(seen[1].startLine, 0);                    // after Ins: block
     EXPECT_EQ(seen[2].startLine, 0);                    // next field opens as block
     EXPECT_TRUE(seen[2].visible);
-    EXPECT_EQ(seen[4].startLine, seen[4].endLine - 1);  // Ins back to underline
+    EXPECT_EQ(seen[5].startLine, seen[5].endLine - 1);  // Ins back to underline
 }
 
 TEST(EditField, OneToneForEachRefusedKey) {

@@ -280,12 +280,30 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
-    KeyDecoder d;
-    d.feed("\x1b", 1000);
-    EXPECT_TRUE(keysAt(d, 1024).empty());
-    EXPECT_EQ(d.msUntilSettled(1010), 15);
-    EXPECT_EQ(keysAt(d, 1026), std::vector<KeyCode>{Key::Esc});
-    EXPECT_EQ(d.msUntilSettled(1026), -1);
+    // Bytes fed at 1000 and asked for this many ms later, with the default
+    // 25 ms delay: the time still to wait, the keys given, and whether
+    // anything is left waiting. The delay ends at exactly 25 ms.
+    struct Case {
+        const char* bytes;
+        int afterMs;
+        int msLeft;
+        std::vector<KeyCode> keys;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"\x1b", 0, 25, {}, false},        {"\x1b", 10, 15, {}, false},       {"\x1b", 24, 1, {}, false},
+        {"\x1b", 25, 0, {Key::Esc}, true}, {"\x1b", 26, 0, {Key::Esc}, true}, {"\x1b", 5000, 0, {Key::Esc}, true},
+        {"\x1b[", 24, 1, {}, false},       {"\x1b[", 25, 0, {}, true},  // a cut-off sequence is dropped
+        {"\x1b[1;3", 25, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        d.feed(c.bytes, 1000);
+        long long at = 1000 + c.afterMs;
+        EXPECT_EQ(d.msUntilSettled(at), c.msLeft) << shown(c.bytes) << " after " << c.afterMs;
+        EXPECT_EQ(keysAt(d, at), c.keys) << shown(c.bytes) << " after " << c.afterMs;
+        EXPECT_EQ(d.msUntilSettled(at), c.settled ? -1 : c.msLeft) << shown(c.bytes) << " after " << c.afterMs;
+    }
 
     // The rest of a sequence within the delay makes it one key.
     KeyDecoder split;

@@ -18,7 +18,7 @@ const std::string sampleText = std::string(DOMREK_SOURCE_DIR) + "/examples/domre
 
 class LadderCheck : public ::testing::Test {
   protected:
-    void SetUp() override { resetLadder(); }
+    TestConsole testConsole;
     TempFolder folder;
 };
 
@@ -41,6 +41,8 @@ TEST_F(LadderCheck, TheSampleLadderIsClean) {
     EXPECT_EQ(r.err, "");
     ToolRun shown = runTool({"show"});
     EXPECT_EQ(shown.err, "");
+    writeBytes("empty.tab", {});
+    EXPECT_EQ(runTool({"check", "empty.tab"}).out, "empty.tab: no steps, nothing found\n");
 }
 
 TEST_F(LadderCheck, EachKindOfFindingIsOneLineWithItsStep) {

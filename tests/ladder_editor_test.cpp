@@ -99,6 +99,31 @@ TEST(LadderEditor, ADiscountReadsBackAsFarAsItIsANumber) {
     }
 }
 
+TEST(LadderEditor, TypingOverAnOfferedCellReplacesIt) {
+    // "35" over "  0.0", "8" over " 30.0", "5" over "3 ", "12" over "1 ".
+    Result fresh = run(inEditor({"35", Key::Tab, "4", Key::F3, Key::Esc}));
+    ASSERT_TRUE(fresh.file.has_value());
+    EXPECT_EQ(recordAt(*fresh.file, 1).discount, 35.0f);
+    EXPECT_EQ(recordAt(*fresh.file, 1).next[0], 4);
+    Result over =
+        run(inEditor({"8", Key::Tab, "5", Key::Tab, "12", Key::F3, Key::Esc}), ladderBytes({{30.0f, {3, 1, 1, 1}}}));
+    ASSERT_TRUE(over.file.has_value());
+    EXPECT_EQ(recordAt(*over.file, 1).discount, 8.0f);
+    EXPECT_EQ(recordAt(*over.file, 1).next[0], 5);
+    EXPECT_EQ(recordAt(*over.file, 1).next[1], 12);
+}
+
+TEST(LadderEditor, PassingThroughEveryCellAndCommittingChangesNothing) {
+    // 11.25 is offered as " 11.2", -0.04 as " -0.0"; both are kept as they are.
+    Bytes before = ladderBytes({{11.25f, {2, 1, 1, 1}}, {-0.04f, {2, 1, 1, 1}}});
+    std::vector<Step> keys;
+    for (int i = 0; i < 10; ++i) keys.push_back(Key::Tab);
+    keys.push_back(Key::F3);
+    keys.push_back(Key::Esc);
+    Result r = run(inEditor(keys), before);
+    EXPECT_EQ(r.file, before);
+}
+
 TEST(LadderEditor, EscKeepsTheLadderWhateverWasTyped) {
     Result kept =
         run(inEditor({Key::CtrlDel, "77", Key::Up, Key::Tab, "4", Key::Esc, Key::Esc}), workedExampleLadder());

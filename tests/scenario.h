@@ -166,11 +166,15 @@ inline void watchKeys(ScriptedConsole& con, std::function<void(int)> take) {
 
 // Runs the calculator over the script in a fresh folder. The hook sees
 // the screen before the key is acted on, since it runs inside the read.
+// Without a ladder the calculator starts with the notice that says so; the
+// run's first key (a blank, ahead of the script) closes it.
 inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& ladder = std::nullopt) {
     TempFolder folder;
     if (ladder) writeFile(ladderFileName, *ladder);
     TestConsole con;
-    std::vector<int> marks = feedScript(con, script);
+    std::vector<Step> keys = script;
+    if (!ladder) keys.insert(keys.begin(), Step(" "));
+    std::vector<int> marks = feedScript(con, keys);
     Result result;
     watchKeys(con, [&](int index) {
         for (int m : marks)

@@ -15,10 +15,8 @@ const std::string sampleTab = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek
 
 class TabAdvise : public ::testing::Test {
   protected:
-    void SetUp() override {
-        resetLadder();
-        writeBytes("domrek.tab", readBytes(sampleTab));
-    }
+    void SetUp() override { writeBytes("domrek.tab", readBytes(sampleTab)); }
+    TestConsole testConsole;
     TempFolder folder;
 };
 

@@ -215,4 +215,18 @@ int noticeBox(const char* text) {
     return r;
 }
 
+KeyCode noticeUntilKey(const char* text) {
+    if (text == nullptr) text = "";
+    bool enter = displayState() != DisplayState::Help;
+    if (enter) enterHelpColours();
+    BoxContent bar = openTextBox(text, barWidth(noticeButtons));
+    state.barActive = 1;
+    drawButtonBar(bar.row, bar.col, 0, noticeButtons);
+    KeyCode key = waitKey();
+    state.barActive = 0;
+    closeWindow();
+    if (enter) leaveHelpColours();
+    return key;
+}
+
 void resetButtonBar() { state = State{}; }

@@ -12,6 +12,9 @@ KeyCode messageBoxKey(const char* text, const char* const* buttons, int* sel);
 KeyCode inputBox(const char* text, char* buffer, int width);
 KeyCode listBox(const char* const* items, int* sel);
 int noticeBox(const char* text);
+// The notice box's look (help colours, its "Enter" button) closed by any
+// key, which it returns: for a notice the user only needs to have seen.
+KeyCode noticeUntilKey(const char* text);
 void drawButtonBar(int row, int col, int sel, const char* const* buttons);
 KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons);
 int buttonBarActive();

@@ -25,6 +25,10 @@ struct Field {
     char* text;  // width characters, then a NUL
     int pos;
     Beeper* beeper;
+    // Until the first key: a typed character then replaces the text shown,
+    // as a user expects of a field that offers a value; any editing or
+    // moving key first keeps the text for editing.
+    bool untouched;
 };
 
 bool isBlank(const Field& f, int i) { return f.text[i] == ' '; }
@@ -42,7 +46,16 @@ void redraw(const Field& f) {
 
 void cursorShapeForMode() { setCursorMode(state.insertFlag == 1 ? 2 : 1); }
 
+// The first typed character starts the field afresh.
+void blankAll(Field& f) {
+    for (int i = 0; i < f.width; ++i) f.text[i] = ' ';
+    f.pos = 0;
+    redraw(f);
+    gotoRowCol(f.row, f.col);
+}
+
 void typeChar(Field& f, int c) {
+    if (f.untouched) blankAll(f);
     if (f.pos >= f.width) {
         f.beeper->beep();
         return;
@@ -161,8 +174,6 @@ bool editKey(Field& f, KeyCode key) {
     case Key::CtrlDel: blankToEnd(f); return true;
     case Key::AltLeft: wordLeft(f); return true;
     case Key::AltRight: wordRight(f); return true;
-    // Ctrl-Z suspends the program; back from the shell, the edit goes on.
-    case Key::CtrlZ: return true;
     default: return false;
     }
 }
@@ -194,7 +205,7 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
         buffer = none;
     }
     padBuffer(buffer, width);
-    Field f{row, col, width, buffer, 0, &beeper};
+    Field f{row, col, width, buffer, 0, &beeper, true};
 
     gotoRowCol(row, col);
     setAttr(attr);
@@ -208,9 +219,14 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
         // Unsigned, so extended keys and negative values are no characters.
         if (static_cast<unsigned>(key) - 0x20u <= 0xFFu - 0x20u) {
             typeChar(f, key);
+            f.untouched = false;
             continue;
         }
+        // Ctrl-Z suspends the program; back from the shell the edit goes on
+        // as it was, the offered text still offered.
+        if (key == Key::CtrlZ) continue;
         if (!editKey(f, key)) break;
+        f.untouched = false;
     }
     setCursorMode(0);
     buffer[width] = '\0';

@@ -36,7 +36,7 @@ expect_exit 0
 # clock in the title bar at column 70, the rest of the window blank in the
 # terminal's own colours; also when the window grows later.
 no_ansi() { sed 's/\x1b\[[0-9;:]*m//g'; }
-start_program 100 30 TERM=tmux-256color -- "$domrek"
+start_program 100 30 TERM=tmux-256color -- "$domrek" "$(dirname "$0")/../../examples/domrek.tab"
 wait_for "Enter=Verwerk"
 tm resize-window -x 130 -y 45
 sleep 0.3

@@ -1,0 +1,81 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char* const calculatorHelp =
+    "Usage: domrek [FILE]\n"
+    "The DOMREK bonus/malus calculator, full-screen on this terminal: the net\n"
+    "yearly premium at a step of the ladder, and what one, two or three claims\n"
+    "this year would cost over the next thirteen years.\n"
+    "\n"
+    "FILE is the ladder to read at start and to write back at the end when it\n"
+    "was changed; without it, \"domrek.tab\" in the current folder. Without a\n"
+    "ladder every discount is 0: enter one on the \"Bonus/Malus-Tabel\" screen,\n"
+    "or make one from a text table with \"domrek-tab make TEXT [FILE]\".\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Environment: SCHERM chooses the colours (C colour, M monochrome, P plain)\n"
+    "and the layout size; NO_COLOR (not empty) turns colour off.\n"
+    "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n";
+
+const char* const calculatorVersion = "domrek 2.1\n";
+
+namespace {
+
+// The argument as it can be shown in a message: bytes that are no printable
+// text as \xNN, and at most a line's worth.
+std::string shown(const char* arg) {
+    std::string out;
+    for (size_t i = 0; arg[i] != '\0' && out.size() < 60; ++i) {
+        unsigned char c = static_cast<unsigned char>(arg[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+CommandLine usageError(std::string problem) {
+    CommandLine line;
+    line.action = CommandAction::UsageError;
+    line.problem = std::move(problem);
+    return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    bool options = true;
+    bool haveFile = false;
+    for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+        const char* arg = argv[i];
+        if (options && std::strcmp(arg, "--") == 0) {
+            options = false;
+            continue;
+        }
+        if (options && arg[0] == '-') {
+            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+                line.action = CommandAction::Help;
+                return line;
+            }
+            if (std::strcmp(arg, "--version") == 0) {
+                line.action = CommandAction::Version;
+                return line;
+            }
+            return usageError("unknown option '" + shown(arg) + "'");
+        }
+        if (arg[0] == '\0') return usageError("the ladder file name is empty");
+        if (haveFile) return usageError("one ladder file at most, not also '" + shown(arg) + "'");
+        line.ladder = arg;
+        haveFile = true;
+    }
+    return line;
+}

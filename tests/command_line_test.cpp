@@ -1,0 +1,102 @@
+// The calculator's command line and the notice it starts with when there
+// is no ladder.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/calculator.h"
+#include "app/command_line.h"
+#include "app/ladder.h"
+#include "app/ladder_notice.h"
+#include "input/keys.h"
+#include "tests/scenario.h"
+
+using namespace scenario;
+
+TEST(CommandLine, OneLadderFileHelpVersionOrAUsageError) {
+    struct Case {
+        std::vector<const char*> args;
+        CommandAction action;
+        const char* ladder;
+        const char* problem;
+    } cases[] = {
+        {{}, CommandAction::Run, "", ""},
+        {{"mijn.tab"}, CommandAction::Run, "mijn.tab", ""},
+        {{"--", "-raar.tab"}, CommandAction::Run, "-raar.tab", ""},
+        {{"--help"}, CommandAction::Help, "", ""},
+        {{"-h", "x", "y"}, CommandAction::Help, "", ""},
+        {{"a.tab", "--version"}, CommandAction::Version, "a.tab", ""},
+        {{"-x"}, CommandAction::UsageError, "", "unknown option '-x'"},
+        {{"--versie"}, CommandAction::UsageError, "", "unknown option '--versie'"},
+        {{"-"}, CommandAction::UsageError, "", "unknown option '-'"},
+        {{"--\x1b[2J"}, CommandAction::UsageError, "", "unknown option '--\\x1B[2J'"},
+        {{"a.tab", "b.tab"}, CommandAction::UsageError, "", "one ladder file at most, not also 'b.tab'"},
+        {{""}, CommandAction::UsageError, "", "the ladder file name is empty"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"domrek"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.push_back(nullptr);
+        CommandLine line = parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+        std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.ladder, c.ladder) << shown;
+        EXPECT_EQ(line.problem, c.problem) << shown;
+    }
+}
+
+TEST(LadderNotice, NamesTheFileWhereTheUserWouldLook) {
+    TempFolder folder;
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    std::string text = missingLadderText("./domrek.tab");
+    EXPECT_EQ(text.substr(0, text.find('\n', 33)),
+              "Geen bonus/malus-tabel gevonden:\n" + std::string(cwd) + "/domrek.tab");
+    EXPECT_NE(text.find("\"Bonus/Malus-Tabel\""), std::string::npos);
+    EXPECT_NE(text.find("domrek-tab make"), std::string::npos);
+
+    // A path too long for the box keeps its end; a control byte cannot break the line.
+    std::string deep = "/" + std::string(100, 'd') + "/la\nder.tab";
+    std::string line = missingLadderText(deep.c_str());
+    line = line.substr(33, line.find('\n', 33) - 33);
+    EXPECT_EQ(line.size(), 70u);
+    EXPECT_EQ(line.substr(0, 3), "...");
+    EXPECT_EQ(line.substr(line.size() - 10), "la?der.tab");
+}
+
+TEST(LadderNotice, ShowsOverTheFormWithoutALadderUntilAnyKey) {
+    // Esc closes the notice only; the form then works as ever.
+    TempFolder folder;
+    TestConsole con;
+    con.feedKeys({Key::Esc, '5', Key::Tab, Key::F3});
+    std::vector<Screen> shots;
+    watchKeys(con, [&](int) { shots.push_back(takeScreen(con)); });
+    EXPECT_EQ(runCalculator(nullptr), 0);
+    con.setOnRead(nullptr);
+    ASSERT_EQ(shots.size(), 4u);
+    std::string all;
+    for (int r = 0; r < 25; ++r) all += shots[0].row(r) + "\n";
+    EXPECT_NE(all.find("Geen bonus/malus-tabel gevonden:"), std::string::npos);
+    EXPECT_NE(all.find(folder.path() + "/domrek.tab"), std::string::npos) << all;
+    EXPECT_NE(all.find("> Enter"), std::string::npos);
+    EXPECT_EQ(shots[1].row(3).substr(0, 41), "  Bruto jaarpremie . . . . . . [0.00    ]");
+    EXPECT_EQ(shots[1].row(12), shots[1].row(22));  // the box is gone: both rows blank
+    EXPECT_EQ(shots[3].row(3).substr(0, 41), "  Bruto jaarpremie . . . . . . [5.00    ]");
+
+    // A named file is the one read, and named when it is missing.
+    TestConsole again;
+    setLadderPath("elders.tab");
+    writeFile("elders.tab", workedExampleLadder());
+    again.feedKeys({Key::F3});
+    std::vector<Screen> form;
+    watchKeys(again, [&](int) { form.push_back(takeScreen(again)); });
+    EXPECT_EQ(runCalculator(nullptr), 0);
+    again.setOnRead(nullptr);
+    ASSERT_EQ(form.size(), 1u);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(form[0].row(r).find("Geen"), std::string::npos) << r;
+    EXPECT_EQ(ladderCount(), 5);
+}
