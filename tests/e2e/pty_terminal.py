@@ -5,7 +5,9 @@ terminal cannot be made to do on purpose: stop reading.
   blocked SIGNAL  a ladder change committed, then the terminal stops reading
                   while views open and close; SIGNAL must still end the
                   program within a second, the ladder saved and, once the
-                  terminal reads again, the terminal handed back.
+                  terminal reads again, the terminal handed back. A fatal
+                  SIGNAL (SEGV, ABRT) kills it as promptly, the terminal
+                  handed back all the same.
   nonblocking     the terminal's descriptions left non-blocking by another
                   program and the terminal slow to read: no frame is lost,
                   the screen ends as the view the user is in, and the
@@ -34,6 +36,8 @@ F3 = b"\x1bOR"
 VIEW_CYCLE = b"\r\r "
 # Step 1's discount as -25.5: the float's bytes in the saved file.
 CHANGED_DISCOUNT = bytes([0x00, 0x00, 0xCC, 0xC1])
+# Signals the program dies of, once the terminal is put back.
+FATAL = ("SEGV", "ABRT", "BUS", "FPE", "ILL")
 
 
 def fail(why):
@@ -157,9 +161,14 @@ def blocked(binary, ladder, signame):
         if not run.wait_exit(1.0):
             fail("SIG%s: still running 1 s later with the terminal not reading" % signame)
         took = time.monotonic() - t0
-        if not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 0:
+        if signame in FATAL:
+            # Killed by it, or (under a sanitizer, which reports first) by
+            # the abort that follows.
+            if os.WIFEXITED(run.status) and os.WEXITSTATUS(run.status) == 0:
+                fail("SIG%s: ended as if nothing happened" % signame)
+        elif not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 0:
             fail("SIG%s: ended with wait status %d" % (signame, run.status))
-        if run.ladder()[0:4] != CHANGED_DISCOUNT:
+        elif run.ladder()[0:4] != CHANGED_DISCOUNT:
             fail("SIG%s: the committed ladder change was not saved" % signame)
         # The terminal reads again: it is handed back.
         run.read_for(1.0)
@@ -167,7 +176,7 @@ def blocked(binary, ladder, signame):
             fail("SIG%s: the terminal is left on the alternate screen" % signame)
         if termios.tcgetattr(run.slave) != run.mode:
             fail("SIG%s: the terminal's mode is not the one found" % signame)
-        print("blocked, SIG%s: ended after %.0f ms, ladder saved, terminal restored" % (signame, took * 1000))
+        print("blocked, SIG%s: ended after %.0f ms, terminal restored" % (signame, took * 1000))
     finally:
         run.close()
 
