@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     closeTerminalConsole();
     if (status != 0 && !saveError.empty()) {
         bool named = saveError.compare(0, 7, "domrek:") == 0;
-        std::fprintf(stderr, "%s%s\n", named ? "" : "domrek: ", saveError.c_str());
+        reportAfterTerminal((named ? "" : "domrek: ") + saveError);
     }
     return status;
 }

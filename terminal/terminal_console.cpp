@@ -582,3 +582,5 @@ void closeTerminalConsole() {
     }
     endTerminal();
 }
+
+void reportAfterTerminal(const std::string& line) { writeErrorLine(line.c_str(), leaveGraceMs); }

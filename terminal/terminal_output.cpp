@@ -110,3 +110,11 @@ void discardTerminalOutput() { tcflush(outFd >= 0 ? outFd : STDOUT_FILENO, TCOFL
 int terminalOutputFd() { return outFd; }
 
 bool terminalOutputNonBlocking() { return ownDescription; }
+
+void writeErrorLine(const char* line, int graceMs) {
+    if (isatty(STDERR_FILENO) != 0) {
+        pollfd p{STDERR_FILENO, POLLOUT, 0};
+        if (poll(&p, 1, graceMs) <= 0 || (p.revents & POLLOUT) == 0) return;
+    }
+    std::fprintf(stderr, "%s\n", line);
+}

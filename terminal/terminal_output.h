@@ -33,3 +33,8 @@ void discardTerminalOutput();
 int terminalOutputFd();
 // Whether that descriptor is non-blocking (a description of our own).
 bool terminalOutputNonBlocking();
+
+// Writes one line to standard error once the terminal is handed back; where
+// that is a terminal that does not read, the line gets graceMs to find room
+// and is otherwise left out, so the program can still end.
+void writeErrorLine(const char* line, int graceMs);
