@@ -194,6 +194,21 @@ std::string handBackBytes() {
     return out;
 }
 
+// Hands the terminal back for a stop, stops, and returns once continued.
+void stopHandingBack() {
+    writeHandingBack(handBackBytes(), stopGraceMs);
+    tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
+    stopProgram();
+}
+
+// After a stop, whoever had the terminal meanwhile may have changed its mode
+// and drawn over the screen: the mode is set again and the alternate screen
+// and keypad mode entered again; the caller repaints.
+void takeModesAgain() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
+    writeTerminal(takeOverBytes());
+}
+
 class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
@@ -308,22 +323,15 @@ class TerminalConsole : public CellGrid {
         flush();
     }
 
-    // Hands the terminal back to the shell as at the end, stops, and once
-    // continued takes it again.
     void suspend() {
-        writeHandingBack(handBackBytes(), stopGraceMs);
-        tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
-        stopProgram();
+        stopHandingBack();
         takeTerminalAgain();
     }
 
-    // After a stop, whoever had the terminal meanwhile may have changed its
-    // mode and drawn over the screen: the mode is set again, the alternate
-    // screen and keypad mode entered again, and everything repainted.
+    // The modes set again, and every cell repainted.
     void takeTerminalAgain() {
-        tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
+        takeModesAgain();
         takeWindowSize();
-        writeTerminal(takeOverBytes());
         writer_.forgetTerminal();
         cursorKnown_ = false;
         repaint_ = true;
@@ -447,15 +455,10 @@ bool waitForWindowSize() {
         drawSizeNotice();
         for (;;) {
             bool stopped = takeStopRequest() && !leaving();
-            if (stopped) {
-                writeHandingBack(handBackBytes(), stopGraceMs);
-                tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
-                stopProgram();
-            }
+            if (stopped) stopHandingBack();
             if (takeContinueSignal() || stopped) {
-                // Back after a stop: the mode and the notice again, whole.
-                tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
-                writeTerminal(takeOverBytes());
+                // Back after a stop: the notice again, whole.
+                takeModesAgain();
                 clearok(curscr, TRUE);
                 takeWindowSize();
                 break;
