@@ -1,7 +1,9 @@
 # Thin wrapper around CMake. `make` builds build/domrek and build/domrek-tab,
 # `make run` starts the calculator with the sample ladder, `make test` builds
 # and runs every test (also under AddressSanitizer and
-# UndefinedBehaviorSanitizer).
+# UndefinedBehaviorSanitizer), `make test-plain` only the plain run.
+# `make install` (PREFIX, DESTDIR) installs the programs, the sample ladder
+# and the manual pages; `make uninstall` removes exactly those.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -10,8 +12,16 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
+# Extra cmake settings for every configure, e.g. -DCMAKE_CXX_COMPILER=clang++.
+CMAKE_FLAGS ?=
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+# What `make install` puts under $(DESTDIR)$(PREFIX), for `make uninstall`.
+INSTALLED  = bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt \
+             share/man/man1/domrek.1 share/man/man1/domrek-tab.1 share/man/man5/domrek.tab.5
 
-.PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build bench clean deps-build deps-test deps-fuzz deps-bench
+.PHONY: all build programs configure run test test-plain test-asan test-fuzz fuzz fuzz-build bench clean distclean \
+	install uninstall deb deps-build deps-test deps-fuzz deps-bench deps-deb
 
 all: build
 
@@ -27,32 +37,63 @@ deps-fuzz:
 deps-bench:
 	@scripts/deps.sh bench
 
-build: deps-build
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+deps-deb:
+	@scripts/deps.sh deb
+
+# The tests are built once a test target has turned them on in $(BUILD);
+# a fresh build folder has only the programs, which need no GoogleTest.
+configure: deps-build
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The programs and the sample ladder only, whatever else the folder builds.
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target domrek domrek-tab example_ladder
 
 # The working folder keeps its own domrek.tab, so edits survive the next run.
 # It starts as the sample ladder the build made from examples/domrek.txt.
-run: build
+run: programs
 	@mkdir -p $(BUILD)/run
 	@[ -e $(BUILD)/run/domrek.tab ] || cp $(BUILD)/examples/domrek.tab $(BUILD)/run/domrek.tab
 	@cd $(BUILD)/run && ../domrek
 
-test: deps-test test-fuzz test-asan test-plain
+# Three phases (fuzz, sanitizers, plain), each saying on one line what runs
+# and on one line what came of it, what the tools print kept in logs in the
+# build folders. Every phase runs; the target fails when any of them did.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+FUZZ_CONFIGURE = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_FUZZ=ON
+test: deps-test
+	@status=0; \
+	echo "fuzz: the fuzz targets built with clang in $(FUZZ_BUILD), then side by side for 10 s each; output in $(FUZZ_BUILD)/*.log"; \
+	mkdir -p $(FUZZ_BUILD); \
+	if cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CONFIGURE) $(CMAKE_FLAGS) >$(FUZZ_BUILD)/build.log 2>&1 && \
+	   cmake --build $(FUZZ_BUILD) -j $(JOBS) >>$(FUZZ_BUILD)/build.log 2>&1; then \
+	  FUZZ_HEADER=no scripts/fuzz.sh $(FUZZ_BUILD) 10 || status=1; \
+	else \
+	  grep -E "error|Error" $(FUZZ_BUILD)/build.log | head -n 20 >&2; \
+	  echo "fuzz: FAILED to build, see $(FUZZ_BUILD)/build.log" >&2; status=1; \
+	fi; \
+	$(SANITIZER_ENV) scripts/test_suite.sh sanitizers $(ASAN_BUILD) $(JOBS) \
+	  -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON -DDOMREK_TESTS=ON $(CMAKE_FLAGS) || status=1; \
+	scripts/test_suite.sh plain $(BUILD) $(JOBS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_TESTS=ON $(CMAKE_FLAGS) || status=1; \
+	exit $$status
 
-test-plain: build
+test-plain: deps-test
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest $(CTEST_ARGS)
 
 test-asan: deps-test
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON -DDOMREK_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest $(CTEST_ARGS)
 
 # libFuzzer targets, built with clang. `make fuzz` runs each for FUZZ_SECONDS;
 # `make test` runs each briefly.
 fuzz-build: deps-fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_FUZZ=ON >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CONFIGURE) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
@@ -66,5 +107,23 @@ test-fuzz: fuzz-build
 bench: deps-bench build
 	@python3 bench/run_bench.py --domrek $(BUILD)/domrek --ladder examples/domrek.tab $(BENCH_ARGS)
 
+install: programs
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@for f in $(INSTALLED); do rm -f "$(DESTDIR)$(PREFIX)/$$f"; done
+	@rmdir "$(DESTDIR)$(PREFIX)/share/domrek" 2>/dev/null || true
+
+# A Debian package of the same files, installed under /usr: build/packages/.
+deb: deps-deb programs
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls packages/*.deb
+
+# Everything built goes; the ladder a `make run` user edited stays.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@if [ -d $(BUILD) ]; then find $(BUILD) -mindepth 1 -maxdepth 1 ! -name run -exec rm -rf {} +; fi
+	@if [ -d $(BUILD)/run ]; then find $(BUILD)/run -mindepth 1 -maxdepth 1 ! -name domrek.tab -exec rm -rf {} +; fi
+	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# As clean, and the run folder's ladder too.
+distclean: clean
+	rm -rf $(BUILD)

@@ -5,18 +5,31 @@
 #include "app/main_form.h"
 #include "screen/screen.h"
 
-int runCalculator(std::string* saveError) {
+bool loadCalculatorLadder(std::string* error) {
+    std::string problem;
+    loadLadderFile(ladderPath(), &problem);
+    if (!ladderLoadedPartly()) return true;
+    if (error != nullptr) *error = problem;
+    return false;
+}
+
+int runCalculator(std::string* messages) {
+    std::string error;
+    if (!ladderLoaded() && !loadCalculatorLadder(&error)) {
+        if (messages != nullptr) *messages = error;
+        return 1;
+    }
     screenOpen();
     drawMainScreen();
-    loadLadder();
     noticeWhenNoLadder();
     runMainLoop();
     // Saved before the screen is handed back, reported only after: nothing
     // may be printed while the console is taken over.
-    std::string error;
-    bool saved = saveLadder(&error);
+    LadderSave save = saveLadder();
     screenClose();
-    if (saved) return 0;
-    if (saveError != nullptr) *saveError = error.empty() ? "the ladder could not be saved" : error;
-    return 1;
+    if (messages != nullptr) {
+        messages->clear();
+        for (const std::string& line : save.messages) *messages += (messages->empty() ? "" : "\n") + line;
+    }
+    return save.saved ? 0 : 1;
 }

@@ -3,8 +3,16 @@
 
 #include <string>
 
+// Reads the ladder, before anything is shown. False, with *error naming the
+// file and the reason, when a "domrek.tab" exists but cannot be read: the
+// calculator must not start, or its save would lose what was not read. A
+// missing file is an empty ladder.
+bool loadCalculatorLadder(std::string* error);
+
 // Runs the main form until F3 or Esc (or the keyboard going away), saves a
-// changed ladder and hands the screen back. Returns the exit status: 0, or
-// 1 when the ladder could not be saved (*saveError then says why, to be
-// reported once the terminal is restored).
-int runCalculator(std::string* saveError);
+// changed ladder and hands the screen back; loads the ladder first unless
+// that was done. Returns the exit status: 0, or 1 when the ladder could not
+// be read or saved. *messages then holds the lines to show once the terminal
+// is restored, one per line (also with status 0, when another instance had
+// changed the same steps or the file could not be locked).
+int runCalculator(std::string* messages);

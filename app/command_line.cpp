@@ -14,10 +14,11 @@ const char* const calculatorHelp =
     "ladder every discount is 0: enter one on the \"Bonus/Malus-Tabel\" screen,\n"
     "or make one from a text table with \"domrek-tab make TEXT [FILE]\".\n"
     "\n"
-    "  --help     show this text and exit\n"
+    "  -h, --help show this text and exit\n"
     "  --version  show the version and exit\n"
+    "  --         ends the options, for a FILE whose name starts with -\n"
     "\n"
-    "Environment: SCHERM chooses the colours (C colour, M monochrome, P plain)\n"
+    "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain)\n"
     "and the layout size; NO_COLOR (not empty) turns colour off.\n"
     "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n";
 

@@ -1,6 +1,7 @@
 // The program: the calculator on the terminal console. The exit status is
-// the calculator's; a ladder that could not be saved is reported here, once
-// the terminal shows the user's own screen again.
+// the calculator's; what the save has to say (a failure, where the ladder
+// went instead, steps also changed elsewhere) is printed here, once the
+// terminal shows the user's own screen again.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/calculator.h"
 #include "app/command_line.h"
 #include "app/ladder.h"
+#include "app/message_text.h"
 #include "terminal/terminal_console.h"
 
 namespace {
@@ -21,6 +23,20 @@ int print(const char* text) {
     return written ? 0 : 1;
 }
 
+// Each line of text on stderr, under the program's name; a terminal that
+// has stopped reading is not waited for long.
+void report(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        bool named = line.compare(0, 7, "domrek:") == 0;
+        reportAfterTerminal((named ? "" : "domrek: ") + line);
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,28 +45,30 @@ int main(int argc, char** argv) {
     case CommandAction::Help: return print(calculatorHelp);
     case CommandAction::Version: return print(calculatorVersion);
     case CommandAction::UsageError:
-        std::fprintf(stderr, "domrek: %s\nUsage: domrek [FILE]; \"domrek --help\" tells more.\n", line.problem.c_str());
+        std::fprintf(stderr, "domrek: %s\nUsage: domrek [FILE]; \"domrek --help\" tells more.\n",
+                     shownText(line.problem, 400).c_str());
         return 2;
     case CommandAction::Run: break;
     }
     if (!line.ladder.empty()) setLadderPath(line.ladder.c_str());
-    std::string message;
-    if (openTerminalConsole(&message) != 0) {
-        if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    std::string messages;
+    // A ladder that cannot be read is refused before the screen is taken.
+    if (!loadCalculatorLadder(&messages)) {
+        report(messages);
         return 1;
     }
-    std::string saveError;
+    if (openTerminalConsole(&messages) != 0) {
+        if (!messages.empty()) std::fprintf(stderr, "%s\n", messages.c_str());
+        return 1;
+    }
     int status = 1;
     try {
-        status = runCalculator(&saveError);
+        status = runCalculator(&messages);
     } catch (const std::exception& e) {
-        saveError = e.what();
+        messages = e.what();
         status = 1;
     }
     closeTerminalConsole();
-    if (status != 0 && !saveError.empty()) {
-        bool named = saveError.compare(0, 7, "domrek:") == 0;
-        reportAfterTerminal((named ? "" : "domrek: ") + saveError);
-    }
+    report(messages);
     return status;
 }

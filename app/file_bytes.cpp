@@ -1,6 +1,8 @@
 #include "app/file_bytes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,175 @@
 namespace {
 
 std::string errnoText(int code) { return std::strerror(code); }
+
+// Creates a temporary file beside target under a name nobody else holds.
+int createBeside(const std::string& target, std::string* tempName) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".new-%ld-%d", static_cast<long>(getpid()), attempt);
+        *tempName = target + suffix;
+        // 0666 lets the umask decide the bits of a file that is new.
+        int fd = open(tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Keeps the old file's owner and group on the new one, each on its own: a
+// user may set the group (to one of theirs) where the owner is out of reach.
+// False when either could not be kept; the file is then written in place.
+bool keepOwnerAndGroup(int fd, const struct stat& old) {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return false;
+    if (now.st_uid != old.st_uid && fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) return false;
+    if (now.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return false;
+    return true;
+}
+
+void keepMode(int fd, const struct stat& old) {
+    // After the owner: a change of owner clears the set-id bits.
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+        // Not supported here: the umask's bits stay.
+    }
+}
+
+void syncFolder(const std::string& file) {
+    int dir = open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    // Makes the rename itself durable; not every file system can.
+    if (fsync(dir) != 0) {
+    }
+    close(dir);
+}
+
+// EINVAL: this file system has nothing to flush to; the data is written.
+bool flushed(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
+
+bool writeAllAt(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeWhole(int fd, const std::vector<uint8_t>& bytes) {
+    return writeAllAt(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && flushed(fd);
+}
+
+// Rewrites the existing file itself: its inode, links, owner and group stay.
+bool writeInPlace(const std::string& target, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
+                  std::string* problem) {
+    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        *problem = errnoText(errno);
+        return false;
+    }
+    bool ok = writeWhole(fd, bytes);
+    int failure = errno;
+    // Part of the new bytes may be in the file now: the old ones go back, so
+    // a failure leaves the file as it was wherever the disk allows.
+    if (!ok && current != nullptr) {
+        if (!writeWhole(fd, *current)) {
+        }
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) *problem = errnoText(failure);
+    return ok;
+}
+
+// The file may be replaced: the user may write it and it has a write bit
+// (root may write anything, but a file without any is protected on purpose).
+bool mayReplace(const std::string& target, const struct stat& st, std::string* problem) {
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        *problem = errno == EACCES ? "the file is write-protected" : errnoText(errno);
+        return false;
+    }
+    if ((st.st_mode & 0222) == 0) {
+        *problem = "the file is write-protected";
+        return false;
+    }
+    return true;
+}
+
+// A folder that refuses a new file (no write permission, or a name that
+// becomes too long with our suffix) may still let the file be written.
+bool refusesNewFile(int code) { return code == EACCES || code == EPERM || code == ENAMETOOLONG; }
+
+enum class Beside { Written, Failed, InPlace };
+
+// The normal path: a new file beside target, renamed over it.
+Beside writeBeside(const std::string& target, bool exists, const struct stat& old, const std::vector<uint8_t>& bytes,
+                   std::string* problem) {
+    std::string tempName;
+    int fd = createBeside(target, &tempName);
+    if (fd < 0) {
+        int code = errno;
+        if (exists && refusesNewFile(code)) return Beside::InPlace;
+        *problem = errnoText(code);
+        return Beside::Failed;
+    }
+    if (exists && !keepOwnerAndGroup(fd, old)) {
+        close(fd);
+        unlink(tempName.c_str());
+        return Beside::InPlace;
+    }
+    if (exists) keepMode(fd, old);
+    bool ok = writeAllAt(fd, bytes) && flushed(fd);
+    int failure = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && rename(tempName.c_str(), target.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+        // A file mounted on its own (EBUSY) or across file systems (EXDEV)
+        // cannot be renamed over, but it can be written.
+        if (exists && (failure == EBUSY || failure == EXDEV)) {
+            unlink(tempName.c_str());
+            return Beside::InPlace;
+        }
+    }
+    if (!ok) {
+        unlink(tempName.c_str());
+        *problem = errnoText(failure);
+        return Beside::Failed;
+    }
+    syncFolder(target);
+    return Beside::Written;
+}
+
+// Our temporary names: NAME.new-PID-N. The PID, or 0 for any other name.
+long temporaryPid(const std::string& name, const std::string& base) {
+    std::string prefix = base + ".new-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const char* p = name.c_str() + prefix.size();
+    char* end = nullptr;
+    long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || pid <= 0) return 0;
+    const char* n = end + 1;
+    std::strtol(n, &end, 10);
+    if (end == n || *end != '\0') return 0;
+    return pid;
+}
+
+bool processGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+}  // namespace
 
 // The folder part of a path, for the directory sync after a rename.
 std::string folderOf(const std::string& path) {
@@ -59,62 +230,6 @@ bool findTarget(const char* path, std::string* target, bool* exists, struct stat
     *exists = true;
     return true;
 }
-
-// Creates a temporary file beside target under a name nobody else holds.
-int createBeside(const std::string& target, std::string* tempName) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".new-%ld-%d", static_cast<long>(getpid()), attempt);
-        *tempName = target + suffix;
-        // 0666 lets the umask decide the bits of a file that is new.
-        int fd = open(tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Gives the new file the old one's owner (where allowed) and permission
-// bits. Best effort: a file system without ownership or modes refuses, and
-// the new file is still right in content.
-void copyOwnerAndMode(int fd, const struct stat& old) {
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Not permitted: the file stays ours.
-        }
-    }
-    if (fchmod(fd, old.st_mode & 07777) != 0) {
-        // Not supported here: the umask's bits stay.
-    }
-}
-
-void syncFolder(const std::string& file) {
-    int dir = open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    // Makes the rename itself durable; not every file system can.
-    if (fsync(dir) != 0) {
-    }
-    close(dir);
-}
-
-}  // namespace
 
 FileBytes readFileBytes(const char* path, size_t limit) {
     FileBytes r;
@@ -167,37 +282,58 @@ FileBytes readFileBytes(const char* path, size_t limit) {
     return r;
 }
 
-bool replaceFileBytes(const char* path, const std::vector<uint8_t>& bytes, std::string* problem) {
+void ignoreFileSizeSignal() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
+                    std::string* problem) {
+    ignoreFileSizeSignal();
     std::string target;
     bool exists = false;
     struct stat old;
     if (!findTarget(path, &target, &exists, &old, problem)) return false;
+    if (exists && !mayReplace(target, old, problem)) return false;
+    // Renaming a new file over one of several links would split them.
+    if (!exists || old.st_nlink <= 1) {
+        Beside beside = writeBeside(target, exists, old, bytes, problem);
+        if (beside != Beside::InPlace) return beside == Beside::Written;
+    }
+    return writeInPlace(target, bytes, current, problem);
+}
 
-    std::string tempName;
-    int fd = createBeside(target, &tempName);
-    if (fd < 0) {
-        *problem = errnoText(errno);
-        return false;
+void removeStaleTemporaries(const char* path) {
+    std::string target;
+    bool exists = false;
+    struct stat st;
+    std::string ignored;
+    if (!findTarget(path, &target, &exists, &st, &ignored)) target = path;
+    std::string folder = folderOf(target);
+    size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        long pid = temporaryPid(name, base);
+        if (pid == 0 || pid == static_cast<long>(getpid())) continue;
+        struct stat tmp;
+        if (fstatat(dirfd(dir), name.c_str(), &tmp, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(tmp.st_mode) || tmp.st_uid != geteuid() || !processGone(pid)) continue;
+        if (unlinkat(dirfd(dir), name.c_str(), 0) != 0) {
+            // Someone else's folder rules: it stays, as before.
+        }
     }
-    if (exists) copyOwnerAndMode(fd, old);
+    closedir(dir);
+}
 
-    bool ok = writeAll(fd, bytes);
-    // EINVAL: this file system has nothing to flush to; the data is written.
-    if (ok && fsync(fd) != 0 && errno != EINVAL) ok = false;
-    int failure = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
-    if (ok && rename(tempName.c_str(), target.c_str()) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    if (!ok) {
-        unlink(tempName.c_str());
-        *problem = errnoText(failure);
-        return false;
-    }
-    syncFolder(target);
-    return true;
+std::string absolutePath(const char* path) {
+    if (path[0] == '/') return path;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+    std::string folder = cwd;
+    return folder + (folder == "/" ? "" : "/") + path;
 }

@@ -1,19 +1,30 @@
 #include "app/ladder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "app/file_bytes.h"
+#include "app/file_lock.h"
+#include "app/message_text.h"
+#include "app/rescue_file.h"
 
 namespace {
 
 LadderTable table{};
+// The table and the bytes as the file held them at load: what this session
+// changed is the difference between that table and the one now.
+LadderTable loadedTable{};
+std::vector<uint8_t> loadedBytes;
+bool loadedFound = false;
+bool loaded = false;
 std::string filePath = ladderFileName;
 // The file loaded last could not be read to its end, so writing the table
 // over it would lose whatever was not read.
 bool loadedPartly = false;
 std::string loadProblem;
+
+// How long a save waits for another instance's save to finish.
+constexpr int lockWaitMs = 2000;
 
 bool isStep(int step) { return step >= 0 && step <= ladderMaxStep; }
 // Slot 0 is never written, so it keeps reading as the empty step.
@@ -26,53 +37,60 @@ int claimsIndex(int claims) {
     return claims > 3 ? 3 : claims;
 }
 
-uint32_t readLe32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-int16_t readLe16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
-
-void writeLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void writeLe16(uint8_t* p, int16_t v) {
-    uint16_t u = static_cast<uint16_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-}
-
-LadderStep decodeStep(const uint8_t* record) {
-    LadderStep s;
-    s.discountPercent = std::bit_cast<float>(readLe32(record));
-    for (int i = 0; i < 4; ++i) s.nextStep[i] = readLe16(record + 4 + 2 * i);
-    return s;
-}
-
-void encodeStep(const LadderStep& s, uint8_t* record) {
-    writeLe32(record, std::bit_cast<uint32_t>(s.discountPercent));
-    for (int i = 0; i < 4; ++i) writeLe16(record + 4 + 2 * i, s.nextStep[i]);
-}
-
 void raiseCount(int step) {
     if (step > table.stepCount) table.stepCount = step;
 }
 
-// The file image: the steps in order, then the bytes kept from after step
-// 31. With such bytes all 31 steps are written, so they keep their place.
-std::vector<uint8_t> fileImage() {
-    int records = table.surplus.empty() ? table.stepCount : ladderMaxStep;
-    std::vector<uint8_t> bytes(static_cast<size_t>(records) * ladderRecordSize);
-    for (int step = 1; step <= records; ++step)
-        encodeStep(table.stepSlots[step], bytes.data() + (step - 1) * ladderRecordSize);
-    bytes.insert(bytes.end(), table.surplus.begin(), table.surplus.end());
-    return bytes;
+std::string stepList(const std::vector<int>& steps) {
+    std::string text;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0) text += i + 1 == steps.size() ? " and " : ", ";
+        text += std::to_string(steps[i]);
+    }
+    return text;
+}
+
+// The image to write: this table, or, when another instance saved the file
+// since it was loaded, this session's changes applied onto what it holds.
+std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result) {
+    if (force || !now.complete || (now.bytes == loadedBytes && now.found == loadedFound)) return encodeLadder(table);
+    std::vector<int> alsoChanged;
+    LadderTable merged = mergeLadder(loadedTable, table, decodeLadder(now.bytes), &alsoChanged);
+    if (!alsoChanged.empty())
+        result->messages.push_back(shownText(path) + ": " + (alsoChanged.size() == 1 ? "step " : "steps ") +
+                                   stepList(alsoChanged) +
+                                   " also changed in the file since the start; this session's values were kept");
+    return encodeLadder(merged);
+}
+
+// The save failed: keeps the ladder in a rescue file and says where. A
+// whole table written on request comes from somewhere the caller still has,
+// so only the session's own edits are rescued.
+void rescue(const char* path, const std::vector<uint8_t>& image, const std::string& problem, bool force,
+            LadderSave* result) {
+    result->saved = false;
+    result->messages.push_back(shownText(path) + ": cannot write the ladder: " + problem);
+    if (force) return;
+    std::string rescueProblem;
+    std::string kept = keepRescueCopy(image, &rescueProblem);
+    if (kept.empty()) {
+        result->messages.push_back("the ladder could not be kept anywhere else either (" + rescueProblem +
+                                   "): this session's changes are lost");
+        return;
+    }
+    result->messages.push_back("this session's ladder is kept in " + shownText(kept, 400));
+    result->messages.push_back("to put it back: cp " + shellQuoted(kept) + " " + shellQuoted(absolutePath(path)) +
+                               " (\"domrek-tab show\" shows it)");
 }
 
 }  // namespace
 
 void resetLadder() {
     table = LadderTable{};
+    loadedTable = LadderTable{};
+    loadedBytes.clear();
+    loadedFound = false;
+    loaded = false;
     loadedPartly = false;
     loadProblem.clear();
 }
@@ -81,35 +99,48 @@ bool loadLadderFile(const char* path, std::string* error) {
     // The table shows exactly this file, whatever was loaded before; the
     // changed flag stays as it was.
     bool changed = table.changed;
-    table = LadderTable{};
-    table.changed = changed;
-
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
+    table = decodeLadder(file.bytes);
+    table.changed = changed;
+    loadedTable = table;
+    loadedBytes = file.bytes;
+    loadedFound = file.found;
+    loaded = true;
     loadedPartly = file.partial;
     loadProblem = file.problem;
-
-    // A trailing piece shorter than a record is no step. Past step 31 every
-    // byte, a trailing piece included, is kept to be written back.
-    size_t records = std::min(file.bytes.size(), stepBytes) / ladderRecordSize;
-    for (size_t k = 0; k < records; ++k) table.stepSlots[k + 1] = decodeStep(file.bytes.data() + k * ladderRecordSize);
-    table.stepCount = static_cast<int>(records);
-    if (file.bytes.size() > stepBytes) table.surplus.assign(file.bytes.begin() + stepBytes, file.bytes.end());
-
-    if (!file.complete && error != nullptr) *error = std::string(path) + ": cannot read the ladder: " + file.problem;
+    if (!file.complete && error != nullptr) *error = shownText(path) + ": cannot read the ladder: " + file.problem;
     return file.complete;
 }
 
-bool saveLadderFile(const char* path, bool force, std::string* error) {
-    if (!table.changed && !force) return true;
-    std::string problem;
+LadderSave saveLadderFile(const char* path, bool force) {
+    LadderSave result;
+    if (!table.changed && !force) return result;
     if (loadedPartly) {
-        problem = "it was not read completely (" + loadProblem + "), so rewriting it would lose data";
-    } else if (replaceFileBytes(path, fileImage(), &problem)) {
-        return true;
+        rescue(path, encodeLadder(table),
+               "it was not read completely (" + loadProblem + "), so rewriting it would lose data", force, &result);
+        return result;
     }
-    if (error != nullptr) *error = std::string(path) + ": cannot write the ladder: " + problem;
-    return false;
+    std::string lockProblem;
+    FileLock lock = lockFileOf(path, lockWaitMs, &lockProblem);
+    const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
+    FileBytes now = readFileBytes(path, stepBytes + ladderSurplusLimit);
+    std::vector<uint8_t> image = imageToWrite(path, now, force, &result);
+    removeStaleTemporaries(path);
+    std::string problem;
+    bool written = false;
+    if (now.partial) {
+        problem = "it cannot be read again (" + now.problem + "), so rewriting it could lose data";
+    } else {
+        written = writeFileBytes(path, image, now.complete ? &now.bytes : nullptr, &problem);
+    }
+    bool locked = lock.held;
+    unlockFile(&lock);
+    if (!written) rescue(path, image, problem, force, &result);
+    if (!locked)
+        result.messages.push_back(shownText(path) + ": could not be locked (" + shownText(lockProblem, 400) +
+                                  "), so another instance may have saved it at the same time");
+    return result;
 }
 
 void setLadderPath(const char* file) { filePath = file != nullptr && *file != '\0' ? file : ladderFileName; }
@@ -118,7 +149,21 @@ const char* ladderPath() { return filePath.c_str(); }
 
 void loadLadder() { loadLadderFile(ladderPath()); }
 
-bool saveLadder(std::string* error) { return saveLadderFile(ladderPath(), false, error); }
+LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
+
+bool ladderLoadedPartly() { return loadedPartly; }
+
+bool ladderLoaded() { return loaded; }
+
+void installLadder(const LadderTable& value) {
+    table = value;
+    loadedTable = value;
+    loadedBytes = encodeLadder(value);
+    loadedFound = true;
+    loaded = true;
+    loadedPartly = false;
+    loadProblem.clear();
+}
 
 int ladderCount() { return table.stepCount; }
 

@@ -7,23 +7,9 @@
 #include <string>
 #include <vector>
 
-// One step, stored in the file as 12 little-endian bytes.
-struct LadderStep {
-    float discountPercent;
-    int16_t nextStep[4];  // after 0, 1, 2, 3 or more claims
-};
-
-struct LadderTable {
-    LadderStep stepSlots[32];  // slot s holds step s; slot 0 stays zero
-    int stepCount;
-    bool changed;
-    // Records after step 31, kept byte for byte and written back after it.
-    std::vector<uint8_t> surplus;
-};
+#include "app/ladder_value.h"
 
 constexpr const char* ladderFileName = "domrek.tab";
-constexpr int ladderRecordSize = 12;
-constexpr int ladderMaxStep = 31;
 // The most bytes after step 31 that are read and kept. A longer file is not
 // rewritten, since its tail could not be written back.
 constexpr size_t ladderSurplusLimit = size_t{16} << 20;
@@ -35,21 +21,42 @@ const char* ladderPath();
 
 // Reads the ladder file. A missing or unreadable file gives an empty ladder.
 void loadLadder();
-// Writes the table to the ladder file if it changed. False when the save
-// failed; the old file is then left as it was and *error says why.
-bool saveLadder(std::string* error = nullptr);
+
+// What a save did: whether the ladder is now in its file, and the lines to
+// tell the user once the screen is handed back (why a save failed and where
+// the ladder went instead, values another instance had changed too, a lock
+// that could not be had). A line names the file it is about.
+struct LadderSave {
+    bool saved = true;
+    std::vector<std::string> messages;
+};
+
+// Writes the table to the ladder file if it changed. The file is read again
+// under a lock first: when another instance saved it since it was loaded,
+// only this session's own changes are applied onto what it holds now. When
+// the file cannot be written the ladder goes to a rescue file instead.
+LadderSave saveLadder();
 
 // The same for any file. Loading returns false (and says why) when the file
 // was not read completely, including when it does not exist; the table then
-// holds the steps that could be read. Saving with force writes even an
-// unchanged table.
+// holds the steps that could be read. Saving with force writes this table
+// whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
-bool saveLadderFile(const char* path, bool force, std::string* error = nullptr);
+LadderSave saveLadderFile(const char* path, bool force);
+// The file loaded last exists but could not be read whole (no permission, a
+// read error, too long to keep): saving over it would lose the rest.
+bool ladderLoadedPartly();
+// Whether a file was loaded (or tried) since the last reset.
+bool ladderLoaded();
 // Back to the start: every slot zero, no steps, nothing changed, no surplus.
 void resetLadder();
 bool ladderChanged();
 // Bytes kept from after step 31 of the file loaded last.
 size_t ladderSurplusSize();
+
+// Puts a table in place of the loaded one, as if a file holding it had been
+// loaded: the next save writes only what changes after this.
+void installLadder(const LadderTable& table);
 
 int ladderCount();
 float ladderDiscount(int step);

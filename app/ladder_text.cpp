@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/message_text.h"
+
 namespace {
 
 const char* const claimNames[4] = {"0 claims", "1 claim", "2 claims", "3 or more claims"};
@@ -42,9 +44,11 @@ bool wholeMatch(const std::string& s, const char* end) {
     return !s.empty() && !isBlank(s[0]) && end == s.c_str() + s.size();
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quoted(const std::string& s) { return "\"" + shownText(s) + "\""; }
 
-std::string lineAt(const std::string& sourceName, int line) { return sourceName + ":" + std::to_string(line) + ": "; }
+std::string lineAt(const std::string& sourceName, int line) {
+    return shownText(sourceName) + ":" + std::to_string(line) + ": ";
+}
 
 // One data line into *step and its number; false with *fault set.
 bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* step, std::string* fault) {
@@ -59,11 +63,11 @@ bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* s
         return false;
     }
     if (n < 1) {
-        *fault = "step " + f[0] + ": steps are numbered from 1";
+        *fault = "step " + shownText(f[0]) + ": steps are numbered from 1";
         return false;
     }
     if (n > ladderMaxStep) {
-        *fault = "step " + f[0] + ": the ladder holds at most " + std::to_string(ladderMaxStep) + " steps";
+        *fault = "step " + shownText(f[0]) + ": the ladder holds at most " + std::to_string(ladderMaxStep) + " steps";
         return false;
     }
     *number = static_cast<int>(n);
@@ -82,7 +86,8 @@ bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* s
             return false;
         }
         if (next < -32768 || next > 32767) {
-            *fault = std::string("the next step after ") + claimNames[c] + " " + field + " is outside -32768..32767";
+            *fault = std::string("the next step after ") + claimNames[c] + " " + shownText(field) +
+                     " is outside -32768..32767";
             return false;
         }
         step->nextStep[c] = static_cast<int16_t>(next);
@@ -185,7 +190,9 @@ std::string formatDiscount(float percent) {
     return text;
 }
 
-std::string formatLadderText(const std::string& sourceName) {
+std::string formatLadderText(const std::string& name) {
+    // A name with a line break in it would add a line to the table.
+    std::string sourceName = shownText(name);
     std::string out =
         "# Ladder from " + sourceName + ": " + stepCountText(ladderCount()) + ". Negative discounts are surcharges.\n";
     if (ladderSurplusSize() > 0)
@@ -235,7 +242,7 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
     }
     for (int s = 1; s <= highest; ++s) {
         if (lineOf[s] == 0) {
-            *error = sourceName + ": step " + std::to_string(s) + " is missing (the table goes up to step " +
+            *error = shownText(sourceName) + ": step " + std::to_string(s) + " is missing (the table goes up to step " +
                      std::to_string(highest) + ")";
             return false;
         }

@@ -11,6 +11,7 @@
 #include "app/ladder.h"
 #include "app/ladder_check.h"
 #include "app/ladder_text.h"
+#include "app/message_text.h"
 #include "app/premium.h"
 #include "app/tab_advise.h"
 
@@ -54,9 +55,9 @@ const char* const makeHelp =
     "in percent (a decimal comma is fine), and the next step after 0, 1, 2 and 3\n"
     "or more claims (-32768 to 32767). Lines may come in any order, but every step\n"
     "from 1 to the highest must be there once. # starts a comment.\n"
-    "FILE is replaced whole, by writing a new file and renaming it over the old\n"
-    "one; on any error it is left untouched. What \"check\" would find in the new\n"
-    "ladder is said on stderr; the file is written all the same.\n";
+    "FILE is replaced whole, under the lock a calculator saving it takes too; on\n"
+    "any error it is left as it was. What \"check\" would find in the new ladder\n"
+    "is said on stderr; the file is written all the same.\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
@@ -150,14 +151,16 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
     return a;
 }
 
+// Messages echo names, fields and words from files and arguments; each goes
+// out with its control bytes escaped, so none can act on the terminal.
 int usageError(std::ostream& err, const std::string& what, const char* command) {
-    err << "domrek-tab: " << what << "\n";
-    err << "Try \"domrek-tab " << (command != nullptr ? std::string(command) + " " : "") << "--help\".\n";
+    err << "domrek-tab: " << shownText(what, 400) << "\n";
+    err << "Try \"domrek-tab " << (command != nullptr ? shownText(command) + " " : "") << "--help\".\n";
     return statusUsage;
 }
 
 int badInput(std::ostream& err, const std::string& what) {
-    err << "domrek-tab: " << what << "\n";
+    err << "domrek-tab: " << shownText(what, 400) << "\n";
     return statusBadInput;
 }
 
@@ -172,7 +175,7 @@ std::vector<std::string> fileWarnings(const char* path) {
 }
 
 void printWarnings(std::ostream& err, const std::string& where, const std::vector<std::string>& warnings) {
-    for (const std::string& w : warnings) err << "domrek-tab: warning: " << where << ": " << w << "\n";
+    for (const std::string& w : warnings) err << "domrek-tab: warning: " << shownText(where) << ": " << w << "\n";
 }
 
 int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -191,10 +194,10 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     std::vector<std::string> warnings = fileWarnings(file);
-    for (const std::string& w : warnings) out << file << ": " << w << "\n";
+    for (const std::string& w : warnings) out << shownText(file) << ": " << w << "\n";
     if (!warnings.empty()) return statusBadInput;
     int count = ladderCount();
-    out << file << ": "
+    out << shownText(file) << ": "
         << (count == 0   ? std::string("no steps")
             : count == 1 ? std::string("1 step")
                          : std::to_string(count) + " steps")
@@ -206,24 +209,27 @@ int runMake(const Arguments& a, std::ostream& err) {
     if (a.words.empty() || a.words.size() > 2) return usageError(err, "make takes TEXT and at most one FILE", "make");
     const std::string& textName = a.words[0];
     FileBytes text = readFileBytes(textName.c_str(), textLimit);
-    if (!text.complete) return badInput(err, textName + ": cannot read the table: " + text.problem);
+    if (!text.complete) return badInput(err, shownText(textName) + ": cannot read the table: " + text.problem);
     std::vector<LadderStep> steps;
     std::string error;
     if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error))
         return badInput(err, error);
     setLadderSteps(steps);
     printWarnings(err, textName, ladderStepWarnings());
-    if (!saveLadderFile(fileArgument(a, 1), true, &error)) return badInput(err, error);
-    return statusDone;
+    // The whole table replaces what the file holds, under the same lock a
+    // calculator saving beside us takes.
+    LadderSave save = saveLadderFile(fileArgument(a, 1), true);
+    for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
+    return save.saved ? statusDone : statusBadInput;
 }
 
 bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err) {
     if (!parseDecimal(word, value)) {
-        badInput(err, std::string(name) + " \"" + word + "\" is not a number");
+        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not a number");
         return false;
     }
     if (!std::isfinite(*value)) {
-        badInput(err, std::string(name) + " \"" + word + "\" is not finite");
+        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not finite");
         return false;
     }
     return true;
@@ -258,7 +264,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
     if (!parseWhole(a.words[1], &step) || step < -32768 || step > 32767)
-        return badInput(err, "STEP \"" + a.words[1] + "\" is not a whole number from -32768 to 32767");
+        return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
     const char* file = fileArgument(a, 3);
     std::string error;
@@ -308,13 +314,14 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
                        : command == "project" ? projectHelp
                        : command == "advise"  ? adviseHelp
                                               : nullptr;
-    if (help == nullptr) return usageError(err, "unknown command \"" + command + "\"", nullptr);
+    if (help == nullptr) return usageError(err, "unknown command \"" + shownText(command) + "\"", nullptr);
     Arguments a = argumentsOf(argc, argv, 2);
     if (a.help) {
         out << help;
         return statusDone;
     }
-    if (!a.unknownOption.empty()) return usageError(err, "unknown option \"" + a.unknownOption + "\"", argv[1]);
+    if (!a.unknownOption.empty())
+        return usageError(err, "unknown option \"" + shownText(a.unknownOption) + "\"", argv[1]);
     if (a.csv && command != "project" && command != "advise")
         return usageError(err, "--csv belongs to project and advise", argv[1]);
     if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);

@@ -1,18 +1,29 @@
 #!/bin/sh
 # Makes sure the Debian packages a make target needs are installed.
-# Usage: scripts/deps.sh build|test|bench|fuzz
+# Usage: scripts/deps.sh [--list] build|test|bench|fuzz|deb
 # As root the missing ones are installed with apt-get; otherwise the exact
-# command is printed and the script fails.
+# command is printed and the script fails. --list only prints the packages.
 set -u
+list=no
+if [ "${1:-}" = --list ]; then
+  list=yes
+  shift
+fi
 
 need="cmake g++ make pkg-config libncurses-dev"
 case "${1:-build}" in
   build) ;;
-  test)  need="$need libgtest-dev tmux clang libclang-rt-dev python3" ;;
+  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev python3" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
   bench) need="$need dialog python3" ;;
+  deb)   need="$need dpkg-dev" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
 esac
+
+if [ "$list" = yes ]; then
+  echo "$need"
+  exit 0
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   # Not a Debian system: trust the tools that are there, and say which ones.

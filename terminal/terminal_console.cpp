@@ -407,7 +407,8 @@ ColourDepth setUpColours() {
     // highlight.
     const char* scheme = std::getenv("SCHERM");
     bool colourAsked = scheme != nullptr && (scheme[0] == 'C' || scheme[0] == 'c');
-    bool noColour = std::getenv("NO_COLOR") != nullptr && !colourAsked;
+    const char* noColor = std::getenv("NO_COLOR");  // set but empty asks for nothing
+    bool noColour = noColor != nullptr && noColor[0] != '\0' && !colourAsked;
     if (noColour || !has_colors() || start_color() != OK) return ColourDepth::Mono;
     ColourDepth d = colourDepthFor(false, true, COLORS, COLOR_PAIRS);
     while (d != ColourDepth::Mono) {

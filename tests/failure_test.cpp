@@ -1,165 +1,163 @@
 // Saving the ladder when the disk, the folder or the file itself works
-// against us: the old file is never damaged, the failure comes back as exit
-// status 1 with a message, and nothing crashes.
+// against us: the old file is never damaged, the session's ladder goes to a
+// rescue file, the failure comes back as exit status 1 with a message that
+// says why and where the ladder is, and nothing crashes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/calculator.h"
 #include "app/ladder.h"
-#include "input/keys.h"
+#include "tests/calculator_runs.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // count records with recognisable bytes: discount = step, next steps 1..4.
-Bytes ladderBytes(int count) {
-    Bytes bytes;
-    for (int s = 1; s <= count; ++s) {
-        float d = static_cast<float>(s);
-        uint8_t rec[12] = {};
-        std::memcpy(rec, &d, 4);  // little-endian host, as the file
-        for (int k = 0; k < 4; ++k) rec[4 + 2 * k] = static_cast<uint8_t>(k + 1);
-        bytes.insert(bytes.end(), rec, rec + 12);
-    }
+Bytes countedLadder(int count) {
+    std::vector<Record> records;
+    for (int s = 1; s <= count; ++s) records.push_back({static_cast<float>(s), {1, 2, 3, 4}});
+    return ::ladderBytes(records);
+}
+
+// The ladder with step 1's discount at 55, as runChangingTheLadder leaves it.
+Bytes withStep1At55(Bytes bytes) {
+    Bytes step1 = ladderBytes({{55.0f, {1, 2, 3, 4}}});
+    std::copy(step1.begin(), step1.begin() + 4, bytes.begin());
     return bytes;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string error;
-};
-
-// One run of the calculator that changes the first discount in the ladder
-// editor, commits it with F3 and leaves with Esc.
-Outcome runChangingTheLadder() {
-    TestConsole c;
-    // Where no ladder can be read, a key first closes the notice saying so.
-    if (!std::filesystem::is_regular_file(ladderFileName)) c.feedKey(' ');
-    c.feedKeys({Key::Enter, 'b', Key::CtrlDel});
-    c.feedText("55");
-    c.feedKeys({Key::F3, Key::Esc});
-    Outcome o;
-    o.status = runCalculator(&o.error);
-    return o;
-}
-
-// The same, in a child process that first calls prepare (drop privileges,
-// limit the file size), so the test process itself stays as it was.
-Outcome runChangingTheLadderInChild(const std::function<void()>& prepare) {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        prepare();
-        Outcome o = runChangingTheLadder();
-        std::string msg = std::to_string(o.status) + "\n" + o.error;
-        ssize_t w = write(fds[1], msg.data(), msg.size());
-        (void)w;
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string msg;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) msg.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "child crashed";
-    Outcome o;
-    size_t nl = msg.find('\n');
-    if (nl != std::string::npos) {
-        o.status = std::atoi(msg.substr(0, nl).c_str());
-        o.error = msg.substr(nl + 1);
-    }
-    return o;
+void limitFileSize(rlim_t soft, rlim_t hard) {
+    struct rlimit lim {
+        soft, hard
+    };
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
 }
 
 }  // namespace
 
-TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
-    TempFolder dir;
-    Bytes old = ladderBytes(20);
-    writeBytes("domrek.tab", old);
-    ASSERT_EQ(chmod(".", 0555), 0);
-    // Root writes anywhere, so the run drops to an unprivileged user first.
-    Outcome o = runChangingTheLadderInChild([] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    });
-    chmod(".", 0755);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.error.find("domrek.tab"), std::string::npos) << o.error;
-    EXPECT_EQ(readBytes("domrek.tab"), old);
+// Each way the file cannot take the ladder: the old one (if any) stays as
+// it was, the session's ladder is in the one rescue file the message names,
+// and no temporary file is left beside the file.
+TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
+    const Bytes big = [] {
+        Bytes b = countedLadder(31);
+        b.insert(b.end(), 1200, 0x5A);
+        return b;
+    }();
+    struct Case {
+        const char* name;
+        Bytes old;  // written as "domrek.tab" unless empty
+        std::function<void()> setUp;
+        std::function<void()> inChild;  // nullptr: run in this process
+        const char* reason;
+    } cases[] = {
+        {"a file and folder the user may not write", countedLadder(20), [] { ASSERT_EQ(chmod(".", 0555), 0); },
+         [] { becomeUser(otherUser, otherGroup); }, "the file is write-protected"},
+        {"a file without any write bit, even for root", countedLadder(20),
+         [] { ASSERT_EQ(chmod("domrek.tab", 0444), 0); }, nullptr, "the file is write-protected"},
+        {"a directory in the file's place",
+         {},
+         [] {
+             ASSERT_EQ(mkdir("domrek.tab", 0755), 0);
+             writeBytes("domrek.tab/keep", Bytes{'x'});
+         },
+         nullptr,
+         "Is a directory"},
+        {"a device in the file's place",
+         {},
+         [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
+         nullptr,
+         "not a regular file"},
+        {"a dangling link",
+         {},
+         [] { ASSERT_EQ(symlink("nowhere/ladder.tab", "domrek.tab"), 0); },
+         nullptr,
+         "broken symbolic link"},
+        // The program ignores SIGXFSZ itself: the write fails with EFBIG like
+        // a full disk, and the rescue may go up to the hard limit.
+        {"a file-size limit", big, nullptr, [] { limitFileSize(100, RLIM_INFINITY); }, "File too large"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        RescueFolder rescue;
+        if (!c.old.empty()) writeBytes("domrek.tab", c.old);
+        if (c.setUp) c.setUp();
+        Outcome o = c.inChild ? runChangingTheLadderInChild(c.inChild) : runChangingTheLadder();
+        chmod(".", 0755);
+        if (o.status == 3) {
+            ADD_FAILURE() << c.name << ": the child could not prepare";
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_EQ(o.error.rfind(std::string("domrek.tab: cannot write the ladder: ") + c.reason, 0), 0u)
+            << c.name << ": " << o.error;
+        std::vector<std::string> kept = rescue.files();
+        ASSERT_EQ(kept.size(), 1u) << c.name << ": " << o.error;
+        EXPECT_NE(o.error.find("kept in " + kept[0]), std::string::npos) << o.error;
+        EXPECT_NE(o.error.find("cp '" + kept[0] + "' '" + dir.path() + "/domrek.tab'"), std::string::npos) << o.error;
+        // Without a file the editor's commit leaves 20 steps, all but step 1 zero.
+        Bytes expected = withStep1At55(c.old.empty() ? Bytes(240) : c.old);
+        EXPECT_EQ(readBytes(kept[0]), expected) << c.name;
+        if (!c.old.empty()) {
+            EXPECT_EQ(readBytes("domrek.tab"), c.old) << c.name;
+        }
+        std::vector<std::string> names = dir.names();
+        EXPECT_EQ(names, std::vector<std::string>{"domrek.tab"}) << c.name << ": a temporary file was left";
+    }
 }
 
-TEST(SaveFailure, FullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+TEST(SaveFailure, AFolderRemovedWhileRunningStillRescuesTheLadder) {
     TempFolder dir;
-    Bytes old = ladderBytes(31);
+    RescueFolder rescue;
+    std::string gone = dir.path() + "/work";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    writeBytes("domrek.tab", countedLadder(20));
+    Outcome o = runChangingTheLadder(1, "55", [&] {
+        ASSERT_EQ(unlink("domrek.tab"), 0);
+        ASSERT_EQ(rmdir(gone.c_str()), 0);
+    });
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.error.rfind("domrek.tab: cannot write the ladder: No such file or directory", 0), 0u) << o.error;
+    ASSERT_EQ(rescue.files().size(), 1u) << o.error;
+    EXPECT_EQ(readBytes(rescue.files()[0]), withStep1At55(countedLadder(20)));
+}
+
+TEST(SaveFailure, WhenNothingCanHoldTheLadderTheMessageSaysTheEditsAreLost) {
+    TempFolder dir;
+    RescueFolder rescue;
+    Bytes old = countedLadder(31);
     old.insert(old.end(), 1200, 0x5A);
     writeBytes("domrek.tab", old);
-    // A file-size limit below the ladder's size makes the write fail the way
-    // a full disk does.
-    Outcome o = runChangingTheLadderInChild([] {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim {
-            100, 100
-        };
-        setrlimit(RLIMIT_FSIZE, &lim);
-    });
+    // A hard limit holds for the rescue file as well. The signal is not
+    // ignored here: the program must do that itself.
+    Outcome o = runChangingTheLadderInChild([] { limitFileSize(100, 100); });
     EXPECT_EQ(o.status, 1);
-    EXPECT_FALSE(o.error.empty());
+    EXPECT_EQ(o.error.rfind("domrek.tab: cannot write the ladder: File too large\n", 0), 0u) << o.error;
+    EXPECT_NE(o.error.find("this session's changes are lost"), std::string::npos) << o.error;
+    EXPECT_TRUE(rescue.files().empty());
     EXPECT_EQ(readBytes("domrek.tab"), old);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"domrek.tab"}) << "a temporary file was left behind";
 }
 
-TEST(SaveFailure, LadderFileThatIsADirectory) {
-    TempFolder dir;
-    ASSERT_EQ(mkdir("domrek.tab", 0755), 0);
-    writeBytes("domrek.tab/keep", Bytes{'x'});
-    Outcome o = runChangingTheLadder();
-    EXPECT_EQ(o.status, 1);
-    EXPECT_FALSE(o.error.empty());
-    EXPECT_EQ(readBytes("domrek.tab/keep"), Bytes{'x'});
-}
-
-TEST(SaveFailure, DanglingLink) {
-    TempFolder dir;
-    ASSERT_EQ(symlink("nowhere/ladder.tab", "domrek.tab"), 0);
-    Outcome o = runChangingTheLadder();
-    EXPECT_EQ(o.status, 1);
-    EXPECT_FALSE(o.error.empty());
-    char target[64] = {};
-    EXPECT_GT(readlink("domrek.tab", target, sizeof target - 1), 0);
-    EXPECT_STREQ(target, "nowhere/ladder.tab");
-}
-
 TEST(SaveFailure, MegabyteFileKeepsEverythingPastTheEditedSteps) {
     TempFolder dir;
-    Bytes old = ladderBytes(31);
+    Bytes old = countedLadder(31);
     while (old.size() < 1024 * 1024) old.push_back(static_cast<uint8_t>(old.size() * 7));
     writeBytes("domrek.tab", old);
     Outcome o = runChangingTheLadder();
     EXPECT_EQ(o.status, 0) << o.error;
-    Bytes now = readBytes("domrek.tab");
-    ASSERT_EQ(now.size(), old.size());
-    EXPECT_FALSE(std::equal(now.begin(), now.begin() + 4, old.begin()));   // step 1's discount changed
-    EXPECT_TRUE(std::equal(now.begin() + 4, now.end(), old.begin() + 4));  // nothing else did
+    EXPECT_EQ(readBytes("domrek.tab"), withStep1At55(old));
 }

@@ -138,7 +138,7 @@ TEST_F(LadderCheck, MakeReadsEveryDiscountShowPrints) {
     steps.push_back({-INFINITY, {1, 1, 1, 1}});
     steps.push_back({55.0f, {1, 1, 1, 1}});
     setLadderSteps(steps);
-    ASSERT_TRUE(saveLadderFile("odd.tab", true));
+    ASSERT_TRUE(saveLadderFile("odd.tab", true).saved);
 
     ToolRun shown = runTool({"show", "odd.tab"});
     ASSERT_EQ(shown.status, 0);

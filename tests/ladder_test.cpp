@@ -10,32 +10,14 @@
 #include <random>
 
 #include "app/ladder.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 
 namespace {
 
-// One 12-byte record in file order.
-std::vector<uint8_t> record(float discount, int16_t n0, int16_t n1, int16_t n2, int16_t n3) {
-    uint32_t bits = std::bit_cast<uint32_t>(discount);
-    std::vector<uint8_t> r;
-    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-    for (int16_t n : {n0, n1, n2, n3}) {
-        r.push_back(static_cast<uint8_t>(static_cast<uint16_t>(n)));
-        r.push_back(static_cast<uint8_t>(static_cast<uint16_t>(n) >> 8));
-    }
-    return r;
-}
-
-// A file of count records, record k being step k + 1 with a discount of
-// k + 0.5 and next steps k, -k, k + 1000, 7.
-std::vector<uint8_t> numberedRecords(int count) {
-    std::vector<uint8_t> bytes;
-    for (int k = 0; k < count; ++k) {
-        auto r = record(static_cast<float>(k) + 0.5f, static_cast<int16_t>(k), static_cast<int16_t>(-k),
-                        static_cast<int16_t>(k + 1000), 7);
-        bytes.insert(bytes.end(), r.begin(), r.end());
-    }
-    return bytes;
+// One step's record in file order.
+Bytes record(float discount, int16_t n0, int16_t n1, int16_t n2, int16_t n3) {
+    return ladderBytes({{discount, {n0, n1, n2, n3}}});
 }
 
 std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
@@ -45,10 +27,20 @@ std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
     return bytes;
 }
 
+// Saves as the calculator does: false when the ladder is not in its file,
+// with the first message (the file and why) in *error.
+bool save(std::string* error, const char* path = ladderFileName, bool force = false) {
+    LadderSave s = saveLadderFile(path, force);
+    error->clear();
+    for (const std::string& line : s.messages) *error += (error->empty() ? "" : "\n") + line;
+    return s.saved;
+}
+
 class Ladder : public ::testing::Test {
   protected:
     TestConsole testConsole;
     TempFolder folder;
+    RescueFolder rescued;
 };
 
 TEST_F(Ladder, RecordsAreLittleEndianFloatAndSignedShorts) {
@@ -97,17 +89,17 @@ TEST_F(Ladder, NoFileIsAnEmptyLadderAndAnUnchangedOneIsNotWritten) {
     setLadderDiscount(20, 0.0f);  // equals what slot 20 holds
     EXPECT_EQ(ladderCount(), 20);
     EXPECT_FALSE(ladderChanged());
-    EXPECT_TRUE(saveLadder(&error));
+    EXPECT_TRUE(save(&error));
     EXPECT_TRUE(folder.names().empty());
 }
 
-TEST_F(Ladder, SaveWritesExactlyTheStepsAndTruncatesALongerFile) {
+TEST_F(Ladder, AWholeSaveWritesExactlyTheStepsAndTruncatesALongerFile) {
     writeBytes("domrek.tab", numberedRecords(10));
     setLadderNextStep(3, 1, 5);
     EXPECT_EQ(ladderCount(), 3);
     EXPECT_TRUE(ladderChanged());
     std::string error;
-    ASSERT_TRUE(saveLadder(&error)) << error;
+    ASSERT_TRUE(save(&error, ladderFileName, true)) << error;
     std::vector<uint8_t> expected(24, 0);
     auto step3 = record(0.0f, 0, 5, 0, 0);
     expected.insert(expected.end(), step3.begin(), step3.end());
@@ -121,7 +113,7 @@ TEST_F(Ladder, SavingAnUnchangedLadderTouchesNothing) {
     loadLadder();
     setLadderDiscount(4, 0.0f);
     std::string error;
-    EXPECT_TRUE(saveLadder(&error));
+    EXPECT_TRUE(save(&error));
     EXPECT_TRUE(error.empty());
 }
 
@@ -133,7 +125,7 @@ TEST_F(Ladder, AnyBytesRoundTripExactly) {
         writeBytes("domrek.tab", bytes);
         ASSERT_TRUE(loadLadderFile("domrek.tab"));
         std::string error;
-        ASSERT_TRUE(saveLadderFile("copy.tab", true, &error)) << error;
+        ASSERT_TRUE(save(&error, "copy.tab", true)) << error;
         EXPECT_EQ(readBytes("copy.tab"), bytes) << size;
     }
 }
@@ -147,7 +139,7 @@ TEST_F(Ladder, RecordsAfterStep31AreKeptWhenAStepChanges) {
     setLadderDiscount(2, 99.0f);
     setLadderNextStep(31, 2, -9);
     std::string error;
-    ASSERT_TRUE(saveLadder(&error)) << error;
+    ASSERT_TRUE(save(&error)) << error;
 
     auto expected = bytes;
     auto step2 = record(99.0f, 1, -1, 1001, 7);
@@ -187,7 +179,7 @@ TEST_F(Ladder, SaveFollowsASymbolicLinkAndKeepsPermissionBits) {
     ASSERT_EQ(ladderCount(), 3);
     setLadderDiscount(1, 12.5f);
     std::string error;
-    ASSERT_TRUE(saveLadder(&error)) << error;
+    ASSERT_TRUE(save(&error)) << error;
 
     struct stat st;
     ASSERT_EQ(lstat("domrek.tab", &st), 0);
@@ -206,7 +198,7 @@ TEST_F(Ladder, ANewFileGetsTheUmasksBits) {
     mode_t old = umask(027);
     setLadderDiscount(1, 1.0f);
     std::string error;
-    bool saved = saveLadder(&error);
+    bool saved = save(&error);
     umask(old);
     ASSERT_TRUE(saved) << error;
     struct stat st;
@@ -234,7 +226,7 @@ TEST_F(Ladder, FailedSavesLeaveEverythingAsItWas) {
         EXPECT_EQ(ladderCount(), 0) << c.name;
         setLadderDiscount(2, 10.0f);
         std::string error;
-        EXPECT_FALSE(saveLadder(&error)) << c.name;
+        EXPECT_FALSE(save(&error)) << c.name;
         EXPECT_EQ(error.rfind(std::string("domrek.tab: cannot write the ladder: ") + c.reason, 0), 0u) << error;
         EXPECT_EQ(inner.names(), std::vector<std::string>{"domrek.tab"}) << c.name;
     }
@@ -251,31 +243,16 @@ TEST_F(Ladder, AFullDiskLeavesTheOldFileIntact) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     struct rlimit small = saved;
     small.rlim_cur = 100;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    bool ok = saveLadder(&error);
+    bool ok = save(&error);
     setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(error, "domrek.tab: cannot write the ladder: File too large");
+    // The rescue file may go up to the hard limit, which this one leaves open.
+    EXPECT_EQ(error.rfind("domrek.tab: cannot write the ladder: File too large\n", 0), 0u) << error;
+    EXPECT_EQ(rescued.files().size(), 1u) << error;
     EXPECT_EQ(readBytes("domrek.tab"), old);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"domrek.tab"});
-}
-
-TEST_F(Ladder, AnUnwritableFolderLeavesTheOldFileIntact) {
-    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    auto old = numberedRecords(4);
-    writeBytes("domrek.tab", old);
-    loadLadder();
-    setLadderDiscount(1, 5.0f);
-    ASSERT_EQ(chmod(".", 0555), 0);
-    std::string error;
-    bool ok = saveLadder(&error);
-    chmod(".", 0755);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(error, "domrek.tab: cannot write the ladder: Permission denied");
-    EXPECT_EQ(readBytes("domrek.tab"), old);
 }
 
 TEST_F(Ladder, AFileTooLongToKeepIsReadButNotRewritten) {
@@ -287,7 +264,7 @@ TEST_F(Ladder, AFileTooLongToKeepIsReadButNotRewritten) {
     EXPECT_EQ(ladderCount(), 31);
     EXPECT_EQ(ladderDiscount(2), 1.5f);
     setLadderDiscount(1, 5.0f);
-    EXPECT_FALSE(saveLadder(&error));
+    EXPECT_FALSE(save(&error));
     EXPECT_NE(error.find("domrek.tab: cannot write the ladder: it was not read completely"), std::string::npos)
         << error;
     struct stat st;

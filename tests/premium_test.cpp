@@ -7,6 +7,7 @@
 
 #include "app/ladder.h"
 #include "app/premium.h"
+#include "tests/ladder_fixtures.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ std::string row(const double (&values)[3]) { return money(values[0]) + money(val
 
 // Five steps of 0, 10, 20, 30 and 40 %: claim-free years climb one step,
 // claims fall back toward step 1.
-void setFiveStepLadder() {
-    resetLadder();
-    const int next[5][4] = {{2, 1, 1, 1}, {3, 1, 1, 1}, {4, 1, 1, 1}, {5, 2, 1, 1}, {5, 3, 2, 1}};
-    for (int step = 1; step <= 5; ++step) {
-        setLadderDiscount(step, static_cast<float>(10 * (step - 1)));
-        for (int claims = 0; claims < 4; ++claims) setLadderNextStep(step, claims, next[step - 1][claims]);
-    }
-}
-
 TEST(NetPremium, TakesThePercentOffTheGross) {
     struct Case {
         double gross;
@@ -50,7 +42,7 @@ TEST(NetPremium, HugeAndNonFiniteValuesGiveInfOrNan) {
 }
 
 TEST(ProjectClaims, ReproducesTheWorkedFiveStepExample) {
-    setFiveStepLadder();
+    useWorkedExampleLadder();
     ClaimProjection p = projectClaims(1000.0, 5, 0.10);
     EXPECT_EQ(row(p.extraThrough[0]), "   200.00   300.00   400.00");
     EXPECT_EQ(row(p.extraThrough[1]), "   300.00   500.00   700.00");
@@ -77,7 +69,7 @@ TEST(ProjectClaims, NothingToLoseGivesZeros) {
     } cases[] = {{false, 5}, {false, 0}, {true, 0}, {true, -9}, {true, 32}, {true, 99}};
     for (const Case& c : cases) {
         if (c.fiveSteps) {
-            setFiveStepLadder();
+            useWorkedExampleLadder();
         } else {
             resetLadder();
         }
@@ -86,20 +78,20 @@ TEST(ProjectClaims, NothingToLoseGivesZeros) {
             for (int k = 0; k < 3; ++k) EXPECT_EQ(p.extraThrough[year][k], 0.0) << c.step;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(p.correctedTotal[k], 0.0) << c.step;
     }
-    setFiveStepLadder();
+    useWorkedExampleLadder();
     for (int claims = 0; claims < 4; ++claims) setLadderNextStep(5, claims, 4);
     ClaimProjection merged = projectClaims(1000.0, 5, 0.10);
     EXPECT_EQ(row(merged.extraThrough[12]), "     0.00     0.00     0.00");
 }
 
 TEST(ProjectClaims, ARateOfMinusOneCountsOnlyTheFirstYear) {
-    setFiveStepLadder();
+    useWorkedExampleLadder();
     ClaimProjection p = projectClaims(1000.0, 5, -1.0);
     EXPECT_EQ(row(p.correctedTotal), row(p.extraThrough[0]));
 }
 
 TEST(ProjectClaims, HugeValuesGiveInfOrNanWithoutTrapping) {
-    setFiveStepLadder();
+    useWorkedExampleLadder();
     ClaimProjection big = projectClaims(1e308, 5, 0.10);
     EXPECT_TRUE(std::isinf(big.extraThrough[12][2]) || std::isnan(big.extraThrough[12][2]));
     EXPECT_GT(money(big.extraThrough[12][2]).size(), 0u);

@@ -21,13 +21,7 @@ void setStep(int step, float discount, std::initializer_list<int> next) {
     for (int n : next) setLadderNextStep(step, c++, n);
 }
 
-void workedExample() {
-    setStep(1, 0.0f, {2, 1, 1, 1});
-    setStep(2, 10.0f, {3, 1, 1, 1});
-    setStep(3, 20.0f, {4, 1, 1, 1});
-    setStep(4, 30.0f, {5, 2, 1, 1});
-    setStep(5, 40.0f, {5, 3, 2, 1});
-}
+void workedExample() { useWorkedExampleLadder(); }
 
 struct Shown {
     Screen before;  // the screen the projection was opened over

@@ -16,6 +16,7 @@
 
 #include "app/calculator.h"
 #include "app/ladder.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/scripted_console.h"
 #include "tests/support.h"
 
@@ -65,49 +66,6 @@ inline std::string slice(const Screen& s, int r, int col, int length) {
         ++cell;
     }
     return out;
-}
-
-using Bytes = std::vector<uint8_t>;
-
-struct Record {
-    float discount;
-    int16_t next[4];
-};
-
-// Ladder file bytes: 12 little-endian bytes per record.
-inline Bytes ladderBytes(std::initializer_list<Record> records) {
-    Bytes out;
-    for (const Record& r : records) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &r.discount, 4);
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-        for (int16_t n : r.next) {
-            uint16_t u = static_cast<uint16_t>(n);
-            out.push_back(static_cast<uint8_t>(u & 0xFF));
-            out.push_back(static_cast<uint8_t>(u >> 8));
-        }
-    }
-    return out;
-}
-
-inline Record recordAt(const Bytes& file, int step) {
-    Record r{};
-    size_t at = static_cast<size_t>(step - 1) * 12;
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(file.at(at + i)) << (8 * i);
-    std::memcpy(&r.discount, &bits, 4);
-    for (int k = 0; k < 4; ++k)
-        r.next[k] = static_cast<int16_t>(file.at(at + 4 + 2 * k) | (file.at(at + 5 + 2 * k) << 8));
-    return r;
-}
-
-// The ladder of the worked example: steps 1..5.
-inline Bytes workedExampleLadder() {
-    return ladderBytes({{0.0f, {2, 1, 1, 1}},
-                        {10.0f, {3, 1, 1, 1}},
-                        {20.0f, {4, 1, 1, 1}},
-                        {30.0f, {5, 2, 1, 1}},
-                        {40.0f, {5, 3, 2, 1}}});
 }
 
 struct Result {

@@ -16,28 +16,19 @@
 #include "input/keys.h"
 #include "screen/colours.h"
 #include "screen/screen.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // 40 records: 31 steps, then 9 records the table has no room for.
 Bytes startLadder() {
-    Bytes bytes;
-    for (int s = 1; s <= 40; ++s) {
-        float d = static_cast<float>(s * 2.5 - 10.0);
-        uint8_t rec[12] = {};
-        std::memcpy(rec, &d, 4);  // little-endian host, as the file
-        int16_t next[4] = {static_cast<int16_t>(s < 31 ? s + 1 : 31), static_cast<int16_t>(s > 3 ? s - 3 : 1), 1,
-                           static_cast<int16_t>(s == 40 ? -7 : 1)};
-        for (int k = 0; k < 4; ++k) {
-            rec[4 + 2 * k] = static_cast<uint8_t>(next[k] & 0xFF);
-            rec[5 + 2 * k] = static_cast<uint8_t>((next[k] >> 8) & 0xFF);
-        }
-        bytes.insert(bytes.end(), rec, rec + 12);
-    }
-    return bytes;
+    std::vector<Record> records;
+    for (int s = 1; s <= 40; ++s)
+        records.push_back({static_cast<float>(s * 2.5 - 10.0),
+                           {static_cast<int16_t>(s < 31 ? s + 1 : 31), static_cast<int16_t>(s > 3 ? s - 3 : 1), 1,
+                            static_cast<int16_t>(s == 40 ? -7 : 1)}});
+    return ladderBytes(records);
 }
 
 std::vector<int> allKeys() {

@@ -1,6 +1,7 @@
 #include "tests/support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,6 +98,38 @@ TempFolder::~TempFolder() {
 std::vector<std::string> TempFolder::names() const {
     std::vector<std::string> result;
     for (auto& entry : std::filesystem::directory_iterator(path_)) result.push_back(entry.path().filename().string());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+RescueFolder::RescueFolder() {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) {
+        hadValue_ = true;
+        oldValue_ = old;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "domrek-rescue-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+    // Open to the unprivileged user some tests run as.
+    chmod(path_.c_str(), 0777);
+    setenv("XDG_DATA_HOME", path_.c_str(), 1);
+}
+
+RescueFolder::~RescueFolder() {
+    if (hadValue_) {
+        setenv("XDG_DATA_HOME", oldValue_.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> RescueFolder::files() const {
+    std::vector<std::string> result;
+    std::error_code ignored;
+    for (auto& entry : std::filesystem::directory_iterator(path_ + "/domrek", ignored))
+        result.push_back(entry.path().string());
     std::sort(result.begin(), result.end());
     return result;
 }

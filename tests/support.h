@@ -56,8 +56,28 @@ class SchermSetting {
     std::optional<std::string> old_;
 };
 
+// Points XDG_DATA_HOME at a new empty folder for the object's lifetime, so a
+// rescued ladder lands there; the old value comes back afterwards.
+class RescueFolder {
+  public:
+    RescueFolder();
+    ~RescueFolder();
+    RescueFolder(const RescueFolder&) = delete;
+    RescueFolder& operator=(const RescueFolder&) = delete;
+    const std::string& path() const { return path_; }
+    // Full paths of the rescue files made so far, sorted.
+    std::vector<std::string> files() const;
+
+  private:
+    std::string path_;
+    std::string oldValue_;
+    bool hadValue_ = false;
+};
+
 // A new empty folder that is the current folder for the object's lifetime;
 // the old current folder comes back and the folder is removed afterwards.
+// A ladder rescued meanwhile lands in a folder of its own, never in the
+// user's data folder.
 class TempFolder {
   public:
     TempFolder();
@@ -71,7 +91,9 @@ class TempFolder {
   private:
     std::string path_;
     std::string oldCwd_;
+    RescueFolder rescue_;
 };
 
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+

@@ -74,7 +74,7 @@ TEST_F(TabAdvise, NetPremiumIsTurnedIntoTheGrossOneAtTheStepsDiscount) {
 
     // Discounts that leave nothing to derive the gross premium from.
     setLadderSteps({{100.0f, {1, 1, 1, 1}}, {250.0f, {1, 1, 1, 1}}, {NAN, {1, 1, 1, 1}}});
-    ASSERT_TRUE(saveLadderFile("odd.tab", true));
+    ASSERT_TRUE(saveLadderFile("odd.tab", true).saved);
     const struct {
         const char* step;
         const char* message;

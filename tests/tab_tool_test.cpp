@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "app/ladder.h"
 #include "app/ladder_text.h"
@@ -98,8 +102,7 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
         next = static_cast<int16_t>(next + 5000);
     }
     setLadderSteps(steps);
-    std::string error;
-    ASSERT_TRUE(saveLadderFile("odd.tab", true, &error)) << error;
+    ASSERT_TRUE(saveLadderFile("odd.tab", true).saved);
     ToolRun shown = tool({"show", "odd.tab"});
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find(" 12.3400002 "), std::string::npos) << shown.out;
@@ -259,6 +262,60 @@ TEST_F(TabTool, ShowSaysWhatItLeavesOut) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(tableWords(r.out).size(), 31u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the tool echoes from a table, a file name or an argument cannot
+// drive the terminal, and a huge field is cut.
+TEST_F(TabTool, MessagesEscapeControlBytesAndCutHugeFields) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* text;  // the table written to t.txt, if any
+        const char* message;
+    } cases[] = {
+        {{"make", "t.txt"},
+         "1 \x1b]0;title\x07 1 1 1 1\n",
+         "t.txt:1: the discount \"\\e]0;title\\x07\" is not a number"},
+        {{"show", "\x1b[2J.tab"}, nullptr, "\\e[2J.tab: cannot read the ladder: No such file or directory"},
+        {{"project", "1\x1b[H", "1", "0"}, nullptr, "PREMIUM \"1\\e[H\" is not a number"},
+        {{"unknown\x07"}, nullptr, "unknown command \"unknown\\x07\""},
+    };
+    for (const Case& c : cases) {
+        if (c.text != nullptr) writeText("t.txt", c.text);
+        ToolRun r = tool(c.args);
+        EXPECT_NE(r.status, 0) << c.message;
+        EXPECT_EQ(r.err.rfind(std::string("domrek-tab: ") + c.message + "\n", 0), 0u) << r.err;
+    }
+
+    writeText("t.txt", "1 0 1 1 " + std::string(900000, '9') + " 1\n");
+    ToolRun huge = tool({"make", "t.txt"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_LT(huge.err.size(), 400u) << huge.err.substr(0, 200);
+    EXPECT_NE(huge.err.find("999..."), std::string::npos) << huge.err.substr(0, 200);
+}
+
+TEST_F(TabTool, MakeWaitsForACalculatorSavingTheSameFile) {
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    int other = open("domrek.tab", O_RDONLY);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    std::thread release([other] {
+        usleep(300 * 1000);
+        // Like a save that is done: the new ladder is in place, then unlocked.
+        writeBytes("domrek.tab", {1, 2, 3});
+        close(other);
+    });
+    writeText("t.txt", fiveStepText);
+    ToolRun made = tool({"make", "t.txt"});
+    release.join();
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    // The table replaces the whole file, after the other save and not under it.
+    ASSERT_TRUE(loadLadderFile("domrek.tab"));
+    EXPECT_EQ(ladderCount(), 5);
+    EXPECT_EQ(ladderDiscount(5), 40.0f);
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ expect_no_colour_code "NO_COLOR"
 send_key Escape
 expect_exit 0
 
+# An empty NO_COLOR asks for nothing: colours as without it.
+start_program 80 25 TERM=xterm-256color NO_COLOR= -- "$keytest"
+wait_for "no key yet"
+expect_shown "colour bits 4, 80 x 25"
+send_key Escape
+expect_exit 0
+
 # SCHERM=C asks for colours by name, NO_COLOR or not.
 start_program 80 25 TERM=xterm-256color NO_COLOR=1 SCHERM=C -- "$keytest"
 wait_for "no key yet"

@@ -26,7 +26,7 @@ std::string scratchPath() {
 
 // The same bits, except that a minus zero is shown, and so read back, as
 // the zero discount it is.
-bool sameStep(const LadderStep& a, const LadderStep& b) {
+bool sameShownStep(const LadderStep& a, const LadderStep& b) {
     bool bothZero = a.discountPercent == 0.0f && b.discountPercent == 0.0f;
     if (!bothZero && std::bit_cast<uint32_t>(a.discountPercent) != std::bit_cast<uint32_t>(b.discountPercent))
         return false;
@@ -53,7 +53,7 @@ void expectShowReadsBack() {
     if (!parseLadderText(formatLadderText("fuzz.tab"), "fuzz.tab", &back, &error)) std::abort();
     if (back.size() != before.size()) std::abort();
     for (size_t i = 0; i < back.size(); ++i)
-        if (!sameStep(back[i], before[i])) std::abort();
+        if (!sameShownStep(back[i], before[i])) std::abort();
 }
 
 }  // namespace

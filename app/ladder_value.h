@@ -1,0 +1,48 @@
+// The ladder as a value: one table of up to 31 steps and its byte form, the
+// 12-byte little-endian records of "domrek.tab". Nothing here touches a file
+// or the process-wide ladder, so the calculator, the tool and the tests all
+// read and write the same format through the same two functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One step, stored in the file as 12 little-endian bytes.
+struct LadderStep {
+    float discountPercent;
+    int16_t nextStep[4];  // after 0, 1, 2, 3 or more claims
+};
+
+struct LadderTable {
+    LadderStep stepSlots[32];  // slot s holds step s; slot 0 stays zero
+    int stepCount;
+    bool changed;
+    // Records after step 31, kept byte for byte and written back after it.
+    std::vector<uint8_t> surplus;
+};
+
+constexpr int ladderRecordSize = 12;
+constexpr int ladderMaxStep = 31;
+
+// The table a file of these bytes holds: one step per whole record up to
+// step 31 (a trailing piece shorter than a record is no step), and every
+// byte after step 31 as surplus. Nothing is marked changed.
+LadderTable decodeLadder(const uint8_t* bytes, size_t size);
+inline LadderTable decodeLadder(const std::vector<uint8_t>& bytes) { return decodeLadder(bytes.data(), bytes.size()); }
+
+// The file image of a table: its steps in order, then the surplus. With a
+// surplus all 31 steps are written, so the surplus keeps its place.
+std::vector<uint8_t> encodeLadder(const LadderTable& table);
+
+// The same value, bit for bit (a NaN discount equals the same NaN).
+bool sameStep(const LadderStep& a, const LadderStep& b);
+bool sameDiscount(float a, float b);
+
+// Applies what changed from base to mine onto theirs: every discount and
+// next step whose bits differ between base and mine takes mine's value, all
+// else stays as theirs holds it. The step count is theirs, raised to mine's
+// where mine grew past base or changed a step beyond it. Steps whose changed
+// values theirs had also changed away from base go to *alsoChanged.
+LadderTable mergeLadder(const LadderTable& base, const LadderTable& mine, const LadderTable& theirs,
+                        std::vector<int>* alsoChanged);

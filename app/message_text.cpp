@@ -1,0 +1,66 @@
+#include "app/message_text.h"
+
+#include <cstdio>
+
+namespace {
+
+// The length of the UTF-8 sequence at text[i] that is a printable
+// character, or 0: a stray or overlong byte, or a C1 control.
+size_t printableSequence(const std::string& text, size_t i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    unsigned code = c & (0x3Fu >> (length - 1));
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char t = static_cast<unsigned char>(text[i + k]);
+        if ((t & 0xC0) != 0x80) return 0;
+        code = code << 6 | (t & 0x3Fu);
+    }
+    bool shortest = (length == 2 && code >= 0x80) || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
+    bool usable = code > 0x9F && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    return shortest && usable ? length : 0;
+}
+
+std::string escaped(unsigned char c) {
+    if (c == 0x1B) return "\\e";
+    if (c == '\n') return "\\n";
+    if (c == '\t') return "\\t";
+    if (c == '\r') return "\\r";
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02x", static_cast<unsigned>(c));
+    return text;
+}
+
+}  // namespace
+
+std::string shownText(const std::string& text, size_t limit) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (out.size() >= limit) return out + "...";
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (size_t n = c >= 0x80 ? printableSequence(text, i) : 0; n > 0) {
+            out.append(text, i, n);
+            i += n;
+        } else {
+            out += escaped(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : shownText(text, 4096)) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}

@@ -1,0 +1,130 @@
+#include "app/rescue_file.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "app/file_bytes.h"
+
+namespace {
+
+// Only an absolute folder counts, as the XDG rules have it.
+std::string absoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? value : "";
+}
+
+std::string dataFolder() {
+    std::string data = absoluteEnv("XDG_DATA_HOME");
+    if (data.empty()) {
+        std::string home = absoluteEnv("HOME");
+        if (home.empty()) return "";
+        data = home + "/.local/share";
+    }
+    return data + "/domrek";
+}
+
+// Makes folder and the folders above it, private to the user when new.
+bool makeFolders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A new file "domrek-YYYYMMDD-HHMMSS[-N].tab" in folder, never over another.
+std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes, std::string* problem) {
+    char stamp[32] = "unknown-time";
+    std::time_t now = std::time(nullptr);
+    struct tm local;
+    if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n < 100; ++n) {
+        char name[64];
+        if (n == 1) {
+            std::snprintf(name, sizeof name, "/domrek-%s.tab", stamp);
+        } else {
+            std::snprintf(name, sizeof name, "/domrek-%s-%d.tab", stamp, n);
+        }
+        std::string path = folder + name;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            *problem = folder + ": " + std::strerror(errno);
+            return "";
+        }
+        bool ok = writeAll(fd, bytes) && (fsync(fd) == 0 || errno == EINVAL);
+        int failure = errno;
+        if (close(fd) != 0 && ok) {
+            ok = false;
+            failure = errno;
+        }
+        if (ok) return path;
+        unlink(path.c_str());
+        *problem = folder + ": " + std::strerror(failure);
+        errno = failure;
+        return "";
+    }
+    *problem = folder + ": too many rescue files of this second";
+    return "";
+}
+
+// The ladder was too large for the soft file-size limit: the rescue may go
+// up to the hard one, which any process may set itself, so the session's
+// edits are not lost to a limit the user could lift.
+std::string writeInUpToHardLimit(const std::string& folder, const std::vector<uint8_t>& bytes, std::string* problem) {
+    std::string kept = writeIn(folder, bytes, problem);
+    struct rlimit limit;
+    if (!kept.empty() || errno != EFBIG || getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return kept;
+    struct rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_FSIZE, &raised) != 0) return kept;
+    kept = writeIn(folder, bytes, problem);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return kept;
+}
+
+}  // namespace
+
+std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* problem) {
+    ignoreFileSizeSignal();
+    std::string folder = dataFolder();
+    std::string firstProblem;
+    if (!folder.empty()) {
+        if (makeFolders(folder)) {
+            std::string kept = writeInUpToHardLimit(folder, bytes, &firstProblem);
+            if (!kept.empty()) return kept;
+        } else {
+            firstProblem = folder + ": " + std::strerror(errno);
+        }
+    }
+    std::string temp = absoluteEnv("TMPDIR");
+    if (temp.empty()) temp = "/tmp";
+    std::string kept = writeInUpToHardLimit(temp, bytes, problem);
+    if (kept.empty() && !firstProblem.empty()) *problem = firstProblem + "; " + *problem;
+    return kept;
+}

@@ -1,0 +1,95 @@
+#!/bin/sh
+# The make targets a user meets first, on a build folder of their own, with
+# GoogleTest made unfindable as on a machine without libgtest-dev:
+# `make run` builds no test and starts the calculator on the sample ladder;
+# `make install DESTDIR=...` puts the programs, the sample and the manual
+# pages in place, each page readable with man -l; `make uninstall` removes
+# all of it; `make clean` keeps the ladder the run edited.
+# Usage: make_targets.sh SOURCE_DIR
+set -u
+source=$1
+. "$(dirname "$0")/lib.sh"
+for tool in make cmake man; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $E2E_NAME needs $tool, which is not installed"; exit 77; }
+done
+
+scratch="$E2E_DIR/build"
+dest="$E2E_DIR/dest"
+# Every build folder the targets know is one of this test's own: make clean
+# must not reach the checkout's.
+mk() {
+  make -C "$source" BUILD="$scratch" ASAN_BUILD="$E2E_DIR/asan" FUZZ_BUILD="$E2E_DIR/fuzz" JOBS=4 \
+    CMAKE_FLAGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON "$@" \
+    >>"$E2E_DIR/make.log" 2>&1 || fail "make $* failed: $(tail -n 20 "$E2E_DIR/make.log")"
+}
+
+case " $("$source/scripts/deps.sh" --list build) " in
+*" libgtest-dev "*) fail "the build packages include libgtest-dev" ;;
+esac
+
+mk programs
+[ -x "$scratch/domrek" ] && [ -x "$scratch/domrek-tab" ] || fail "the programs were not built"
+[ ! -e "$scratch/domrek_tests" ] || fail "the tests were built"
+grep -q '^DOMREK_TESTS:BOOL=OFF' "$scratch/CMakeCache.txt" || fail "the tests are on"
+
+# make run in the pane: the sample ladder, a discount changed and kept.
+printf '#!/bin/sh\nexec make -C "%s" BUILD="%s" CMAKE_FLAGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON run\n' \
+  "$source" "$scratch" >"$E2E_DIR/make-run"
+chmod +x "$E2E_DIR/make-run"
+start_program 80 25 TERM=tmux-256color -- "$E2E_DIR/make-run"
+wait_for "Enter=Verwerk"
+pane_lacks "Geen bonus/malus-tabel" || fail "make run started without the sample ladder"
+send_key Enter b
+wait_for "Trede   Korting"
+send_key 12 F3
+wait_gone "Trede   Korting"
+send_key F3
+wait_until "make run did not end" pane_matches "exit status [0-9]"
+pane_matches "exit status 0" || fail "make run failed"
+ladder="$scratch/run/domrek.tab"
+# 12.0 as a float: 00 00 40 41.
+[ "$(file_bytes "$ladder" 0 4)" = "00 00 40 41" ] || fail "the run's ladder holds $(file_bytes "$ladder" 0 4)"
+cp "$ladder" "$E2E_DIR/edited.tab"
+
+mk install DESTDIR="$dest" PREFIX=/usr
+for f in bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt; do
+  [ -f "$dest/usr/$f" ] || fail "make install left out $f"
+done
+[ "$("$dest/usr/bin/domrek" --version)" = "domrek 2.1" ] || fail "the installed domrek does not run"
+"$dest/usr/bin/domrek-tab" show "$dest/usr/share/domrek/domrek.tab" >/dev/null 2>&1 || fail "the installed sample is unreadable"
+for page in man1/domrek.1 man1/domrek-tab.1 man5/domrek.tab.5; do
+  file="$dest/usr/share/man/$page"
+  [ -f "$file" ] || fail "make install left out $page"
+  name=$(basename "$file" | sed 's/\.[0-9]$//')
+  MANWIDTH=80 man --warnings -l "$file" >"$E2E_DIR/page" 2>"$E2E_DIR/warnings" || fail "man -l $page failed"
+  [ ! -s "$E2E_DIR/warnings" ] || fail "man -l $page: $(cat "$E2E_DIR/warnings")"
+  grep -q "^NAME" "$E2E_DIR/page" || fail "$page has no NAME section"
+  grep -qE "^ +$name +- " "$E2E_DIR/page" || fail "$page does not name $name"
+done
+mk uninstall DESTDIR="$dest" PREFIX=/usr
+left=$(find "$dest" -type f)
+[ -z "$left" ] || fail "make uninstall left: $left"
+[ ! -e "$dest/usr/share/domrek" ] || fail "make uninstall left share/domrek"
+
+# make deb: the same files in a package installed under /usr.
+if command -v dpkg-deb >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1; then
+  mk deb
+  deb=$(ls "$scratch"/packages/*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "make deb made no package"
+  dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$E2E_DIR/deb-files"
+  printf '%s\n' ./usr/bin/domrek ./usr/bin/domrek-tab ./usr/share/domrek/domrek.tab ./usr/share/domrek/domrek.txt \
+    ./usr/share/man/man1/domrek-tab.1 ./usr/share/man/man1/domrek.1 ./usr/share/man/man5/domrek.tab.5 \
+    | sort >"$E2E_DIR/deb-expected"
+  cmp -s "$E2E_DIR/deb-files" "$E2E_DIR/deb-expected" || fail "the package holds: $(cat "$E2E_DIR/deb-files")"
+  dpkg-deb -f "$deb" Depends | grep -q libncurses || fail "the package does not depend on ncurses"
+else
+  echo "make deb not tried: dpkg-deb or dpkg-shlibdeps (dpkg-dev) is not installed"
+fi
+
+mkdir "$E2E_DIR/asan" "$E2E_DIR/fuzz"
+mk clean
+[ ! -e "$E2E_DIR/asan" ] && [ ! -e "$E2E_DIR/fuzz" ] || fail "make clean left the other build folders"
+cmp -s "$ladder" "$E2E_DIR/edited.tab" || fail "make clean took the run's ladder"
+[ "$(ls -A "$scratch")" = run ] || fail "make clean left: $(ls -A "$scratch")"
+[ "$(ls -A "$scratch/run")" = domrek.tab ] || fail "make clean left in run/: $(ls -A "$scratch/run")"
+echo "make targets: ok"

@@ -1,0 +1,138 @@
+#!/bin/sh
+# The real calculator saving beside another instance and when saving fails:
+# two instances in one folder, each in a tmux server of its own, commit a
+# change and leave in either order; a same-step change is named on stderr;
+# a file-size limit ends in a rescue file with the terminal restored; a
+# ladder that cannot be read is refused before the screen is taken.
+# Usage: saving.sh DOMREK SAMPLE_TAB
+. "$(dirname "$0")/lib.sh"
+binary=$1 sample=$2
+shared="$E2E_DIR/shared"
+rescue="$E2E_DIR/data"
+
+# start_instance N [LIMIT]: instance N in the shared folder, its stderr in
+# $E2E_DIR/stderr-N; LIMIT, when given, is a soft file-size limit in
+# ulimit's blocks.
+start_instance() {
+  n=$1 limit=${2:-}
+  [ "$n" -gt "$E2E_STARTS" ] && E2E_STARTS=$n
+  limit_cmd=""
+  [ -n "$limit" ] && limit_cmd="ulimit -S -f $limit;"
+  cat >"$E2E_DIR/run-$n.sh" <<RUN
+cd "$shared"
+printf 'shell text before the start\n'
+stty -g >../before-$n
+( $limit_cmd exec env TERM=tmux-256color XDG_DATA_HOME="$rescue" "$binary" ) 2>../stderr-$n
+echo "exit status \$?"
+stty -g >../after-$n
+exec sleep 3600
+RUN
+  E2E_SOCKET="$E2E_SOCKET_BASE-$n"
+  tm new-session -d -x 80 -y 25 "sh $E2E_DIR/run-$n.sh" || fail "tmux did not start"
+  tm set -g escape-time 0 >/dev/null
+  wait_for "Enter=Verwerk"
+}
+
+on() { E2E_SOCKET="$E2E_SOCKET_BASE-$1"; }
+
+# change STEP TEXT: the discount of STEP typed over in the ladder editor (the
+# field overwrites, so TEXT is as long as what it replaces), F3.
+change() {
+  send_key Enter
+  send_key b
+  wait_for "Trede   Korting"
+  i=1
+  while [ "$i" -lt "$1" ]; do
+    send_key Down
+    i=$((i + 1))
+  done
+  send_key -- "$2"
+  wait_for "$2"
+  send_key F3
+  wait_gone "Trede   Korting"
+}
+
+# leave N STATUS: F3 on the main form; the instance exits with STATUS and the
+# terminal is as it was.
+leave() {
+  on "$1"
+  send_key F3
+  wait_until "instance $1 did not end" pane_matches "exit status [0-9]"
+  got=$(pane | sed -n 's/.*exit status \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  [ "$got" = "$2" ] || fail "instance $1: exit status $got, expected $2: $(cat "$E2E_DIR/stderr-$1")"
+  flags=$(tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag}')
+  [ "$flags" = "0 1 0" ] || fail "instance $1: terminal flags after exit: $flags"
+  cmp -s "$E2E_DIR/before-$1" "$E2E_DIR/after-$1" || fail "instance $1: terminal mode changed"
+}
+
+discount_bytes() { file_bytes "$shared/domrek.tab" $((($1 - 1) * 12)) 4; }
+
+fresh_folder() {
+  rm -rf "$shared" "$rescue"
+  mkdir "$shared"
+  cp "$sample" "$shared/domrek.tab"
+}
+
+# Both orders: A changes step 1 to -25.5, B step 2 to -11.5; both are kept.
+for first in 1 2; do
+  fresh_folder
+  start_instance 1
+  change 1 -25.5
+  start_instance 2
+  change 2 -11.5
+  second=$((3 - first))
+  leave "$first" 0
+  leave "$second" 0
+  [ "$(discount_bytes 1)" = "00 00 cc c1" ] || fail "order $first: step 1 is $(discount_bytes 1), not -25.5"
+  [ "$(discount_bytes 2)" = "00 00 38 c1" ] || fail "order $first: step 2 is $(discount_bytes 2), not -11.5"
+  [ "$(od -An -tx1 -j 24 "$shared/domrek.tab")" = "$(od -An -tx1 -j 24 "$sample")" ] ||
+    fail "order $first: other steps changed"
+  [ ! -s "$E2E_DIR/stderr-1" ] && [ ! -s "$E2E_DIR/stderr-2" ] || fail "order $first: messages without a conflict"
+done
+
+# The same step in both: the one leaving last wins and says so.
+fresh_folder
+start_instance 1
+change 1 -25.5
+start_instance 2
+change 1 -20.0
+leave 1 0
+leave 2 0
+[ "$(discount_bytes 1)" = "00 00 a0 c1" ] || fail "step 1 is $(discount_bytes 1), not the -20 saved last"
+grep -q "^domrek: domrek.tab: step 1 also changed in the file since the start" "$E2E_DIR/stderr-2" ||
+  fail "no conflict named: $(cat "$E2E_DIR/stderr-2")"
+
+# A file-size limit below the ladder's size: EFBIG, the ladder rescued, no
+# temporary file, the terminal back.
+fresh_folder
+head -c $((31 * 12 - 240)) /dev/zero >>"$shared/domrek.tab"
+head -c 2000 /dev/urandom >>"$shared/domrek.tab"
+cp "$shared/domrek.tab" "$E2E_DIR/old.tab"
+start_instance 3 2
+change 1 -25.5
+leave 3 1
+grep -q "^domrek: domrek.tab: cannot write the ladder: File too large$" "$E2E_DIR/stderr-3" ||
+  fail "no EFBIG message: $(cat "$E2E_DIR/stderr-3")"
+kept=$(ls "$rescue"/domrek/domrek-*.tab 2>/dev/null)
+[ -n "$kept" ] && [ "$(echo "$kept" | wc -l)" = 1 ] || fail "no single rescue file: $kept"
+grep -qF "kept in $kept" "$E2E_DIR/stderr-3" || fail "rescue file not named: $(cat "$E2E_DIR/stderr-3")"
+[ "$(file_bytes "$kept" 0 4)" = "00 00 cc c1" ] || fail "the rescue file lacks the change"
+[ "$(od -An -tx1 -j 4 "$kept")" = "$(od -An -tx1 -j 4 "$E2E_DIR/old.tab")" ] || fail "the rescue file lost bytes"
+cmp -s "$shared/domrek.tab" "$E2E_DIR/old.tab" || fail "the ladder file changed"
+[ "$(ls -A "$shared")" = domrek.tab ] || fail "files left: $(ls -A "$shared")"
+
+# A ladder the user may not read: one line, status 1, before the screen.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
+  fresh_folder
+  chmod 755 "$E2E_DIR" "$shared"
+  chmod 000 "$shared/domrek.tab"
+  out=$(cd "$shared" && TERM=tmux-256color setpriv --reuid=65534 --regid=65534 --clear-groups "$binary" 2>&1 </dev/null)
+  status=$?
+  [ "$status" = 1 ] || fail "unreadable ladder: status $status"
+  [ "$out" = "domrek: domrek.tab: cannot read the ladder: Permission denied" ] || fail "unreadable ladder said: $out"
+  chmod 644 "$shared/domrek.tab"
+  cmp -s "$shared/domrek.tab" "$sample" || fail "the unreadable ladder was touched"
+else
+  echo "unreadable ladder: needs root and setpriv to run as another user, not checked here"
+fi
+exit 0

@@ -1,0 +1,122 @@
+// The ladder's byte form and the merge of one session's changes onto what
+// another saved, as plain values: no files, no process-wide table.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "app/ladder_value.h"
+#include "tests/ladder_fixtures.h"
+
+namespace {
+
+TEST(LadderValue, DecodesRecordsAndKeepsWhatFollowsStep31) {
+    Bytes bytes = numberedRecords(33);
+    bytes.push_back(0xAB);  // a trailing piece past step 31 is kept too
+    LadderTable t = decodeLadder(bytes);
+    EXPECT_EQ(t.stepCount, 31);
+    EXPECT_FALSE(t.changed);
+    EXPECT_EQ(t.stepSlots[31].discountPercent, 30.5f);
+    EXPECT_EQ(t.stepSlots[31].nextStep[1], -30);
+    EXPECT_EQ(t.stepSlots[0].discountPercent, 0.0f);
+    EXPECT_EQ(t.surplus, Bytes(bytes.begin() + 31 * 12, bytes.end()));
+    EXPECT_EQ(encodeLadder(t), bytes);
+
+    // Short of step 31 a trailing piece is no step and is not written back.
+    Bytes short3 = numberedRecords(3);
+    short3.resize(41);
+    EXPECT_EQ(decodeLadder(short3).stepCount, 3);
+    EXPECT_EQ(encodeLadder(decodeLadder(short3)), numberedRecords(3));
+
+    // A NaN keeps its payload both ways.
+    Bytes nan = ladderBytes({{std::bit_cast<float>(0xFFC00001u), {1, 2, 3, 4}}});
+    EXPECT_EQ(encodeLadder(decodeLadder(nan)), nan);
+}
+
+TEST(LadderValue, EncodingWritesTheStepCountAndAllStepsBeforeASurplus) {
+    LadderTable t{};
+    t.stepCount = 2;
+    t.stepSlots[2].nextStep[3] = -2;
+    EXPECT_EQ(encodeLadder(t), ladderBytes({{0.0f, {0, 0, 0, 0}}, {0.0f, {0, 0, 0, -2}}}));
+    t.surplus = {9};
+    EXPECT_EQ(encodeLadder(t).size(), 31u * 12 + 1);
+}
+
+// base: as loaded; mine: this session's table; theirs: what the file holds.
+TEST(LadderValue, MergeAppliesOnlyMyChangesAndNamesStepsBothChanged) {
+    const LadderTable base = decodeLadder(workedExampleLadder());
+    struct Case {
+        const char* name;
+        void (*mine)(LadderTable&);
+        void (*theirs)(LadderTable&);
+        void (*expected)(LadderTable&);
+        std::vector<int> alsoChanged;
+    } cases[] = {
+        {"nothing of mine",
+         [](LadderTable&) {},
+         [](LadderTable& t) { t.stepSlots[1].discountPercent = 5.0f; },
+         [](LadderTable& t) { t.stepSlots[1].discountPercent = 5.0f; },
+         {}},
+        {"apart",
+         [](LadderTable& t) { t.stepSlots[2].nextStep[0] = 9; },
+         [](LadderTable& t) { t.stepSlots[2].nextStep[1] = 8; },
+         [](LadderTable& t) {
+             t.stepSlots[2].nextStep[0] = 9;
+             t.stepSlots[2].nextStep[1] = 8;
+         },
+         {}},
+        {"one value both changed",
+         [](LadderTable& t) { t.stepSlots[3].discountPercent = 1.0f; },
+         [](LadderTable& t) { t.stepSlots[3].discountPercent = 2.0f; },
+         [](LadderTable& t) { t.stepSlots[3].discountPercent = 1.0f; },
+         {3}},
+        // Bits decide, not float equality: the same NaN on both sides is the
+        // same value, so both changed it alike.
+        {"both set the same NaN",
+         [](LadderTable& t) { t.stepSlots[4].discountPercent = std::bit_cast<float>(0x7FC00000u); },
+         [](LadderTable& t) { t.stepSlots[4].discountPercent = std::bit_cast<float>(0x7FC00000u); },
+         [](LadderTable& t) { t.stepSlots[4].discountPercent = std::bit_cast<float>(0x7FC00000u); },
+         {4}},
+        {"minus zero is a change",
+         [](LadderTable& t) { t.stepSlots[1].discountPercent = -0.0f; },
+         [](LadderTable&) {},
+         [](LadderTable& t) { t.stepSlots[1].discountPercent = -0.0f; },
+         {}},
+        {"my steps past theirs",
+         [](LadderTable& t) { t.stepCount = 20; },
+         [](LadderTable& t) {
+             t.stepCount = 2;
+             t.surplus = {};
+         },
+         [](LadderTable& t) { t.stepCount = 20; },
+         {}},
+        {"their surplus stays",
+         [](LadderTable& t) { t.stepSlots[5].nextStep[2] = 4; },
+         [](LadderTable& t) {
+             t.stepCount = 31;
+             t.surplus = {1, 2, 3};
+         },
+         [](LadderTable& t) {
+             t.stepCount = 31;
+             t.surplus = {1, 2, 3};
+             t.stepSlots[5].nextStep[2] = 4;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        LadderTable mine = base;
+        c.mine(mine);
+        LadderTable theirs = base;
+        c.theirs(theirs);
+        LadderTable expected = theirs;
+        c.expected(expected);
+        std::vector<int> alsoChanged;
+        LadderTable merged = mergeLadder(base, mine, theirs, &alsoChanged);
+        EXPECT_EQ(encodeLadder(merged), encodeLadder(expected)) << c.name;
+        EXPECT_EQ(merged.stepCount, expected.stepCount) << c.name;
+        EXPECT_EQ(alsoChanged, c.alsoChanged) << c.name;
+    }
+}
+
+}  // namespace
