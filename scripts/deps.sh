@@ -13,7 +13,7 @@ fi
 need="cmake g++ make pkg-config libncurses-dev"
 case "${1:-build}" in
   build) ;;
-  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev" ;;
+  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev python3" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
   bench) need="$need dialog python3" ;;
   deb)   need="$need dpkg-dev" ;;
