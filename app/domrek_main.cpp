@@ -23,7 +23,8 @@ int print(const char* text) {
     return written ? 0 : 1;
 }
 
-// Each line of text on stderr, under the program's name.
+// Each line of text on stderr, under the program's name; a terminal that
+// has stopped reading is not waited for long.
 void report(const std::string& text) {
     size_t start = 0;
     while (start < text.size()) {
@@ -31,7 +32,7 @@ void report(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         bool named = line.compare(0, 7, "domrek:") == 0;
-        std::fprintf(stderr, "%s%s\n", named ? "" : "domrek: ", line.c_str());
+        reportAfterTerminal((named ? "" : "domrek: ") + line);
         start = end + 1;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "app/file_bytes.h"
 #include "app/file_lock.h"
+#include "app/ladder_text.h"
 #include "app/message_text.h"
 #include "app/rescue_file.h"
 
@@ -74,8 +75,17 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
     std::string rescueProblem;
     std::string kept = keepRescueCopy(image, &rescueProblem);
     if (kept.empty()) {
-        result->messages.push_back("the ladder could not be kept anywhere else either (" + rescueProblem +
-                                   "): this session's changes are lost");
+        // The last place left is this message: the table as text, which
+        // "domrek-tab make" turns back into the file.
+        result->messages.push_back("the ladder could not be kept in a file anywhere else either (" + rescueProblem +
+                                   "); unless you keep the table below, this session's changes are lost.");
+        result->messages.push_back(
+            "To put it back, save the lines from \"# Ladder\" on as a text file and run: "
+            "domrek-tab make TEXTFILE " +
+            shellQuoted(absolutePath(path)));
+        std::string text = formatLadderText(decodeLadder(image), path);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        result->messages.push_back(text);
         return;
     }
     result->messages.push_back("this session's ladder is kept in " + shownText(kept, 400));
@@ -164,6 +174,8 @@ void installLadder(const LadderTable& value) {
     loadedPartly = false;
     loadProblem.clear();
 }
+
+const LadderTable& currentLadder() { return table; }
 
 int ladderCount() { return table.stepCount; }
 

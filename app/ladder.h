@@ -58,6 +58,9 @@ size_t ladderSurplusSize();
 // loaded: the next save writes only what changes after this.
 void installLadder(const LadderTable& table);
 
+// The table as it stands, for code that works on ladder values.
+const LadderTable& currentLadder();
+
 int ladderCount();
 float ladderDiscount(int step);
 int ladderNextStep(int step, int claims);

@@ -190,24 +190,26 @@ std::string formatDiscount(float percent) {
     return text;
 }
 
-std::string formatLadderText(const std::string& name) {
+std::string formatLadderText(const LadderTable& table, const std::string& name) {
     // A name with a line break in it would add a line to the table.
     std::string sourceName = shownText(name);
-    std::string out =
-        "# Ladder from " + sourceName + ": " + stepCountText(ladderCount()) + ". Negative discounts are surcharges.\n";
-    if (ladderSurplusSize() > 0)
-        out += "# " + sourceName + " holds " + std::to_string(ladderSurplusSize()) +
+    std::string out = "# Ladder from " + sourceName + ": " + stepCountText(table.stepCount) +
+                      ". Negative discounts are surcharges.\n";
+    if (!table.surplus.empty())
+        out += "# " + sourceName + " holds " + std::to_string(table.surplus.size()) +
                " more bytes after step 31, which this table leaves out.\n";
     out += "# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n";
-    for (int step = ladderCount(); step >= 1; --step) {
+    for (int step = std::min(table.stepCount, ladderMaxStep); step >= 1; --step) {
+        const LadderStep& s = table.stepSlots[step];
         char line[160];
-        std::snprintf(line, sizeof line, "%2d %5s %2d %2d %2d %2d\n", step,
-                      formatDiscount(ladderDiscount(step)).c_str(), ladderNextStep(step, 0), ladderNextStep(step, 1),
-                      ladderNextStep(step, 2), ladderNextStep(step, 3));
+        std::snprintf(line, sizeof line, "%2d %5s %2d %2d %2d %2d\n", step, formatDiscount(s.discountPercent).c_str(),
+                      s.nextStep[0], s.nextStep[1], s.nextStep[2], s.nextStep[3]);
         out += line;
     }
     return out;
 }
+
+std::string formatLadderText(const std::string& name) { return formatLadderText(currentLadder(), name); }
 
 bool parseLadderText(const std::string& text, const std::string& sourceName, std::vector<LadderStep>* steps,
                      std::string* error) {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/ladder.h"
+#include "app/ladder_value.h"
 
-// The loaded ladder as such a table, highest step first, under a header
-// comment naming sourceName.
+// A ladder as such a table, highest step first, under a header comment
+// naming sourceName: the loaded one, or any table value.
 std::string formatLadderText(const std::string& sourceName);
+std::string formatLadderText(const LadderTable& table, const std::string& sourceName);
 
 // A discount as the table shows it: one decimal where that reads back as the
 // same float, otherwise as many digits as it takes; "inf" and "-inf"; a NaN

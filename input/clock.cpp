@@ -31,6 +31,11 @@ int startClock(int row, int col) {
 }
 
 void clockTick() {
+    // Asked before the time is read: were the second to turn in between,
+    // the wake-up comes early and reads the new second, instead of a whole
+    // second late. One millisecond more, so the wake-up lands in the new
+    // second whatever rounding the two clocks do.
+    runIdleTaskAgainIn(console().msToNextSecond() + 1);
     console().timeOfDay(state.timeText);
     state.timeText[textSize - 1] = '\0';  // never trust a backend to end the text
     // Comparing with what was written last (not with the screen) keeps the

@@ -8,7 +8,7 @@
 int startClock(int row, int col);
 // The idle task: writes the time only when its text differs from the text
 // written last, keeping the cells' attributes, the cursor and the current
-// attribute.
+// attribute, and asks to run again when the next second begins.
 void clockTick();
 
 // Not started, nothing shown, as before start-up.

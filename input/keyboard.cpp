@@ -1,18 +1,47 @@
 #include "input/keyboard.h"
 
+#include <algorithm>
+
 #include "screen/console.h"
 
 namespace {
 
 constexpr int slotCount = 8;
-// The task slots, the highest slot ever used and the slot whose turn is next.
+// The longest single sleep, also with no task registered: a key ends it
+// at once, and a task due later is simply looked at again.
+constexpr long long longestSleepMs = 1000;
+
+// The task slots, the highest slot ever used and the slot whose turn is
+// next; per slot, whether its task said when it next needs to run, and when
+// (on the console's monotonic clock); the slot whose task is running.
 struct State {
     IdleTask idleTasks[slotCount] = {};
     int idleTaskTop = 0;
     int nextIdleTask = 0;
+    bool timed[slotCount] = {};
+    long long dueAt[slotCount] = {};
+    int runningSlot = -1;
 };
 
 State state;
+
+// How long the step sleeps: 1 ms while any task is due at every step;
+// otherwise until the earliest due task, not at all when one is overdue.
+// An overdue task runs within one cycle of the slots, and says again when
+// it next needs to run, so this never spins.
+int idleSleepMs() {
+    bool anyTask = false;
+    long long earliest = 0;
+    for (int i = 0; i <= state.idleTaskTop; ++i) {
+        if (state.idleTasks[i] == nullptr) continue;
+        if (!state.timed[i]) return 1;
+        earliest = anyTask ? std::min(earliest, state.dueAt[i]) : state.dueAt[i];
+        anyTask = true;
+    }
+    if (!anyTask) return static_cast<int>(longestSleepMs);
+    long long left = earliest - console().monotonicMs();
+    return static_cast<int>(std::clamp(left, 0LL, longestSleepMs));
+}
 
 }  // namespace
 
@@ -43,6 +72,7 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
     for (int i = 0; i < slotCount; ++i) {
         if (state.idleTasks[i] == nullptr) {
             state.idleTasks[i] = task;
+            state.timed[i] = false;  // due until it says otherwise
             if (i > state.idleTaskTop) state.idleTaskTop = i;
             break;
         }
@@ -67,11 +97,28 @@ int removeIdleTask(IdleTask* handle) {
 int runIdleTask() {
     // The slot advances only after the task returns, so a task that reads
     // keys itself would run again without end; tasks must not.
-    if (IdleTask task = state.idleTasks[state.nextIdleTask]) task();
-    // An empty slot below the top still takes its turn (and its sleep).
+    int slot = state.nextIdleTask;
+    IdleTask task = state.idleTasks[slot];
+    // A task that said when it next needs to run is passed over until then.
+    bool due = task != nullptr && (!state.timed[slot] || state.dueAt[slot] <= console().monotonicMs());
+    if (due) {
+        state.timed[slot] = false;
+        state.runningSlot = slot;
+        task();
+        state.runningSlot = -1;
+    }
+    // An empty slot below the top still takes its turn, as does a task
+    // that is not yet due.
     state.nextIdleTask = (state.nextIdleTask + 1) % (state.idleTaskTop + 1);
-    console().sleepMs(1);
+    int ms = idleSleepMs();
+    if (ms > 0) console().sleepMs(ms);
     return 1;
+}
+
+void runIdleTaskAgainIn(int ms) {
+    if (state.runningSlot < 0) return;
+    state.timed[state.runningSlot] = true;
+    state.dueAt[state.runningSlot] = console().monotonicMs() + std::max(ms, 1);
 }
 
 void resetIdleTasks() { state = State{}; }

@@ -18,8 +18,14 @@ KeyCode waitKey();
 // The handle belongs to the caller: null while not registered.
 int addIdleTask(IdleTask* handle, IdleTask task);
 int removeIdleTask(IdleTask* handle);
-// One idle step: the next slot's task, then a 1 ms sleep.
+// One idle step: the next slot's task, then a sleep until the next task is
+// due (see runIdleTaskAgainIn), which a key ends at once.
 int runIdleTask();
+// Called by a running idle task: it next needs to run in ms milliseconds
+// (at least 1); until then its turns pass without running it. A task that
+// does not say so runs at every turn, and each step then sleeps 1 ms.
+// Outside a task's run it does nothing.
+void runIdleTaskAgainIn(int ms);
 
 // An empty table, as before start-up.
 void resetIdleTasks();

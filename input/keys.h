@@ -15,6 +15,7 @@ constexpr KeyCode CtrlB = 2;  // shares its value with a secondary click
 constexpr KeyCode Backspace = 8;
 constexpr KeyCode Tab = 9;
 constexpr KeyCode Enter = 13;
+constexpr KeyCode CtrlZ = 26;  // suspends the program on a terminal
 constexpr KeyCode Esc = 27;
 constexpr KeyCode ShiftTab = 0x0F00;
 

@@ -103,6 +103,8 @@ class DetachedConsole : public CellGrid {
     void tone(int, int) override {}
     void sleepMs(int) override {}
     void timeOfDay(char out[9]) override { std::memcpy(out, "00:00:00", 9); }
+    int msToNextSecond() override { return 1000; }
+    long long monotonicMs() override { return 0; }
 };
 
 // The console installed; none means the detached one answers.

@@ -56,6 +56,11 @@ class Console {
     virtual void sleepMs(int ms) = 0;
     // Local time of day as "HH:MM:SS" plus NUL.
     virtual void timeOfDay(char out[9]) = 0;
+    // Milliseconds until the time of day reaches its next whole second,
+    // 1..1000.
+    virtual int msToNextSecond() = 0;
+    // Milliseconds on a clock that never goes back, for timing idle tasks.
+    virtual long long monotonicMs() = 0;
 };
 
 // Largest number of rows or columns a console has, so that rows x columns

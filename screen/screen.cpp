@@ -48,19 +48,24 @@ void applySetting(const char* value) {
     }
     int rows = screenRows();
     int cols = screenCols();
-    // A negative size is ignored: the layout keeps the measured size.
-    if (len >= 4) {
-        int v = sizeField(value + 2);
-        if (v >= 0) rows = v;
-    }
-    if (len >= 7) {
-        int v = sizeField(value + 5);
-        if (v >= 0) cols = v;
-    }
+    layoutSizeFromSetting(value, &rows, &cols);
     setLayoutSize(rows, cols);
 }
 
 }  // namespace
+
+void layoutSizeFromSetting(const char* value, int* rows, int* cols) {
+    size_t len = value == nullptr ? 0 : std::strlen(value);
+    // A negative size is ignored: the layout keeps the measured size.
+    if (len >= 4) {
+        int v = sizeField(value + 2);
+        if (v >= 0) *rows = v;
+    }
+    if (len >= 7) {
+        int v = sizeField(value + 5);
+        if (v >= 0) *cols = v;
+    }
+}
 
 void screenOpen() {
     VideoMode vm = console().videoMode();

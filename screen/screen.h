@@ -16,6 +16,11 @@ void popScreen();
 int screenMono();
 int screenPlainMono();
 
+// The layout size a "SCHERM" value asks for: its row and column fields,
+// where it has them and they are not negative, replace *rows and *cols.
+// value may be null.
+void layoutSizeFromSetting(const char* value, int* rows, int* cols);
+
 // Entries on the save stack (1 while only the screen found at start is).
 int saveStackDepth();
 // Empties the stack and clears the flags, as before start-up.

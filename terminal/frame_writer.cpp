@@ -40,6 +40,13 @@ void FrameWriter::redrawAll(int termRows, int termCols) {
     placeKnown_ = false;
 }
 
+void FrameWriter::forgetTerminal() {
+    redrawAll(termRows_, termCols_);
+    penKnown_ = false;
+    styleKnown_ = false;
+    lineDrawingKnown_ = false;
+}
+
 void FrameWriter::cursorIsHidden() {
     style_ = CursorStyle::Hidden;
     styleKnown_ = true;
@@ -68,7 +75,7 @@ std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int 
     if (cells.size() < 2 * static_cast<size_t>(std::max(rows, 0)) * static_cast<size_t>(std::max(cols, 0))) {
         visibleRows = 0;
     }
-    if (mustClear_) clearScreen(out, cells, visibleRows, cols);
+    if (mustClear_) clearScreen(out, cells, visibleRows, cols, rows >= termRows_ && cols >= termCols_);
     for (int r = 0; r < visibleRows; ++r) {
         for (int c = 0; c < visibleCols; ++c) {
             if (shownAt(r, c) == cellValue(cells, r, c, cols)) continue;
@@ -138,8 +145,10 @@ bool FrameWriter::drawsInPlace(uint8_t b) const {
 }
 
 // Clears in the commonest attribute where the terminal fills with the
-// current background, so the blanks in it need not be sent.
-void FrameWriter::clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols) {
+// current background, so the blanks in it need not be sent; in the
+// terminal's own colours where the grid leaves part of it uncovered.
+void FrameWriter::clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols,
+                              bool coversTerminal) {
     mustClear_ = false;
     if (strings_.clearScreen.empty()) return;  // every cell is drawn
     std::array<int, 256> counts{};
@@ -149,7 +158,7 @@ void FrameWriter::clearScreen(std::string& out, const std::vector<uint8_t>& cell
     }
     uint8_t common = static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
     Pen fill;
-    if (strings_.clearUsesBackground) {
+    if (strings_.clearUsesBackground && coversTerminal) {
         Pen p = penOf(common);
         fill.foreground = p.foreground;
         fill.background = p.background;

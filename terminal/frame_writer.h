@@ -48,10 +48,14 @@ class FrameWriter {
     void redrawAll(int termRows, int termCols);
     // Tells the writer the cursor is hidden (the terminal was set up so).
     void cursorIsHidden();
+    // The terminal was someone else's for a while: its cells, attributes,
+    // cursor place and look are unknown until the next frame sets them.
+    void forgetTerminal();
 
     // One frame: the grid (rows x cols cells of a code page 437 byte then an
     // attribute byte) and the cursor. Cells past the terminal's size are left
-    // out. Empty when the terminal already shows all of it.
+    // out; a terminal larger than the grid shows the rest in its own
+    // colours. Empty when the terminal already shows all of it.
     std::string frame(const std::vector<uint8_t>& cells, int rows, int cols, int cursorRow, int cursorCol,
                       CursorStyle style);
     // Normal attributes again, before the terminal is handed back.
@@ -72,7 +76,7 @@ class FrameWriter {
     Pen penOf(uint8_t attr) const;
     // Whether a cell in this attribute shows its character as a blank.
     bool hidesChar(uint8_t attr) const { return cellLook(attr, depth_).blank; }
-    void clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols);
+    void clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols, bool coversTerminal);
     void setPen(std::string& out, const Pen& want);
     void appendAttr(std::string& out, const std::string& s);
     void moveTo(std::string& out, int row, int col, const std::vector<uint8_t>& cells, int cols);

@@ -45,6 +45,10 @@ void KeyDecoder::useSingleByteCharacters(const std::array<int16_t, 128>& table) 
 
 void KeyDecoder::feed(const char* bytes, size_t count, long long nowMs) {
     if (count == 0) return;
+    // Bytes that waited out the delay before these came belong to none of
+    // them: settle them first, so a late reader cannot join an Esc to the
+    // next key.
+    if (!pending_.empty() && nowMs - lastByteMs_ >= escDelayMs_) decode(nowMs);
     pending_.append(bytes, count);
     lastByteMs_ = nowMs;
 }

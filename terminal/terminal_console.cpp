@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "screen/screen.h"
 #include "terminal/charset.h"
 #include "terminal/frame_writer.h"
 #include "terminal/keyboard_protocol.h"
 #include "terminal/palette.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_look.h"
+#include "terminal/terminal_output.h"
 #include "terminal/terminal_signals.h"
 
 // The function-like macros of curses.h would swallow names such as move.
@@ -39,8 +41,15 @@ namespace {
 constexpr int neededCols = 80;
 constexpr int neededRows = 25;
 
+// Once the user is leaving, what is still to be written gets this long in
+// all, so a terminal that does not read cannot hold the program.
+constexpr int leaveGraceMs = 250;
+// How long handing the terminal back before a stop may wait for it.
+constexpr int stopGraceMs = 250;
+
 SCREEN* terminalScreen = nullptr;
 termios foundMode;
+termios programMode;  // raw, no echo: the mode set again after a stop
 ColourDepth depth = ColourDepth::Mono;
 Palette palette = Palette::Own;
 bool utf8Characters = true;  // otherwise the locale's own character set
@@ -72,27 +81,50 @@ std::string withoutPadding(const char* s) {
     return out;
 }
 
-void writeTerminal(const std::string& bytes) {
+long long leaveDeadline = -1;  // set when the user is first seen leaving
+bool outputGone = false;       // the terminal cannot be written any more
+bool outputStalled = false;    // the terminal stopped taking what was written
+
+bool leaving() { return leaveSignalled() || terminalKeyboardGone(); }
+
+// Writes bytes to the terminal, waiting for it as long as it takes, but no
+// longer than graceMs (-1: no limit of its own) and, once the user is
+// leaving, no longer than the leave deadline. A stop or continue coming
+// meanwhile drops the rest: the next wait deals with it, and repaints.
+// False when not all of it was written.
+bool writeTerminal(const std::string& bytes, int graceMs = -1) {
     std::fflush(stdout);
+    if (outputGone) return false;
     const char* p = bytes.data();
     size_t left = bytes.size();
+    long long ownDeadline = graceMs >= 0 ? monotonicMs() + graceMs : -1;
     while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return;  // the terminal is gone; nothing more to tell it
+        long long deadline = ownDeadline;
+        if (leaving()) {
+            if (leaveDeadline < 0) leaveDeadline = monotonicMs() + leaveGraceMs;
+            deadline = deadline < 0 ? leaveDeadline : std::min(deadline, leaveDeadline);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        switch (writeTerminalOutput(&p, &left, deadline)) {
+        case OutputResult::Written: return true;
+        case OutputResult::Gone: outputGone = true; return false;
+        case OutputResult::TimedOut: outputStalled = true; return false;
+        case OutputResult::Signalled:
+            drainSignalWake();
+            if (!leaving() && (stopRequested() || continueSignalled())) return false;
+            break;
+        }
     }
+    return true;
 }
 
-// Milliseconds until the local time of day reaches its next whole second,
-// plus a little, so a clock redrawn on waking shows the new second.
-int msToNextSecond() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return 1000 - static_cast<int>(ts.tv_nsec / 1000000) + 2;
+// The last bytes before the terminal changes hands: where the terminal has
+// stopped reading, what it has not taken of earlier frames is thrown away
+// to make room for them.
+void writeHandingBack(const std::string& bytes, int graceMs) {
+    if (outputStalled) discardTerminalOutput();
+    if (writeTerminal(bytes, graceMs) || outputGone) return;
+    discardTerminalOutput();
+    writeTerminal(bytes, 0);
 }
 
 void takeWindowSize() {
@@ -160,6 +192,60 @@ TerminalStrings terminalStrings() {
     return t;
 }
 
+// The bell, or the screen's flash where there is none.
+std::string bellBytes() {
+    const char* bel = capability("bel");
+    return expanded(bel != nullptr ? bel : capability("flash"));
+}
+
+// Keypad transmit mode: the keys then send what the terminfo entry
+// describes (on some terminals only then are all function keys told apart
+// from digits).
+std::string keypadOn() { return expanded(capability("smkx")); }
+std::string keypadOff() { return expanded(capability("rmkx")); }
+
+// What takes the terminal over again after a stop: the alternate screen,
+// keypad mode and the keyboard protocol (where the terminal speaks it). The
+// frame after it sets the cursor and draws every cell.
+std::string takeOverBytes() { return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn(); }
+
+// The screen is blanked before the alternate screen is left: a terminal
+// that ignores the alternate screen would otherwise keep the form under the
+// shell's prompt.
+std::string leavingBytes() {
+    std::string out = withoutPadding(capability("sgr0"));
+    out += withoutPadding(capability("clear"));
+    return out;
+}
+
+// What gives the terminal back to the shell for a stop: the user's cursor
+// and attributes, the keyboard protocol and keypad mode off, and the user's
+// own screen; without an alternate screen, a blank one instead of the form
+// under the prompt.
+std::string handBackBytes() {
+    std::string out = styleSent ? styleReset : std::string();
+    out += keyboardProtocolLeave();
+    out += expanded(capability("sgr0")) + expanded(capability("cnorm")) + keypadOff();
+    const char* rmcup = capability("rmcup");
+    out += rmcup != nullptr ? leavingBytes() + expanded(rmcup) : expanded(capability("clear"));
+    return out;
+}
+
+// Hands the terminal back for a stop, stops, and returns once continued.
+void stopHandingBack() {
+    writeHandingBack(handBackBytes(), stopGraceMs);
+    tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
+    stopProgram();
+}
+
+// After a stop, whoever had the terminal meanwhile may have changed its mode
+// and drawn over the screen: the mode is set again and the alternate screen
+// and keypad mode entered again; the caller repaints.
+void takeModesAgain() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
+    writeTerminal(takeOverBytes());
+}
+
 void prepareResets();
 
 // Whether input is waiting; a terminal that has just answered the keyboard
@@ -182,7 +268,7 @@ class TerminalConsole : public CellGrid {
     }
 
     bool keyHit() override {
-        serviceResize();
+        serviceSignals();
         flush();
         return inputReady();
     }
@@ -191,26 +277,25 @@ class TerminalConsole : public CellGrid {
         flush();
         while (!inputReady()) {
             waitTerminalInput(-1);
-            serviceResize();
+            serviceSignals();
         }
         return takeTerminalInput();
     }
 
+    // The terminal's bell, written as a frame is: it never blocks.
     void tone(int hz, int ms) override {
         (void)hz;
         (void)ms;
         flush();
-        beep();
+        writeTerminal(bellBytes());
     }
 
-    // Waits at least ms, and on to the next second of the clock, so a
-    // program that sleeps 1 ms between polls for a key wakes about once a
-    // second; any key ends the wait at once.
+    // Waits ms, or less: any key ends the wait at once.
     void sleepMs(int ms) override {
         flush();
-        long long end = monotonicMs() + std::max(ms, msToNextSecond());
+        long long end = monotonicMs() + ms;
         for (;;) {
-            serviceResize();
+            serviceSignals();
             if (inputReady()) return;
             long long left = end - monotonicMs();
             if (left <= 0) return;
@@ -218,10 +303,20 @@ class TerminalConsole : public CellGrid {
         }
     }
 
+    // Rounded up, so a wake-up after this long is in the next second.
+    int msToNextSecond() override {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        long ms = (1000000000L - ts.tv_nsec + 999999) / 1000000;
+        return static_cast<int>(std::clamp(ms, 1L, 1000L));
+    }
+
+    long long monotonicMs() override { return ::monotonicMs(); }
+
     void timeOfDay(char out[9]) override {
-        // The same clock the sleep counts to the next second by: time() may
-        // read a coarser one that still gives the old second just after the
-        // wake-up, which would leave the clock a whole second behind.
+        // The same clock msToNextSecond counts by: time() may read a coarser
+        // one that still gives the old second just after the wake-up, which
+        // would leave the clock a whole second behind.
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
         time_t now = ts.tv_sec;
@@ -261,10 +356,34 @@ class TerminalConsole : public CellGrid {
     }
 
   private:
-    void serviceResize() {
+    // A stop asked for, a continue after any stop, a new window size.
+    // Once the user is leaving, a stop is no longer carried out.
+    void serviceSignals() {
+        bool stop = takeStopRequest() && !leaving();
+        if (stop) {
+            suspend();
+        } else if (takeContinueSignal()) {
+            takeTerminalAgain();
+        }
         if (!takeResizeSignal()) return;
         takeWindowSize();
         // Whatever the terminal kept of the old picture is redrawn.
+        repaint_ = true;
+        anyDirty_ = true;
+        flush();
+    }
+
+    void suspend() {
+        stopHandingBack();
+        takeTerminalAgain();
+    }
+
+    // The modes set again, and every cell repainted.
+    void takeTerminalAgain() {
+        takeModesAgain();
+        takeWindowSize();
+        writer_.forgetTerminal();
+        cursorKnown_ = false;
         repaint_ = true;
         anyDirty_ = true;
         flush();
@@ -345,19 +464,10 @@ ColourDepth setUpColours() {
     return ColourDepth::Mono;
 }
 
-// The screen is blanked before the alternate screen is left: a terminal
-// that ignores the alternate screen would otherwise keep the form under the
-// shell's prompt.
-std::string leavingBytes() {
-    std::string out = withoutPadding(capability("sgr0"));
-    out += withoutPadding(capability("clear"));
-    return out;
-}
-
 // What a fatal signal writes before the mode is put back.
 void prepareResets() {
     std::string always;
-    for (const char* name : {"sgr0", "cnorm"}) always += withoutPadding(capability(name));
+    for (const char* name : {"sgr0", "cnorm", "rmkx"}) always += withoutPadding(capability(name));
     if (keyboardProtocolOn()) always += keyboardProtocolPop();
     always += leavingBytes();
     always += withoutPadding(capability("rmcup"));
@@ -396,6 +506,15 @@ bool waitForWindowSize() {
     while (LINES < neededRows || COLS < neededCols) {
         drawSizeNotice();
         for (;;) {
+            bool stopped = takeStopRequest() && !leaving();
+            if (stopped) stopHandingBack();
+            if (takeContinueSignal() || stopped) {
+                // Back after a stop: the notice again, whole.
+                takeModesAgain();
+                clearok(curscr, TRUE);
+                takeWindowSize();
+                break;
+            }
             if (takeResizeSignal()) {
                 takeWindowSize();
                 break;
@@ -416,23 +535,37 @@ bool waitForWindowSize() {
     return true;
 }
 
+// The screens are laid out for 80 x 25, and so is the console, drawn at the
+// top left of a larger window, unless "SCHERM" asks for a larger layout;
+// that much of the window it then takes.
+void consoleSize(int* rows, int* cols) {
+    layoutSizeFromSetting(std::getenv("SCHERM"), rows, cols);
+    *rows = std::clamp(*rows, neededRows, std::max(neededRows, std::min(LINES, maxConsoleSide)));
+    *cols = std::clamp(*cols, neededCols, std::max(neededCols, std::min(COLS, maxConsoleSide)));
+}
+
 void endTerminal() {
     if (terminalScreen == nullptr) return;
-    if (styleSent) writeTerminal(styleReset);
-    writeTerminal(keyboardProtocolLeave());
+    // The library's own last bytes then find room, also on a terminal that
+    // stopped reading. The keyboard protocol is popped while the alternate
+    // screen, whose flags they are, is still in use.
+    bool alternate = capability("rmcup") != nullptr;
+    std::string last = styleSent ? styleReset : std::string();
+    last += keyboardProtocolLeave() + keypadOff();
+    if (alternate) last += leavingBytes();
+    writeHandingBack(last, leaveGraceMs);
     // Without an alternate screen the last picture would stay, with the
     // shell's prompt below it: the shell gets a blank screen instead.
-    bool alternate = capability("rmcup") != nullptr;
     std::string wipe = alternate ? std::string() : withoutPadding(capability("clear"));
-    if (alternate) writeTerminal(leavingBytes());
     curs_set(1);
     endwin();
     writeTerminal(wipe);
     delscreen(terminalScreen);
     terminalScreen = nullptr;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &foundMode);
+    tcsetattr(STDIN_FILENO, outputStalled ? TCSANOW : TCSADRAIN, &foundMode);
     stopTerminalInput();
     removeTerminalSignals();
+    closeTerminalOutput();
 }
 
 }  // namespace
@@ -459,14 +592,20 @@ int openTerminalConsole(std::string* message) {
     const char* term = std::getenv("TERM");
     if (!usableTerminal(term, message)) return 1;
     utf8Characters = chooseLocaleCharacters();
+    openTerminalOutput();
+    leaveDeadline = -1;
+    outputGone = false;
+    outputStalled = false;
     // Installed first, so the library leaves these signals to us.
     if (!installTerminalSignals(foundMode)) {
+        closeTerminalOutput();
         *message = "domrek: cannot watch the terminal for signals";
         return 1;
     }
     terminalScreen = newterm(term, stdout, stdin);
     if (terminalScreen == nullptr) {
         removeTerminalSignals();
+        closeTerminalOutput();
         *message = "domrek: terminal type \"" + printableName(term) + "\" cannot be used";
         return 1;
     }
@@ -474,10 +613,12 @@ int openTerminalConsole(std::string* message) {
     raw();
     noecho();
     nonl();
+    tcgetattr(STDIN_FILENO, &programMode);
     depth = setUpColours();
     palette = depth == ColourDepth::Sixteen ? paletteFor(COLORS, std::getenv("COLORTERM")) : Palette::Own;
     prepareCursorStyle(term);
     prepareResets();
+    writeTerminal(keypadOn());
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
     if (!utf8Characters) useSingleByteInput(typedHighBytes(characterOfLocaleByte));
     if (!waitForWindowSize()) {
@@ -490,7 +631,10 @@ int openTerminalConsole(std::string* message) {
     // that set-up through an update of the library's own blank screen.
     if (curs_set(0) == ERR) doupdate();
     writeTerminal(keyboardProtocolStart());
-    theConsole = std::make_unique<TerminalConsole>(COLS, LINES, depth == ColourDepth::Mono ? 1 : 4);
+    int rows = neededRows;
+    int cols = neededCols;
+    consoleSize(&rows, &cols);
+    theConsole = std::make_unique<TerminalConsole>(cols, rows, depth == ColourDepth::Mono ? 1 : 4);
     installConsole(theConsole.get());
     return 0;
 }
@@ -503,3 +647,5 @@ void closeTerminalConsole() {
     }
     endTerminal();
 }
+
+void reportAfterTerminal(const std::string& line) { writeErrorLine(line.c_str(), leaveGraceMs); }

@@ -17,6 +17,9 @@ int openTerminalConsole(std::string* message);
 // Hands the terminal back as it was found and detaches the console. Does
 // nothing when no terminal console is open.
 void closeTerminalConsole();
+// One line on standard error after the console is closed, without waiting
+// long for a terminal that has stopped reading.
+void reportAfterTerminal(const std::string& line);
 
 // The keys the terminfo database describes for the terminal type named
 // term; empty when the type is unknown.

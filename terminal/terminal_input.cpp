@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int ctrlC = 3;
+constexpr int ctrlZ = 26;
 
 // The decoder, the getch values decoded and not yet taken, and whether the
 // keyboard is gone.
@@ -78,6 +79,12 @@ void takeIn() {
         if (!scanNext && *v == ctrlC) {
             leave();
             return;
+        }
+        // Ctrl-Z stops the program, as the terminal itself would make it
+        // do outside raw mode; it is no key.
+        if (!scanNext && *v == ctrlZ) {
+            requestStop();
+            continue;
         }
         scanNext = !scanNext && *v == 0;
         state.values.push_back(*v);

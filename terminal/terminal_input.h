@@ -1,7 +1,7 @@
 // Key input from the terminal: the bytes of standard input, read as they
 // come, through the key decoder. A hang-up, SIGTERM, SIGINT, Ctrl-C or the
 // end of input means the user is leaving: from then on the keyboard is gone
-// and every read gives Esc.
+// and every read gives Esc. Ctrl-Z asks for the program to be stopped.
 #pragma once
 
 #include <array>

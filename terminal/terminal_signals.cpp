@@ -3,14 +3,35 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <termios.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
+#include "terminal/terminal_output.h"
+
 namespace {
 
-constexpr int leaveSignals[] = {SIGHUP, SIGTERM, SIGINT};
-constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Every signal whose default would end the program with the terminal left
+// raw, and that says nothing about the program itself being broken: the
+// user leaves as with Esc, and what was committed is saved. SIGPIPE too:
+// the program writes to no pipe but its own wake pipe, so one can only
+// come from outside.
+constexpr int leaveSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2,
+                                SIGALRM, SIGXCPU, SIGPROF, SIGPIPE, SIGVTALRM,
+#ifdef SIGPWR
+                                SIGPWR
+#endif
+};
+constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Ignored while the console runs: a save that passes the file size limit
+// then fails as a write, and is reported and rescued like any other.
+constexpr int ignoredSignals[] = {SIGXFSZ};
+// Job control: a stop asked for (SIGTSTP, Ctrl-Z) and the continue after
+// any stop are dealt with where the program waits.
+constexpr int jobSignals[] = {SIGTSTP, SIGCONT};
 
 // Everything a handler touches is set up before the handlers are installed
 // and is plain data, so the handlers stay async-signal-safe.
@@ -18,6 +39,8 @@ volatile sig_atomic_t leaving = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t styleChanged = 0;
 volatile sig_atomic_t restored = 0;
+volatile sig_atomic_t stopWanted = 0;
+volatile sig_atomic_t continued = 0;
 int wakePipe[2] = {-1, -1};
 termios savedMode;
 char resetAlways[256];
@@ -45,24 +68,55 @@ void onResize(int) {
     wake();
 }
 
-void writeAll(const char* text) {
+void onJobSignal(int sig) {
+    if (sig == SIGTSTP) {
+        stopWanted = 1;
+    } else {
+        continued = 1;
+    }
+    wake();
+}
+
+// Whether fd takes bytes now.
+bool hasRoom(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLOUT) != 0;
+}
+
+// Writes text without ever waiting: where the terminal does not read, what
+// it has not taken is thrown away once to make room, then the rest is given
+// up. Only async-signal-safe calls.
+void writeAllNow(const char* text) {
+    int fd = terminalOutputFd() >= 0 ? terminalOutputFd() : STDOUT_FILENO;
     size_t left = std::strlen(text);
+    bool flushed = false;
     while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, text, left);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return;
+        ssize_t n = -1;
+        if (hasRoom(fd)) {
+            n = write(fd, text, left);
+        } else {
+            errno = EAGAIN;
         }
-        text += n;
-        left -= static_cast<size_t>(n);
+        if (n > 0) {
+            text += n;
+            left -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && !flushed) {
+            tcflush(fd, TCOFLUSH);
+            flushed = true;
+            continue;
+        }
+        return;
     }
 }
 
 void onFatal(int sig, siginfo_t* info, void*) {
     if (restored == 0) {
         restored = 1;
-        writeAll(resetAlways);
-        if (styleChanged != 0) writeAll(resetStyle);
+        if (styleChanged != 0) writeAllNow(resetStyle);
+        writeAllNow(resetAlways);
         tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
     }
     // Chain on to what was there before (the default action, or a
@@ -111,8 +165,12 @@ bool installTerminalSignals(const termios& saved) {
     resized = 0;
     styleChanged = 0;
     restored = 0;
+    stopWanted = 0;
+    continued = 0;
     for (int sig : leaveSignals) setHandler(sig, onLeave);
     setHandler(SIGWINCH, onResize);
+    for (int sig : jobSignals) setHandler(sig, onJobSignal);
+    for (int sig : ignoredSignals) setHandler(sig, SIG_IGN);
     for (int sig : fatalSignals) setHandler(sig, nullptr, onFatal);
     installed = true;
     return true;
@@ -127,6 +185,8 @@ void removeTerminalSignals() {
     // a kill.
     if (previous[SIGHUP].sa_handler == SIG_DFL) signal(SIGHUP, SIG_IGN);
     sigaction(SIGWINCH, &previous[SIGWINCH], nullptr);
+    for (int sig : jobSignals) sigaction(sig, &previous[sig], nullptr);
+    for (int sig : ignoredSignals) sigaction(sig, &previous[sig], nullptr);
     for (int sig : fatalSignals) sigaction(sig, &previous[sig], nullptr);
     for (int& fd : wakePipe) {
         close(fd);
@@ -134,6 +194,8 @@ void removeTerminalSignals() {
     }
     leaving = 0;
     resized = 0;
+    stopWanted = 0;
+    continued = 0;
     installed = false;
 }
 
@@ -160,4 +222,48 @@ bool takeResizeSignal() {
     if (resized == 0) return false;
     resized = 0;
     return true;
+}
+
+void requestStop() {
+    stopWanted = 1;
+    wake();
+}
+
+bool stopRequested() { return stopWanted != 0; }
+
+bool continueSignalled() { return continued != 0; }
+
+bool takeStopRequest() {
+    if (stopWanted == 0) return false;
+    stopWanted = 0;
+    return true;
+}
+
+bool takeContinueSignal() {
+    if (continued == 0) return false;
+    continued = 0;
+    return true;
+}
+
+void stopProgram() {
+    // The default action stops the whole process group, as the terminal's
+    // own Ctrl-Z would, so a shell waiting on it sees the job stopped. An
+    // orphaned group (no shell to come back to) is not stopped at all.
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    struct sigaction mine;
+    sigaction(SIGTSTP, &dfl, &mine);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_UNBLOCK, &tstp, &before);
+    kill(0, SIGTSTP);
+    // Here again after SIGCONT.
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &mine, nullptr);
+    stopWanted = 0;
+    continued = 0;
 }

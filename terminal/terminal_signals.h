@@ -1,7 +1,9 @@
-// Signals while the terminal console runs. A hang-up, SIGTERM or SIGINT
-// means the user is leaving; a window size change asks for a repaint; both
-// also wake a wait through a pipe. A fatal signal puts the terminal back
-// before the process dies of it.
+// Signals while the terminal console runs. A hang-up, SIGTERM, SIGINT and
+// the other signals that would end the program mean the user is leaving; a
+// window size change asks for a repaint; SIGTSTP asks the program to stop
+// and SIGCONT says it goes on after a stop. Each also wakes a wait through
+// a pipe. A fatal signal puts the terminal back before the process dies of
+// it, without waiting for a terminal that does not read.
 #pragma once
 
 #include <termios.h>
@@ -25,3 +27,16 @@ void drainSignalWake();
 bool leaveSignalled();
 // True once per window size change.
 bool takeResizeSignal();
+
+// A stop asked for: by SIGTSTP, or by requestStop (Ctrl-Z typed). True once
+// per request.
+void requestStop();
+bool stopRequested();
+bool takeStopRequest();
+// True once after the program was continued (SIGCONT).
+bool continueSignalled();
+bool takeContinueSignal();
+// Stops the program as SIGTSTP's default would, and returns once it is
+// continued; the caller hands the terminal back before and takes it again
+// after. Clears both flags above.
+void stopProgram();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/output.h"
@@ -72,8 +76,78 @@ TEST(Clock, TicksWhileWaitingAndRollsOverAtMidnight) {
     startClock(0, 70);
     runIdleTask();
     EXPECT_EQ(c.rowText(0, 70, 8), "23:59:59");
-    c.feedPause(3);
+    // The step slept until just past the turn of the second, the next one
+    // until just past the turn of the next.
+    c.feedPause(1);
     c.feedKey('q');
     EXPECT_EQ(waitKey(), 'q');
     EXPECT_EQ(c.rowText(0, 70, 8), "00:00:00");
+    EXPECT_EQ(c.sleptMs(), 3 + 1000);
+}
+
+namespace {
+
+// Notes, at every sleep, the time of day and what the clock shows: the
+// screen as the user sees it while the program waits.
+class SleepRecorder : public TestConsole {
+  public:
+    struct Seen {
+        long ms;
+        std::string clock;
+    };
+    void sleepMs(int ms) override {
+        seen.push_back({timeMs(), rowText(0, 70, 8)});
+        TestConsole::sleepMs(ms);
+    }
+    std::vector<Seen> seen;
+};
+
+int pulses = 0;
+void pulse() {
+    ++pulses;
+    runIdleTaskAgainIn(300);
+}
+
+long shownMs(const std::string& clock) {
+    int h = 0, m = 0, s = 0;
+    if (std::sscanf(clock.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
+    return ((h * 60L + m) * 60L + s) * 1000L;
+}
+
+}  // namespace
+
+// With a second task beside the clock, in either order and with an emptied
+// slot between them, the wait sleeps until whichever is due first: every
+// second is shown as it begins, and the other task keeps its own pace.
+TEST(Clock, EverySecondShownBesideAnotherTimedTask) {
+    enum Layout { ClockFirst, PulseFirst, EmptySlotBetween };
+    for (Layout layout : {ClockFirst, PulseFirst, EmptySlotBetween}) {
+        SleepRecorder rec;
+        rec.advanceTimeWithSleeps(true);
+        const long start = ((9 * 60L + 59) * 60L + 13) * 1000L + 400;
+        rec.setTimeMs(start);
+        pulses = 0;
+        IdleTask pulseHandle = nullptr, spare = nullptr;
+        if (layout == PulseFirst) addIdleTask(&pulseHandle, pulse);
+        startClock(0, 70);
+        if (layout == EmptySlotBetween) addIdleTask(&spare, pulse);
+        if (layout != PulseFirst) addIdleTask(&pulseHandle, pulse);
+        removeIdleTask(&spare);
+
+        while (rec.timeMs() < start + 5000) runIdleTask();
+        std::string shown;
+        for (const SleepRecorder::Seen& s : rec.seen) {
+            if (shown.empty() && s.clock == "        ") continue;  // the pulse ran first
+            long at = shownMs(s.clock);
+            // Never ahead of the time, and never more than a few ms behind.
+            EXPECT_LE(at, s.ms) << layout << " " << s.clock;
+            EXPECT_LT(s.ms - at, 1000 + 5) << layout << " " << s.clock;
+            if (s.clock != shown) shown = s.clock;
+        }
+        EXPECT_EQ(shown, "09:59:18") << layout;
+        EXPECT_GE(pulses, 16) << layout;
+        EXPECT_LE(pulses, 18) << layout;
+        // One wake-up per second and per pulse, not one per millisecond.
+        EXPECT_LE(rec.sleepCount(), 5 + pulses + 2) << layout;
+    }
 }

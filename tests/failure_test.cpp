@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/ladder.h"
+#include "app/ladder_text.h"
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
@@ -135,7 +136,7 @@ TEST(SaveFailure, AFolderRemovedWhileRunningStillRescuesTheLadder) {
     EXPECT_EQ(readBytes(rescue.files()[0]), withStep1At55(countedLadder(20)));
 }
 
-TEST(SaveFailure, WhenNothingCanHoldTheLadderTheMessageSaysTheEditsAreLost) {
+TEST(SaveFailure, WhenNoFileCanHoldTheLadderTheMessageHoldsItAsText) {
     TempFolder dir;
     RescueFolder rescue;
     Bytes old = countedLadder(31);
@@ -150,6 +151,17 @@ TEST(SaveFailure, WhenNothingCanHoldTheLadderTheMessageSaysTheEditsAreLost) {
     EXPECT_TRUE(rescue.files().empty());
     EXPECT_EQ(readBytes("domrek.tab"), old);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"domrek.tab"}) << "a temporary file was left behind";
+    // The table in the message is the session's ladder: read back as the
+    // tool reads it, it gives the 31 steps with the edit.
+    size_t at = o.error.find("# Ladder");
+    ASSERT_NE(at, std::string::npos) << o.error;
+    std::vector<LadderStep> steps;
+    std::string fault;
+    ASSERT_TRUE(parseLadderText(o.error.substr(at), "message", &steps, &fault)) << fault;
+    TestConsole con;
+    setLadderSteps(steps);
+    Bytes expected = withStep1At55(countedLadder(31));
+    EXPECT_EQ(encodeLadder(currentLadder()), expected);
 }
 
 TEST(SaveFailure, MegabyteFileKeepsEverythingPastTheEditedSteps) {

@@ -187,7 +187,7 @@ TEST(EditField, EndingKeysAreReturnedUnchanged) {
                             Key::PgDn,  Key::ShiftTab, Key::F11, -1,      -256,      0x7100 /* Alt-F10 */};
     for (int f = 0; f < 10; ++f) enders.push_back(Key::functionKeys[f]);
     for (int ctrl = 1; ctrl < 0x20; ++ctrl)
-        if (ctrl != Key::Backspace) enders.push_back(ctrl);
+        if (ctrl != Key::Backspace && ctrl != Key::CtrlZ) enders.push_back(ctrl);
     for (int key : enders) {
         Edit e("7");
         e.text("12").keys({key, 'x'}).run(4);
@@ -198,6 +198,18 @@ TEST(EditField, EndingKeysAreReturnedUnchanged) {
         EXPECT_FALSE(e.con.cursorShape().visible) << key;
         EXPECT_EQ(e.tones(), 0u) << key;
     }
+}
+
+TEST(EditField, CtrlZNeitherEndsTheEditNorChangesTheField) {
+    Edit e("7");
+    e.text("1").keys({Key::CtrlZ}).text("2").keys({Key::Enter}).run(4);
+    EXPECT_EQ(e.result, Key::Enter);
+    EXPECT_EQ(e.content(), "12  ");
+    EXPECT_EQ(e.tones(), 0u);
+    // As the first key it leaves the offered text offered.
+    Edit first("7");
+    first.keys({Key::CtrlZ}).text("5").keys({Key::Tab}).run(4);
+    EXPECT_EQ(first.content(), "5   ");
 }
 
 // A character typed as the first key replaces the value the field offered;

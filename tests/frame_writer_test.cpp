@@ -338,3 +338,30 @@ TEST(CharacterSet, AttributesOffThatLeavesLineDrawing) {
     EXPECT_EQ(frameOf(w, g), "<off>\x1b[0;37;40m<clear>a");
     EXPECT_EQ(w.finish(), "<off>\x1b[m");
 }
+
+TEST(FrameWriter, ATerminalLargerThanTheGridKeepsItsOwnColoursOutsideIt) {
+    Grid g(2, 4);
+    for (int r = 0; r < 2; ++r) g.put(r, 0, "    ", 0x1F);
+    g.put(0, 0, "AB", 0x1F);
+    FrameWriter w(testStrings(), ColourDepth::Sixteen);
+    w.redrawAll(3, 6);
+    w.cursorIsHidden();
+    // Cleared in the terminal's own colours, then every cell of the grid
+    // drawn in its blue; a grid as large as the terminal clears in blue.
+    EXPECT_EQ(frameOf(w, g), "\x1b[m<clear>\x1b[97;44mAB  \x1b[2;1H    ");
+    FrameWriter same(testStrings(), ColourDepth::Sixteen);
+    same.redrawAll(2, 4);
+    same.cursorIsHidden();
+    EXPECT_EQ(frameOf(same, g), "\x1b[0;97;44m<clear>AB");
+}
+
+TEST(FrameWriter, AfterTheTerminalWasAwayEverythingIsSentAgain) {
+    Grid g(2, 4);
+    g.put(0, 0, "AB", 0x70);
+    FrameWriter w = drawn(g);
+    EXPECT_EQ(frameOf(w, g, CursorStyle::Underline, 1, 1), "\x1b[2;2H<show><s3>");
+    EXPECT_EQ(frameOf(w, g, CursorStyle::Underline, 1, 1), "");
+    // Someone else drew, set attributes and changed the cursor meanwhile.
+    w.forgetTerminal();
+    EXPECT_EQ(frameOf(w, g, CursorStyle::Underline, 1, 1), "\x1b[0;37;40m<clear>\x1b[30;47mAB\x1b[2;2H<show><s3>");
+}

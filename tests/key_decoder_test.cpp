@@ -322,6 +322,12 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
     EXPECT_EQ(keysAt(late, 26), std::vector<KeyCode>{Key::Esc});
     late.feed("x", 30);
     EXPECT_EQ(keysAt(late, 30), std::vector<KeyCode>{'x'});
+    // The same when nobody asked in between: an Esc that waited out its
+    // delay before the next byte came is still a key of its own.
+    KeyDecoder unasked;
+    unasked.feed("\x1b", 0);
+    unasked.feed("x", 30);
+    EXPECT_EQ(keysAt(unasked, 30), (std::vector<KeyCode>{Key::Esc, 'x'}));
 
     // The delay may be set; a cut-off UTF-8 character waits for it too.
     KeyDecoder slow({}, 100);

@@ -75,9 +75,11 @@ TEST(KeyInput, WaitingTakesOneIdleStepAndSleepPerEmptyPoll) {
 
     c.feedPause(1);
     c.feedKey(Key::Down);
-    EXPECT_EQ(pollKey(), 0);  // empty table: still one 1 ms sleep
+    // Empty table: nothing is due, so the step sleeps until a key comes,
+    // at most a second.
+    EXPECT_EQ(pollKey(), 0);
     EXPECT_EQ(c.sleepCount(), 1);
-    EXPECT_EQ(c.sleptMs(), 1);
+    EXPECT_EQ(c.sleptMs(), 1000);
     EXPECT_EQ(pollKey(), Key::Down);
 
     IdleTask h = nullptr;

@@ -119,7 +119,7 @@ void drawScreen() {
     // The last row to its last cell, the one a terminal scrolls on.
     std::string last(static_cast<size_t>(screenCols()), ' ');
     const char tail[] = "last cell \x10\xDB";
-    last.replace(last.size() - (sizeof tail - 1), sizeof tail - 1, tail);
+    if (last.size() >= sizeof tail - 1) last.replace(last.size() - (sizeof tail - 1), sizeof tail - 1, tail);
     putStringAt(screenRows() - 1, 0, 0x30, last.c_str());
 }
 

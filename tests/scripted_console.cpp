@@ -61,11 +61,17 @@ void ScriptedConsole::tone(int hz, int ms) { tones_.emplace_back(hz, ms); }
 void ScriptedConsole::sleepMs(int ms) {
     ++sleepCount_;
     sleptMs_ += ms;
+    monotonicMs_ += ms;
     if (advance_) timeMs_ = (timeMs_ + ms) % (24L * 3600 * 1000);
 }
 
 void ScriptedConsole::setTimeOfDay(int hours, int minutes, int seconds) {
-    timeMs_ = ((hours * 60L + minutes) * 60L + seconds) * 1000L;
+    setTimeMs(((hours * 60L + minutes) * 60L + seconds) * 1000L);
+}
+
+void ScriptedConsole::setTimeMs(long ms) {
+    if (ms > timeMs_) monotonicMs_ += ms - timeMs_;
+    timeMs_ = ms;
 }
 
 void ScriptedConsole::timeOfDay(char out[9]) {
@@ -77,6 +83,12 @@ void ScriptedConsole::timeOfDay(char out[9]) {
     int m = static_cast<int>(s / 60) % 60;
     int sec = static_cast<int>(s % 60);
     std::snprintf(out, 9, "%02d:%02d:%02d", h, m, sec);
+}
+
+int ScriptedConsole::msToNextSecond() {
+    long ms = timeMs_ % 1000;
+    if (ms < 0) ms += 1000;
+    return 1000 - static_cast<int>(ms);
 }
 
 std::string ScriptedConsole::rowText(int row) const { return rowText(row, 0, cols_); }

@@ -31,7 +31,7 @@ class ScriptedConsole : public CellGrid {
     // Time of day in milliseconds since midnight. With advancing on, every
     // sleep moves the time on by its length.
     void setTimeOfDay(int hours, int minutes, int seconds);
-    void setTimeMs(long ms) { timeMs_ = ms; }
+    void setTimeMs(long ms);
     long timeMs() const { return timeMs_; }
     void advanceTimeWithSleeps(bool on) { advance_ = on; }
 
@@ -54,6 +54,10 @@ class ScriptedConsole : public CellGrid {
     void tone(int hz, int ms) override;
     void sleepMs(int ms) override;
     void timeOfDay(char out[9]) override;
+    int msToNextSecond() override;
+    // Moves on with every sleep by its length, whether or not the time of
+    // day advances, and with every setting of the time of day forward.
+    long long monotonicMs() override { return monotonicMs_; }
 
     // A program that keeps reading after the keyboard is gone, this many
     // times, is stuck: the read throws so the test fails instead of hanging.
@@ -70,6 +74,7 @@ class ScriptedConsole : public CellGrid {
     std::vector<std::pair<int, int>> tones_;
     int sleepCount_ = 0;
     long sleptMs_ = 0;
+    long long monotonicMs_ = 0;
     int keyTests_ = 0;
     int reads_ = 0;
     int goneReads_ = 0;

@@ -99,6 +99,25 @@ TEST_F(PipedInput, CtrlCIsTheUserLeaving) {
     EXPECT_TRUE(terminalKeyboardGone());
 }
 
+TEST_F(PipedInput, CtrlZIsAStopRequestNotAKey) {
+    termios none{};
+    ASSERT_TRUE(installTerminalSignals(none));
+    type("a\x1a\x1b[1;3D");
+    EXPECT_EQ(next(), 'a');
+    EXPECT_TRUE(takeStopRequest());
+    EXPECT_FALSE(takeStopRequest());
+    EXPECT_EQ(next(), 0);
+    EXPECT_EQ(next(), 0x9B);  // Alt-Left follows at once
+    EXPECT_FALSE(terminalInputReady());
+    // SIGTSTP asks the same; SIGCONT is noted once.
+    raise(SIGTSTP);
+    raise(SIGCONT);
+    EXPECT_TRUE(takeStopRequest());
+    EXPECT_TRUE(takeContinueSignal());
+    EXPECT_FALSE(takeContinueSignal());
+    EXPECT_FALSE(terminalKeyboardGone());
+}
+
 TEST_F(PipedInput, LeavingSignalKeepsAHalfReadKeyWhole) {
     termios none{};
     ASSERT_TRUE(installTerminalSignals(none));

@@ -222,6 +222,9 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
             f.untouched = false;
             continue;
         }
+        // Ctrl-Z suspends the program; back from the shell the edit goes on
+        // as it was, the offered text still offered.
+        if (key == Key::CtrlZ) continue;
         if (!editKey(f, key)) break;
         f.untouched = false;
     }

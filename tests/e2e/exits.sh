@@ -1,6 +1,7 @@
 #!/bin/sh
 # Every way out leaves the terminal as it was: Esc, the user leaving (SIGTERM,
-# SIGHUP, SIGINT, Ctrl-C), and fatal signals. While it waits, the program
+# SIGHUP, SIGINT, SIGQUIT and the other terminating signals, Ctrl-C), and
+# fatal signals. While it waits, the program
 # sleeps: it uses next to no processor time and wakes about once a second.
 # Usage: exits.sh KEYTEST
 . "$(dirname "$0")/lib.sh"
@@ -25,7 +26,9 @@ send_key Escape
 expect_exit 0
 
 # Leaving: each read is Esc from then on, so the program ends normally.
-for sig in TERM HUP INT; do
+# Every signal that would otherwise end it with the terminal left raw
+# means the same.
+for sig in TERM HUP INT QUIT USR1 USR2 ALRM XCPU PROF VTALRM PWR PIPE; do
   start_program 80 25 TERM=tmux-256color -- "$keytest"
   wait_for "no key yet"
   kill -s "$sig" "$(program_pid)"

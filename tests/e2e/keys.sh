@@ -1,7 +1,8 @@
 #!/bin/sh
 # Keys sent with tmux reach the key test program as the right KeyCode, under
 # a terminal type that describes the modified keys (tmux-256color) and one
-# that does not (screen-256color); Esc ends it with the terminal restored.
+# that does not (screen-256color), and keypad keys in keypad transmit mode;
+# Esc ends it with the terminal restored.
 # Usage: keys.sh KEYTEST
 . "$(dirname "$0")/lib.sh"
 keytest=$1
@@ -64,4 +65,18 @@ for term in tmux-256color screen-256color; do
   send_key Escape
   expect_exit 0
 done
+# Keypad transmit mode is on while the program runs: on a vt100, F5 to F10
+# are keys of the keypad, which send their terminfo sequences only then,
+# and digits otherwise.
+start_program 80 25 TERM=vt100 -- "$keytest"
+wait_for "no key yet"
+[ "$(pane_flags | cut -d' ' -f3-)" = "1 1" ] || fail "keypad mode not on: $(pane_flags)"
+n=0
+for key in "KP5|F6 = 0x4000" "KP8|F10 = 0x4400" "KP4|F5 = 0x3F00"; do
+  n=$((n + 1))
+  send_key "${key%%|*}"
+  wait_for "#$n ${key#*|}"
+done
+send_key Escape
+expect_exit 0 no
 echo "keys: ok"

@@ -176,3 +176,27 @@ make_terminfo() {
   infocmp -x "$2" | sed "1,/^[^#]/s/^[^#|]*|/$1|/; $3" >"$E2E_DIR/$1.src" || fail "no terminfo entry $2"
   tic -x -o "$E2E_DIR/terminfo" "$E2E_DIR/$1.src" 2>/dev/null || fail "terminfo entry $1 does not compile"
 }
+
+# start_shell COLS ROWS: a fresh pane running an interactive bash with job
+# control and the prompt "e2e$ ", in the work folder, for tests that stop
+# the program and bring it back with fg. Commands are typed with type_line.
+start_shell() {
+  command -v bash >/dev/null 2>&1 || { echo "bash not installed: skipped"; exit 77; }
+  tm kill-server >/dev/null 2>&1
+  E2E_STARTS=$((E2E_STARTS + 1))
+  E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_STARTS"
+  rm -rf "$E2E_WORK" "$E2E_DIR/pid"
+  mkdir "$E2E_WORK"
+  tm new-session -d -x "$1" -y "$2" -c "$E2E_WORK" \
+    "env -i PATH='$PATH' HOME='$E2E_DIR' TERM=tmux-256color PS1='e2e\$ ' bash --norc --noprofile -i" ||
+    fail "tmux did not start"
+  tm set -g escape-time 0 >/dev/null
+  wait_for 'e2e$'
+}
+
+# type_line TEXT: TEXT typed at the shell's prompt, then Enter.
+type_line() { tm send-keys -l -- "$1"; tm send-keys Enter; }
+
+# The terminal flags tmux keeps for the pane: alternate screen, cursor
+# shown, keypad and cursor-key modes.
+pane_flags() { tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}'; }

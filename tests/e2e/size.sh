@@ -1,7 +1,8 @@
 #!/bin/sh
 # The window size: a window under 80 x 25 gets a notice and the program waits
 # until it is big enough, or Esc / Ctrl-C ends it with status 1 touching no
-# file; a later resize repaints the whole screen.
+# file; a later resize repaints the whole screen. A larger window shows the
+# 80 x 25 screens at its top left.
 # Usage: size.sh KEYTEST DOMREK
 . "$(dirname "$0")/lib.sh"
 keytest=$1
@@ -28,6 +29,29 @@ sleep 0.2
 bytes=$(recorded_bytes)
 echo "repaint after a resize: $bytes bytes"
 [ "$bytes" -ge 1000 ] || fail "only $bytes bytes sent after a resize"
+send_key Escape
+expect_exit 0
+
+# A larger window: the screens keep their 80 x 25 at the top left, the
+# clock in the title bar at column 70, the rest of the window blank in the
+# terminal's own colours; also when the window grows later.
+no_ansi() { sed 's/\x1b\[[0-9;:]*m//g'; }
+start_program 100 30 TERM=tmux-256color -- "$domrek" "$(dirname "$0")/../../examples/domrek.tab"
+wait_for "Enter=Verwerk"
+tm resize-window -x 130 -y 45
+sleep 0.3
+wait_until "no clock at column 70" sh -c "tmux -L '$E2E_SOCKET' -f /dev/null capture-pane -p | sed -n 1p | cut -c71-78 | grep -q '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\$'"
+for row in 1 2 25; do
+  width=$(pane_colours | sed -n "${row}p" | no_ansi | sed 's/ *$//' | wc -m)
+  [ "$width" -le 81 ] || fail "row $row reaches past column 80 ($width)"
+done
+[ -z "$(pane_colours | sed -n '26,45p' | no_ansi | tr -d ' \n')" ] || fail "rows below the screens are not blank"
+[ "$(pane_colours | sed -n '26,45p' | grep -c "$(printf '\033')\[")" = 0 ] || fail "rows below the screens are coloured"
+send_key F3
+expect_exit 0
+# "SCHERM" asking for a larger layout gets that much of the window.
+start_program 120 50 TERM=tmux-256color SCHERM=C,43,90 -- "$keytest"
+wait_for "colour bits 4, 90 x 43"
 send_key Escape
 expect_exit 0
 

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""The calculator on a pseudo-terminal this script drives, for what a real
+terminal cannot be made to do on purpose: stop reading.
+
+  blocked SIGNAL  a ladder change committed, then the terminal stops reading
+                  while views open and close; SIGNAL must still end the
+                  program within a second, the ladder saved and, once the
+                  terminal reads again, the terminal handed back. A fatal
+                  SIGNAL (SEGV, ABRT) kills it as promptly, the terminal
+                  handed back all the same.
+  nonblocking     the terminal's descriptions left non-blocking by another
+                  program and the terminal slow to read: no frame is lost,
+                  the screen ends as the view the user is in, and the
+                  terminal's flags are left as they were found.
+
+Usage: pty_terminal.py CASE DOMREK LADDER
+"""
+
+import fcntl
+import os
+import select
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+from term_model import TermModel  # noqa: E402
+
+COLS, ROWS = 80, 25
+F3 = b"\x1bOR"
+# Menu bar, "Reken", the projection closed again: about 2 KB of frames.
+VIEW_CYCLE = b"\r\r "
+# Step 1's discount as -25.5: the float's bytes in the saved file.
+CHANGED_DISCOUNT = bytes([0x00, 0x00, 0xCC, 0xC1])
+# Signals the program dies of, once the terminal is put back.
+FATAL = ("SEGV", "ABRT", "BUS", "FPE", "ILL")
+
+
+def fail(why):
+    print("FAIL: " + why, file=sys.stderr)
+    sys.exit(1)
+
+
+class Run:
+    def __init__(self, binary, ladder, nonblocking=False):
+        self.folder = tempfile.mkdtemp(prefix="domrek-pty.")
+        shutil.copyfile(ladder, os.path.join(self.folder, "domrek.tab"))
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        self.mode = termios.tcgetattr(self.slave)
+        if nonblocking:
+            flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
+            fcntl.fcntl(self.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        self.flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
+        env = dict(os.environ, TERM="xterm-256color")
+        env.pop("SCHERM", None)
+        self.pid = os.fork()
+        if self.pid == 0:
+            try:
+                os.close(self.master)
+                os.setsid()
+                fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+                for fd in (0, 1, 2):
+                    os.dup2(self.slave, fd)
+                os.chdir(self.folder)
+                os.execve(binary, [binary], env)
+            finally:
+                os._exit(127)
+        self.model = TermModel(COLS, ROWS)
+        self.status = None
+
+    def read_for(self, seconds, until=None):
+        """Feeds the model what the program writes, for up to seconds or
+        until until(model) holds."""
+        end = time.monotonic() + seconds
+        while True:
+            if until is not None and until(self.model):
+                return True
+            left = end - time.monotonic()
+            if left <= 0:
+                return False
+            ready, _, _ = select.select([self.master], [], [], min(left, 0.05))
+            if ready:
+                try:
+                    data = os.read(self.master, 65536)
+                except OSError:
+                    return until is not None and until(self.model)
+                self.model.feed(data)
+
+    def wait_for(self, text, seconds=10):
+        if not self.read_for(seconds, lambda m: m.contains(text)):
+            fail("no %r on the screen:\n%s" % (text, self.screen()))
+
+    def wait_gone(self, text, seconds=10):
+        if not self.read_for(seconds, lambda m: not m.contains(text)):
+            fail("%r stays on the screen:\n%s" % (text, self.screen()))
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def unread(self):
+        return struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+    def screen(self, first=0):
+        return "\n".join(self.model.text(r) for r in range(first, ROWS))
+
+    def wait_exit(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid != 0:
+                self.status = status
+                return True
+            time.sleep(0.01)
+        return False
+
+    def close(self):
+        if self.status is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+        os.close(self.slave)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def ladder(self):
+        with open(os.path.join(self.folder, "domrek.tab"), "rb") as f:
+            return f.read()
+
+
+def commit_ladder_change(run):
+    run.send(b"\r")
+    run.send(b"b")
+    run.wait_for("Trede   Korting")
+    run.send(b"-25.5")
+    run.wait_for("-25.5")
+    run.send(F3)
+    run.wait_gone("Trede   Korting")
+
+
+def blocked(binary, ladder, signame):
+    sig = getattr(signal, "SIG" + signame)
+    run = Run(binary, ladder)
+    try:
+        run.wait_for("Enter=Verwerk")
+        commit_ladder_change(run)
+        # The terminal stops reading; the program goes on drawing until the
+        # terminal's buffer is full.
+        for _ in range(40):
+            run.send(VIEW_CYCLE)
+        time.sleep(0.5)
+        if run.unread() < 4000:
+            fail("the terminal's buffer never filled (%d bytes unread)" % run.unread())
+        if run.wait_exit(0):
+            fail("the program ended before the signal")
+        os.kill(run.pid, sig)
+        t0 = time.monotonic()
+        if not run.wait_exit(1.0):
+            fail("SIG%s: still running 1 s later with the terminal not reading" % signame)
+        took = time.monotonic() - t0
+        if signame in FATAL:
+            # Killed by it, or (under a sanitizer, which reports first) by
+            # the abort that follows.
+            if os.WIFEXITED(run.status) and os.WEXITSTATUS(run.status) == 0:
+                fail("SIG%s: ended as if nothing happened" % signame)
+        elif not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 0:
+            fail("SIG%s: ended with wait status %d" % (signame, run.status))
+        elif run.ladder()[0:4] != CHANGED_DISCOUNT:
+            fail("SIG%s: the committed ladder change was not saved" % signame)
+        # The terminal reads again: it is handed back.
+        run.read_for(1.0)
+        if run.model.main_grid is not None:
+            fail("SIG%s: the terminal is left on the alternate screen" % signame)
+        if termios.tcgetattr(run.slave) != run.mode:
+            fail("SIG%s: the terminal's mode is not the one found" % signame)
+        print("blocked, SIG%s: ended after %.0f ms, terminal restored" % (signame, took * 1000))
+    finally:
+        run.close()
+
+
+def projection_screen(binary, ladder):
+    """Rows 1..24 of the projection view, as a terminal that reads at once
+    shows it (row 0 holds the clock)."""
+    run = Run(binary, ladder)
+    try:
+        run.wait_for("Enter=Verwerk")
+        run.send(b"\r\r")
+        run.wait_for("Totaal rente gecorrigeerd")
+        run.read_for(0.3)
+        return run.screen(1)
+    finally:
+        run.close()
+
+
+def nonblocking(binary, ladder):
+    want = projection_screen(binary, ladder)
+    run = Run(binary, ladder, nonblocking=True)
+    try:
+        run.wait_for("Enter=Verwerk")
+        # The terminal falls behind: frames meet a full buffer.
+        for _ in range(40):
+            run.send(VIEW_CYCLE)
+        run.send(b"\r\r")
+        time.sleep(0.5)
+        if run.unread() < 4000:
+            fail("the terminal's buffer never filled (%d bytes unread)" % run.unread())
+        # It reads again: what it shows in the end is the view the user is in.
+        run.read_for(10, lambda m: run.screen(1) == want)
+        run.read_for(0.3)
+        if run.screen(1) != want:
+            fail("the screen does not show the projection:\n%s" % run.screen())
+        run.send(b" ")
+        run.wait_gone("Totaal rente gecorrigeerd")
+        run.send(F3)
+        if not run.wait_exit(5):
+            fail("the program did not end")
+        run.read_for(0.3)
+        if fcntl.fcntl(run.slave, fcntl.F_GETFL) != run.flags:
+            fail("the terminal's file status flags were changed")
+        print("nonblocking: every frame arrived, the flags left as found")
+    finally:
+        run.close()
+
+
+def main():
+    if len(sys.argv) < 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    case, binary, ladder = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    if case == "blocked":
+        for name in sys.argv[4:] or ["TERM"]:
+            blocked(binary, ladder, name)
+    elif case == "nonblocking":
+        nonblocking(binary, ladder)
+    else:
+        print("unknown case " + case, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
