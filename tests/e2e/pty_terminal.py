@@ -12,6 +12,10 @@ terminal cannot be made to do on purpose: stop reading.
                   program and the terminal slow to read: no frame is lost,
                   the screen ends as the view the user is in, and the
                   terminal's flags are left as they were found.
+  protocol        a terminal that answers the keyboard protocol's query: the
+                  protocol is pushed, popped for a stop and pushed again on
+                  continue, Esc in its form ends the program at once, and it
+                  is popped before the alternate screen is left.
 
 Usage: pty_terminal.py CASE DOMREK LADDER
 """
@@ -71,6 +75,7 @@ class Run:
             finally:
                 os._exit(127)
         self.model = TermModel(COLS, ROWS)
+        self.output = bytearray()  # every byte the program wrote
         self.status = None
 
     def read_for(self, seconds, until=None):
@@ -90,6 +95,7 @@ class Run:
                 except OSError:
                     return until is not None and until(self.model)
                 self.model.feed(data)
+                self.output += data
 
     def wait_for(self, text, seconds=10):
         if not self.read_for(seconds, lambda m: m.contains(text)):
@@ -225,6 +231,49 @@ def nonblocking(binary, ladder):
         run.close()
 
 
+def wait_bytes(run, what, after, why, seconds=5):
+    """The offset of what in the program's output after offset after."""
+    if not run.read_for(seconds, lambda m: run.output.find(what, after) >= 0):
+        fail(why)
+    return run.output.find(what, after)
+
+
+def protocol(binary, ladder):
+    push, pop, leave = b"\x1b[>1u", b"\x1b[<u", b"\x1b[?1049l"
+    run = Run(binary, ladder)
+    try:
+        run.wait_for("Netto jaarpremie")
+        wait_bytes(run, b"\x1b[?u", 0, "no keyboard protocol query")
+        if push in run.output:
+            fail("the protocol pushed before the terminal answered")
+        run.send(b"\x1b[?0u")
+        at = wait_bytes(run, push, 0, "the protocol not pushed on the answer")
+        # A stop hands the terminal back with the protocol popped first; a
+        # continue takes it again.
+        os.kill(run.pid, signal.SIGTSTP)
+        popped = wait_bytes(run, pop, at, "the protocol not popped for the stop")
+        left = wait_bytes(run, leave, at, "the alternate screen not left for the stop")
+        if popped > left:
+            fail("the protocol popped after the alternate screen was left")
+        run.read_for(0.3)
+        os.kill(run.pid, signal.SIGCONT)
+        back = wait_bytes(run, push, left, "the protocol not pushed again on continue")
+        run.wait_for("Netto jaarpremie")
+        start = time.monotonic()
+        run.send(b"\x1b[27u")
+        run.read_for(1.0, lambda m: run.output.find(leave, back) >= 0)
+        if not run.wait_exit(2):
+            fail("Esc in the protocol's form did not end the program")
+        print("protocol: Esc to exit %.1f ms" % ((time.monotonic() - start) * 1000))
+        run.read_for(0.2)
+        popped = run.output.find(pop, back)
+        left = run.output.find(leave, back)
+        if popped < 0 or left < 0 or popped > left:
+            fail("the protocol not popped before the alternate screen was left at the end")
+    finally:
+        run.close()
+
+
 def main():
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
@@ -235,6 +284,8 @@ def main():
             blocked(binary, ladder, name)
     elif case == "nonblocking":
         nonblocking(binary, ladder)
+    elif case == "protocol":
+        protocol(binary, ladder)
     else:
         print("unknown case " + case, file=sys.stderr)
         return 2
