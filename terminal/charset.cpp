@@ -77,6 +77,7 @@ CharacterSet localeCharacterSet(const LocaleEncoder& encode, const char* acsc, c
                                 const char* enacs) {
     CharacterSet set;
     set.utf8 = false;
+    set.text.resize(256);
     bool lines = acsc != nullptr && smacs != nullptr && rmacs != nullptr && *smacs != '\0';
     if (lines) {
         set.lineDrawingOn = smacs;

@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct CharacterSet {
     bool utf8 = true;  // the rest is used only when this is false
     // Per code page 437 byte: the bytes that show it, and whether they are
-    // in the line-drawing set.
-    std::array<std::string, 256> text;
+    // in the line-drawing set. Empty for UTF-8, which needs no table.
+    std::vector<std::string> text;
     std::array<bool, 256> lineDrawing{};
     std::string lineDrawingOn;   // smacs
     std::string lineDrawingOff;  // rmacs
