@@ -1,8 +1,9 @@
 #!/bin/sh
 # One phase of `make test`: configures and builds the suite in BUILD, runs
 # it, and keeps what cmake and ctest print in BUILD/build.log and
-# BUILD/test.log. Prints one line saying what runs and one saying what came
-# of it; on a failure also the failed tests and the end of the log.
+# BUILD/test.log. Prints one line saying what runs and, at the end, what
+# came of it, also as "NAME: N passed, N failed, N skipped"; on a failure
+# also the failed tests and the end of the log.
 # Usage: scripts/test_suite.sh NAME BUILD JOBS CMAKE-ARGUMENTS...
 set -u
 name=$1 build=$2 jobs=$3
@@ -28,7 +29,10 @@ if [ "$status" -ne 0 ]; then
   grep -E "Failure|FAIL:|Error" "$build/test.log" | head -n 40 >&2
   sed -n '/tests FAILED:/,$p' "$build/test.log" >&2
   echo "$name: FAILED: ${failed:-?} of ${total:-?} tests in ${seconds} s, see $build/test.log" >&2
+  echo "$name: $((${total:-0} - ${failed:-0} - nskipped)) passed, ${failed:-?} failed, $nskipped skipped"
   exit 1
 fi
 echo "$seconds" >"$build/last-seconds"
 echo "$name: passed: $((${total:-0} - nskipped)) of ${total:-?} tests in ${seconds} s${skipped:+; skipped: $skipped}"
+# The count in the form test reports are read in.
+echo "$name: $((${total:-0} - nskipped)) passed, 0 failed, $nskipped skipped"
