@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/advice.h"
+#include "app/ladder.h"
 #include "app/number_text.h"
 #include "input/keys.h"
 #include "widgets/boxes.h"
@@ -14,7 +15,7 @@ namespace {
 // As wide as the premium field: the damage is read the same way.
 constexpr int damageWidth = 8;
 constexpr int amountWidth = 9;
-// Nine lines of at most 62 characters: the box stays within 80 x 25 with
+// Ten lines of at most 62 characters: the box stays within 80 x 25 with
 // its frame and shadow.
 constexpr int textSize = 1024;
 constexpr int lineSize = 80;
@@ -59,7 +60,24 @@ void addClaimLine(char (&text)[textSize], int claims, const ClaimVerdict& v) {
     addLine(text, line);
 }
 
-void composeAdvice(char (&text)[textSize], const ClaimAdvice& advice, double gross, int step, int interest) {
+// A step the ladder does not hold reads as an empty one: every claim would
+// seem to cost nothing and claiming to win the whole damage. Such a step
+// gets no verdict, and the reason why; false for a step on the ladder.
+bool offLadderReason(char (&out)[lineSize], int step) {
+    int count = ladderCount();
+    if (step >= 1 && step <= count) return false;
+    if (count == 0)
+        std::snprintf(out, sizeof out, "Geen bonus/malus-tabel ingevoerd: geen advies");
+    else
+        std::snprintf(out, sizeof out, "Trede %d staat niet in de tabel (treden 1 tot %d): geen advies", step, count);
+    return true;
+}
+
+void composeAdvice(char (&text)[textSize], ClaimAdvice advice, double gross, int step, int interest) {
+    char reason[lineSize];
+    bool offLadder = offLadderReason(reason, step);
+    if (offLadder)
+        for (ClaimVerdict& v : advice.claims) v.verdict = Verdict::Unknown;
     text[0] = '\0';
     char premium[amountWidth + 1];
     fitNumber(premium, sizeof premium, gross, amountWidth, 2, Align::Left);
@@ -77,6 +95,7 @@ void composeAdvice(char (&text)[textSize], const ClaimAdvice& advice, double gro
     for (int c = 0; c < 3; ++c) addClaimLine(text, c + 1, advice.claims[c]);
     addLine(text, "");
     addLine(text, "Extra premie: 13 jaar, rente gecorrigeerd, per domrek dit jaar");
+    if (offLadder) addLine(text, reason);
 }
 
 }  // namespace

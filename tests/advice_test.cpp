@@ -225,3 +225,48 @@ TEST(AdviceView, EscInTheAmountGoesBackToTheFieldAndOddAmountsStayInTheirColumns
     EXPECT_EQ(slice(huge, 16, 7, 66), "║ 3e domrek             nan  Geen advies mogelijk                ║");
     for (int row = 10; row <= 20; ++row) EXPECT_EQ(slice(huge, row, 72, 1), "║") << row;
 }
+
+TEST(AdviceView, AStepOffTheLadderGivesNoVerdict) {
+    // Such a step reads as an empty one, so every claim would seem to cost
+    // nothing: the box says why there is no advice instead of "Claimen".
+    struct Case {
+        const char* what;
+        std::optional<Bytes> ladder;
+        std::vector<Step> script;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a step above the ladder",
+         bytesOf(sampleLadder()),
+         {"1000", Key::Tab, "25", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
+         "Trede 25 staat niet in de tabel (treden 1 tot 20): geen advies"},
+        {"a step below it",
+         bytesOf(sampleLadder()),
+         {"1000", Key::Tab, "-2", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
+         "Trede -2 staat niet in de tabel (treden 1 tot 20): geen advies"},
+        {"no ladder at all (the notice closed first)",
+         std::nullopt,
+         {"x", "1000", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
+         "Geen bonus/malus-tabel ingevoerd: geen advies"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.script, c.ladder);
+        ASSERT_EQ(r.snaps.size(), 1u) << c.what;
+        const Screen& box = r.snaps[0];
+        std::string all;
+        for (int row = 0; row < 25; ++row) all += box.row(row) + "\n";
+        int claimRows = 0;
+        for (int row = 0; row < 25; ++row) {
+            if (box.row(row).find("e domrek   ") == std::string::npos) continue;
+            ++claimRows;
+            EXPECT_EQ(slice(box, row, 36, 20), "Geen advies mogelijk") << c.what << "\n" << all;
+        }
+        EXPECT_EQ(claimRows, 3) << c.what;
+        EXPECT_NE(all.find(c.why), std::string::npos) << c.what << "\n" << all;
+        // The box keeps its width: every side of its frame still meets one.
+        for (int row = 0; row < 25; ++row)
+            if (slice(box, row, 7, 1) == "║") {
+                EXPECT_EQ(slice(box, row, 72, 1), "║") << c.what << " " << row;
+            }
+    }
+}
