@@ -147,7 +147,8 @@ LadderSave saveLadderFile(const char* path, bool force) {
     bool locked = lock.held;
     unlockFile(&lock);
     if (!written) rescue(path, image, problem, force, &result);
-    if (!locked)
+    // Only a save that wrote can have raced another one.
+    if (written && !locked)
         result.messages.push_back(shownText(path) + ": could not be locked (" + shownText(lockProblem, 400) +
                                   "), so another instance may have saved it at the same time");
     return result;

@@ -170,6 +170,12 @@ TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
     ToolRun intoFolder = tool({"make", sampleText, "folder.tab"});
     EXPECT_EQ(intoFolder.status, 1);
     EXPECT_EQ(intoFolder.err, "domrek-tab: folder.tab: cannot write the ladder: Is a directory\n");
+
+    // A folder that is not there cannot be locked either; nothing was
+    // written, so that is no news beside the failure itself.
+    ToolRun noFolder = tool({"make", sampleText, "missing/x.tab"});
+    EXPECT_EQ(noFolder.status, 1);
+    EXPECT_EQ(noFolder.err, "domrek-tab: missing/x.tab: cannot write the ladder: No such file or directory\n");
 }
 
 TEST_F(TabTool, ProjectGivesTheCalculatorsNumbers) {
