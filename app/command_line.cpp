@@ -6,8 +6,9 @@
 const char* const calculatorHelp =
     "Usage: domrek [FILE]\n"
     "The DOMREK bonus/malus calculator, full-screen on this terminal: the net\n"
-    "yearly premium at a step of the ladder, and what one, two or three claims\n"
-    "this year would cost over the next thirteen years.\n"
+    "yearly premium at a step of the ladder, what one, two or three claims this\n"
+    "year would cost over the next thirteen years, and whether a damage costs\n"
+    "less to claim or to pay yourself (\"Advies\").\n"
     "\n"
     "FILE is the ladder to read at start and to write back at the end when it\n"
     "was changed; without it, \"domrek.tab\" in the current folder. Without a\n"
