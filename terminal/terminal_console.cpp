@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "input/keys.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "terminal/charset.h"
@@ -526,7 +527,7 @@ bool waitForWindowSize() {
             int v = takeTerminalInput();
             if (v == 0) {
                 takeTerminalInput();  // an extended key: no use here
-            } else if (v == 27) {
+            } else if (v == Key::Esc) {
                 return false;
             }
         }
