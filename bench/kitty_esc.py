@@ -63,7 +63,7 @@ def main():
         with open(driver, "w") as f:
             f.write(DRIVER)
         display_r, display_w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(display_w), "-screen", "0", "1024x768x24",
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(display_w), "-screen", "0", "1600x1200x24",
                                  "-nolisten", "tcp"], pass_fds=(display_w,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(display_w)
@@ -75,7 +75,7 @@ def main():
         klass = f"domrek-bench-{os.getpid()}"
         kitty = subprocess.Popen(
             ["kitty", "--config", "NONE", "-o", "allow_remote_control=yes", "--listen-on", sock,
-             "-o", "initial_window_width=80c", "-o", "initial_window_height=25c", "--class", klass,
+             "-o", "font_size=9", "-o", "initial_window_width=90c", "-o", "initial_window_height=30c", "--class", klass,
              "sh", driver, work, fifo, os.path.abspath(args.domrek), done],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "input/keys.h"
 #include "screen/cp437.h"
 
 namespace {
 
 constexpr char esc = 0x1B;
-constexpr int escKey = 27;
-constexpr int enterKey = 13;
-constexpr int backspaceKey = 8;
 
 // A CSI or SS3 sequence longer than this is no key; it is dropped.
 constexpr size_t longestSequence = 32;
@@ -18,8 +16,8 @@ constexpr size_t longestSequence = 32;
 // An ordinary byte below 0x80. Enter arrives as CR or LF, Backspace as DEL
 // or BS; NUL is no key here (0 is the extended-key prefix).
 int byteKey(unsigned char b) {
-    if (b == 0x7F || b == 0x08) return backspaceKey;
-    if (b == 0x0D || b == 0x0A) return enterKey;
+    if (b == 0x7F || b == 0x08) return Key::Backspace;
+    if (b == 0x0D || b == 0x0A) return Key::Enter;
     return b;
 }
 
@@ -152,7 +150,7 @@ KeyDecoder::TableMatch KeyDecoder::tableStep(std::string_view s) const {
 }
 
 KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const {
-    if (s.size() == 1) return settled ? Step{Scan::Key, 1, escKey} : Step{Scan::Wait, 0, 0};
+    if (s.size() == 1) return settled ? Step{Scan::Key, 1, Key::Esc} : Step{Scan::Wait, 0, 0};
 
     // What the terminal's own description says comes first.
     TableMatch fromTable = tableStep(s);
@@ -208,10 +206,10 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const 
     if (second == esc) {
         // Esc in front of a key's sequence: Alt with that key. Esc in front
         // of anything else is the Esc key, and the rest is read afresh.
-        if (s.size() > 2 && s[2] == esc) return {Scan::Key, 1, escKey};
+        if (s.size() > 2 && s[2] == esc) return {Scan::Key, 1, Key::Esc};
         Step inner = escapeStep(s.substr(1), settled);
         if (inner.scan == Scan::Wait) return inner;
-        if (inner.length < 3) return {Scan::Key, 1, escKey};
+        if (inner.length < 3) return {Scan::Key, 1, Key::Esc};
         int alt = inner.scan == Scan::Key ? altFormOf(inner.key) : 0;
         return {alt != 0 ? Scan::Key : Scan::Drop, inner.length + 1, alt};
     }

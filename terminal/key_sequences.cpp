@@ -7,7 +7,6 @@
 namespace {
 
 constexpr char esc = 0x1B;
-constexpr int enterKey = 13;
 
 // The cursor block, in one order for the three tables below.
 enum CursorKey { cHome, cUp, cPgUp, cLeft, cRight, cEnd, cDown, cPgDn, cIns, cDel, cursorKeys };
@@ -140,7 +139,7 @@ int ss3Key(std::string_view params, char final) {
     int n = 0;
     if (!readParameters(params, p, 2, &n)) return 0;
     int mods = n == 0 ? 0 : modifiersOf(p[n - 1]);
-    if (final == 'M') return n == 0 ? enterKey : 0;
+    if (final == 'M') return n == 0 ? Key::Enter : 0;
     if (n == 0) {
         static constexpr char keypad[] = "*+,-./0123456789";  // O j .. O y
         if (final >= 'j' && final <= 'y') return keypad[final - 'j'];
@@ -271,7 +270,7 @@ KeyTable keyTableFromCapabilities(const std::function<const char*(const char*)>&
         {"kich1", Key::Ins},
         {"kdch1", Key::Del},
         {"kcbt", Key::ShiftTab},
-        {"kent", enterKey},
+        {"kent", Key::Enter},
         // Shift with the cursor block is the plain key.
         {"kri", Key::Up},
         {"kind", Key::Down},

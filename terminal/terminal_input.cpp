@@ -9,12 +9,13 @@
 #include <optional>
 #include <utility>
 
+#include "input/keys.h"
 #include "terminal/terminal_signals.h"
 
 namespace {
 
+// Ctrl-C leaves as SIGINT would; the screens have no key of that name.
 constexpr int ctrlC = 3;
-constexpr int ctrlZ = 26;
 
 // The decoder, the getch values decoded and not yet taken, and whether the
 // keyboard is gone.
@@ -82,7 +83,7 @@ void takeIn() {
         }
         // Ctrl-Z stops the program, as the terminal itself would make it
         // do outside raw mode; it is no key.
-        if (!scanNext && *v == ctrlZ) {
+        if (!scanNext && *v == Key::CtrlZ) {
             requestStop();
             continue;
         }
@@ -127,7 +128,7 @@ int takeTerminalInput() {
             return scan;
         }
     }
-    if (state.gone) return 27;
+    if (state.gone) return Key::Esc;
     if (state.values.empty()) return -1;
     int v = state.values.front();
     state.values.pop_front();

@@ -35,44 +35,53 @@ constexpr int jobSignals[] = {SIGTSTP, SIGCONT};
 
 // Everything a handler touches is set up before the handlers are installed
 // and is plain data, so the handlers stay async-signal-safe.
-volatile sig_atomic_t leaving = 0;
-volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t styleChanged = 0;
-volatile sig_atomic_t restored = 0;
-volatile sig_atomic_t stopWanted = 0;
-volatile sig_atomic_t continued = 0;
-int wakePipe[2] = {-1, -1};
-termios savedMode;
-char resetAlways[256];
-char resetStyle[256];
-struct sigaction previous[NSIG];
-bool installed = false;
+struct State {
+    // What the handlers note; cleared when the handlers are installed and
+    // again when they are removed.
+    struct Flags {
+        volatile sig_atomic_t leaving = 0;
+        volatile sig_atomic_t resized = 0;
+        volatile sig_atomic_t styleChanged = 0;
+        volatile sig_atomic_t restored = 0;
+        volatile sig_atomic_t stopWanted = 0;
+        volatile sig_atomic_t continued = 0;
+    };
+    Flags flags;
+    int wakePipe[2] = {-1, -1};
+    termios savedMode{};
+    char resetAlways[256] = {};
+    char resetStyle[256] = {};
+    struct sigaction previous[NSIG] = {};
+    bool installed = false;
+};
+
+State state;
 
 void wake() {
     int saved = errno;
-    if (wakePipe[1] >= 0) {
+    if (state.wakePipe[1] >= 0) {
         char b = 1;
-        ssize_t n = write(wakePipe[1], &b, 1);
+        ssize_t n = write(state.wakePipe[1], &b, 1);
         (void)n;  // a full pipe already wakes the reader
     }
     errno = saved;
 }
 
 void onLeave(int) {
-    leaving = 1;
+    state.flags.leaving = 1;
     wake();
 }
 
 void onResize(int) {
-    resized = 1;
+    state.flags.resized = 1;
     wake();
 }
 
 void onJobSignal(int sig) {
     if (sig == SIGTSTP) {
-        stopWanted = 1;
+        state.flags.stopWanted = 1;
     } else {
-        continued = 1;
+        state.flags.continued = 1;
     }
     wake();
 }
@@ -113,16 +122,16 @@ void writeAllNow(const char* text) {
 }
 
 void onFatal(int sig, siginfo_t* info, void*) {
-    if (restored == 0) {
-        restored = 1;
-        if (styleChanged != 0) writeAllNow(resetStyle);
-        writeAllNow(resetAlways);
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+    if (state.flags.restored == 0) {
+        state.flags.restored = 1;
+        if (state.flags.styleChanged != 0) writeAllNow(state.resetStyle);
+        writeAllNow(state.resetAlways);
+        tcsetattr(STDIN_FILENO, TCSANOW, &state.savedMode);
     }
     // Chain on to what was there before (the default action, or a
     // sanitizer's report). A fault comes back at the same instruction once
     // this handler returns; a signal sent by a process is raised again.
-    struct sigaction next = previous[sig];
+    struct sigaction next = state.previous[sig];
     if (next.sa_handler == SIG_IGN) next.sa_handler = SIG_DFL;
     sigaction(sig, &next, nullptr);
     if (info == nullptr || info->si_code <= 0) raise(sig);
@@ -141,7 +150,7 @@ void setHandler(int sig, void (*handler)(int), void (*fatal)(int, siginfo_t*, vo
         sa.sa_flags = SA_RESTART;
     }
     sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, &previous[sig]);
+    sigaction(sig, &sa, &state.previous[sig]);
 }
 
 void copyBounded(char* to, const char* from) {
@@ -154,94 +163,86 @@ void copyBounded(char* to, const char* from) {
 }  // namespace
 
 bool installTerminalSignals(const termios& saved) {
-    if (installed) return true;
-    if (pipe(wakePipe) != 0) return false;
-    for (int fd : wakePipe) {
+    if (state.installed) return true;
+    if (pipe(state.wakePipe) != 0) return false;
+    for (int fd : state.wakePipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    savedMode = saved;
-    leaving = 0;
-    resized = 0;
-    styleChanged = 0;
-    restored = 0;
-    stopWanted = 0;
-    continued = 0;
+    state.savedMode = saved;
+    state.flags = State::Flags{};
     for (int sig : leaveSignals) setHandler(sig, onLeave);
     setHandler(SIGWINCH, onResize);
     for (int sig : jobSignals) setHandler(sig, onJobSignal);
     for (int sig : ignoredSignals) setHandler(sig, SIG_IGN);
     for (int sig : fatalSignals) setHandler(sig, nullptr, onFatal);
-    installed = true;
+    state.installed = true;
     return true;
 }
 
 void removeTerminalSignals() {
-    if (!installed) return;
-    for (int sig : leaveSignals) sigaction(sig, &previous[sig], nullptr);
+    if (!state.installed) return;
+    for (int sig : leaveSignals) sigaction(sig, &state.previous[sig], nullptr);
     // When the terminal goes away, reads fail before the kernel's hang-up
     // signal arrives; that signal may come once the program is on its way
     // out, and must not turn a clean exit (ladder saved, status given) into
     // a kill.
-    if (previous[SIGHUP].sa_handler == SIG_DFL) signal(SIGHUP, SIG_IGN);
-    sigaction(SIGWINCH, &previous[SIGWINCH], nullptr);
-    for (int sig : jobSignals) sigaction(sig, &previous[sig], nullptr);
-    for (int sig : ignoredSignals) sigaction(sig, &previous[sig], nullptr);
-    for (int sig : fatalSignals) sigaction(sig, &previous[sig], nullptr);
-    for (int& fd : wakePipe) {
+    if (state.previous[SIGHUP].sa_handler == SIG_DFL) signal(SIGHUP, SIG_IGN);
+    sigaction(SIGWINCH, &state.previous[SIGWINCH], nullptr);
+    for (int sig : jobSignals) sigaction(sig, &state.previous[sig], nullptr);
+    for (int sig : ignoredSignals) sigaction(sig, &state.previous[sig], nullptr);
+    for (int sig : fatalSignals) sigaction(sig, &state.previous[sig], nullptr);
+    for (int& fd : state.wakePipe) {
         close(fd);
         fd = -1;
     }
-    leaving = 0;
-    resized = 0;
-    stopWanted = 0;
-    continued = 0;
-    installed = false;
+    state.flags = State::Flags{};
+    state.installed = false;
 }
 
 void setTerminalResetBytes(const char* always, const char* afterStyleChange) {
     // Set once the terminal is set up, before anything is drawn.
-    copyBounded(resetAlways, always);
-    copyBounded(resetStyle, afterStyleChange);
+    copyBounded(state.resetAlways, always);
+    copyBounded(state.resetStyle, afterStyleChange);
 }
 
-void noteCursorStyleChanged() { styleChanged = 1; }
+void noteCursorStyleChanged() { state.flags.styleChanged = 1; }
 
-int signalWakeFd() { return wakePipe[0]; }
+int signalWakeFd() { return state.wakePipe[0]; }
 
 void drainSignalWake() {
-    if (wakePipe[0] < 0) return;
+    if (state.wakePipe[0] < 0) return;
     char buf[64];
-    while (read(wakePipe[0], buf, sizeof buf) > 0) {
+    while (read(state.wakePipe[0], buf, sizeof buf) > 0) {
     }
 }
 
-bool leaveSignalled() { return leaving != 0; }
+bool leaveSignalled() { return state.flags.leaving != 0; }
 
 bool takeResizeSignal() {
-    if (resized == 0) return false;
-    resized = 0;
+    if (state.flags.resized == 0) return false;
+    state.flags.resized = 0;
     return true;
 }
 
 void requestStop() {
-    stopWanted = 1;
+    state.flags.stopWanted = 1;
     wake();
 }
 
-bool stopRequested() { return stopWanted != 0; }
+bool stopRequested() { return state.flags.stopWanted != 0; }
 
-bool continueSignalled() { return continued != 0; }
+bool continueSignalled() { return state.flags.continued != 0; }
 
 bool takeStopRequest() {
-    if (stopWanted == 0) return false;
-    stopWanted = 0;
+    if (state.flags.stopWanted == 0) return false;
+    state.flags.stopWanted = 0;
     return true;
 }
 
 bool takeContinueSignal() {
-    if (continued == 0) return false;
-    continued = 0;
+    if (state.flags.continued == 0) return false;
+    state.flags.continued = 0;
     return true;
 }
 
@@ -264,6 +265,6 @@ void stopProgram() {
     // Here again after SIGCONT.
     sigprocmask(SIG_SETMASK, &before, nullptr);
     sigaction(SIGTSTP, &mine, nullptr);
-    stopWanted = 0;
-    continued = 0;
+    state.flags.stopWanted = 0;
+    state.flags.continued = 0;
 }

@@ -27,7 +27,7 @@ fail() {
 }
 
 # An X server on a free display of its own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 i=0
 until [ -s "$dir/display" ]; do
@@ -58,7 +58,7 @@ RUN
 class="domrek-e2e-$$"
 sock="unix:$dir/kitty.sock"
 LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o allow_remote_control=yes --listen-on "$sock" \
-  -o initial_window_width=80c -o initial_window_height=25c --class "$class" sh "$dir/run.sh" \
+  -o font_size=9 -o initial_window_width=90c -o initial_window_height=30c --class "$class" sh "$dir/run.sh" \
   >"$dir/kitty.log" 2>&1 &
 term=$!
 

@@ -1,0 +1,167 @@
+#include "terminal/terminal_capabilities.h"
+
+#include <array>
+#include <cstring>
+
+#include "terminal/keyboard_protocol.h"
+#include "terminal/palette.h"
+#include "terminal/terminal_look.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminal_state.h"
+
+// The function-like macros of curses.h would swallow names such as move.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+namespace Terminal {
+
+namespace {
+
+// One of the sixteen colours (ANSI numbering) in the state.palette in use.
+std::string colourString(const char* cap, bool foreground, int colour) {
+    switch (state.palette) {
+    case Palette::Own: break;
+    case Palette::Indexed: return filledIn(cap, nearestIndexed(pcColour(colour)));
+    case Palette::Rgb: return rgbSequence(foreground, pcColour(colour));
+    }
+    return filledIn(cap, colour);
+}
+
+}  // namespace
+
+// A string capability of the current terminal, or null.
+const char* capability(const char* name) {
+    char* s = tigetstr(name);
+    return s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+// Capability text without its padding marks ($<5>, $<2*/>): written by
+// hand, they would show as text.
+std::string withoutPadding(const char* s) {
+    std::string out;
+    if (s == nullptr) return out;
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close != nullptr) {
+                p = close;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+std::string expanded(const char* s) { return s == nullptr ? std::string() : withoutPadding(s); }
+
+// A capability with numbers filled in; empty when the terminal lacks it.
+std::string filledIn(const char* cap, int a, int b) {
+    return cap == nullptr ? std::string() : expanded(tiparm(cap, a, b));
+}
+
+// The control strings the frame writer uses, from the terminfo entry.
+TerminalStrings terminalStrings() {
+    TerminalStrings t;
+    t.clearScreen = expanded(capability("clear"));
+    t.attrsOff = expanded(capability("sgr0"));
+    t.boldOn = expanded(capability("bold"));
+    t.underlineOn = expanded(capability("smul"));
+    t.reverseOn = expanded(capability("rev"));
+    t.cursorHidden = expanded(capability("civis"));
+    t.cursorNormal = expanded(capability("cnorm"));
+    t.cursorVeryVisible = expanded(capability("cvvis"));
+    t.eraseToEnd = expanded(capability("el"));
+    const char* cup = capability("cup");
+    const char* hpa = capability("hpa");
+    const char* ech = capability("ech");
+    const char* setaf = capability("setaf");
+    const char* setab = capability("setab");
+    t.moveTo = [cup](int row, int col) { return filledIn(cup, row, col); };
+    t.moveToColumn = [hpa](int col) { return filledIn(hpa, col); };
+    t.eraseChars = [ech](int count) { return filledIn(ech, count); };
+    // Worked out once: the frames ask for them at every change of colour.
+    std::array<std::string, 16> fg;
+    std::array<std::string, 16> bg;
+    for (int c = 0; c < 16; ++c) {
+        fg[static_cast<size_t>(c)] = colourString(setaf, true, c);
+        bg[static_cast<size_t>(c)] = colourString(setab, false, c);
+    }
+    t.foreground = [fg](int colour) { return fg[static_cast<size_t>(colour & 15)]; };
+    t.background = [bg](int colour) { return bg[static_cast<size_t>(colour & 15)]; };
+    // Blinking, as a PC text cursor: 1 block, 3 underline.
+    t.cursorStyle = [](CursorStyle style) {
+        return state.styleOn.empty() ? std::string()
+                                     : filledIn(state.styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
+    };
+    t.characters = characterSet();
+    t.clearUsesBackground = tigetflag("bce") > 0;
+    t.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    return t;
+}
+
+CharacterSet characterSet() {
+    if (state.utf8Characters) return CharacterSet{};
+    return localeCharacterSet(characterInLocale, capability("acsc"), expanded(capability("smacs")).c_str(),
+                              expanded(capability("rmacs")).c_str(), expanded(capability("enacs")).c_str());
+}
+
+// The bell, or the screen's flash where there is none.
+std::string bellBytes() {
+    const char* bel = capability("bel");
+    return expanded(bel != nullptr ? bel : capability("flash"));
+}
+
+// Keypad transmit mode: the keys then send what the terminfo entry
+// describes (on some terminals only then are all function keys told apart
+// from digits).
+std::string keypadOn() { return expanded(capability("smkx")); }
+
+std::string keypadOff() { return expanded(capability("rmkx")); }
+
+// What takes the terminal over again after a stop: the alternate screen,
+// keypad mode and the keyboard protocol (where the terminal speaks it). The
+// frame after it sets the cursor and draws every cell.
+std::string takeOverBytes() { return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn(); }
+
+// The screen is blanked before the alternate screen is left: a terminal
+// that ignores the alternate screen would otherwise keep the form under the
+// shell's prompt.
+std::string leavingBytes() {
+    std::string out = withoutPadding(capability("sgr0"));
+    out += withoutPadding(capability("clear"));
+    return out;
+}
+
+// What gives the terminal back to the shell for a stop: the user's cursor
+// and attributes, the keyboard protocol and keypad mode off, and the user's
+// own screen; without an alternate screen, a blank one instead of the form
+// under the prompt.
+std::string handBackBytes() {
+    std::string out = state.styleSent ? state.styleReset : std::string();
+    out += keyboardProtocolLeave();
+    out += expanded(capability("sgr0")) + expanded(capability("cnorm")) + keypadOff();
+    const char* rmcup = capability("rmcup");
+    out += rmcup != nullptr ? leavingBytes() + expanded(rmcup) : expanded(capability("clear"));
+    return out;
+}
+
+// What a fatal signal writes before the mode is put back.
+void prepareResets() {
+    std::string always;
+    for (const char* name : {"sgr0", "cnorm", "rmkx"}) always += withoutPadding(capability(name));
+    if (keyboardProtocolOn()) always += keyboardProtocolPop();
+    always += leavingBytes();
+    always += withoutPadding(capability("rmcup"));
+    setTerminalResetBytes(always.c_str(), state.styleReset.c_str());
+}
+
+void prepareCursorStyle(const char* term) {
+    CursorStyleStrings strings = cursorStyleStrings(term, capability("Ss"), capability("Se"));
+    state.styleOn = strings.set;
+    state.styleReset = withoutPadding(strings.reset.c_str());
+    state.styleSent = false;
+}
+
+}  // namespace Terminal

@@ -1,0 +1,33 @@
+// The terminal's control strings, read from its terminfo entry: those the
+// frame writer uses, and those that hand the terminal back, take it over
+// again and reset it on a fatal signal.
+#pragma once
+
+#include <string>
+
+#include "terminal/charset.h"
+#include "terminal/frame_writer.h"
+
+namespace Terminal {
+
+// A string capability of the current terminal, or null.
+const char* capability(const char* name);
+// Capability text without its padding marks ($<5>, $<2*/>).
+std::string withoutPadding(const char* s);
+std::string expanded(const char* s);
+// A capability with numbers filled in; empty when the terminal lacks it.
+std::string filledIn(const char* cap, int a, int b = 0);
+
+TerminalStrings terminalStrings();
+CharacterSet characterSet();
+std::string bellBytes();
+std::string keypadOn();
+std::string keypadOff();
+std::string takeOverBytes();
+std::string leavingBytes();
+std::string handBackBytes();
+// What a fatal signal writes before the mode is put back.
+void prepareResets();
+void prepareCursorStyle(const char* term);
+
+}  // namespace Terminal

@@ -1,0 +1,240 @@
+#include "terminal/terminal_handover.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "terminal/charset.h"
+#include "terminal/key_decoder.h"
+#include "terminal/keyboard_protocol.h"
+#include "terminal/palette.h"
+#include "terminal/size_notice.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_console.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_look.h"
+#include "terminal/terminal_output.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminal_state.h"
+
+// The function-like macros of curses.h would swallow names such as move.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+namespace Terminal {
+
+namespace {
+
+std::string printableName(const char* term) {
+    std::string out;
+    for (const char* p = term; *p != '\0' && out.size() < 40; ++p) {
+        out += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    }
+    return out;
+}
+
+// Whether TERM names a terminal that can place its cursor; otherwise the
+// line for standard error.
+bool usableTerminal(const char* term, std::string* message) {
+    if (term == nullptr || *term == '\0') {
+        *message = "domrek: TERM is not set; DOMREK needs a terminal";
+        return false;
+    }
+    int err = 0;
+    if (setupterm(term, STDOUT_FILENO, &err) != OK) {
+        *message = "domrek: unknown terminal type \"" + printableName(term) + "\"";
+        return false;
+    }
+    bool ok = capability("cup") != nullptr && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+    del_curterm(cur_term);
+    if (!ok) *message = "domrek: terminal type \"" + printableName(term) + "\" cannot show a full screen";
+    return ok;
+}
+
+bool definePairs(ColourDepth d) {
+    // Pair 0 is fixed by the library; where the terminal allows it, it is
+    // made light grey on black like the other cells, otherwise it keeps the
+    // terminal's own colours.
+    PairColours base = pairColours(0, d);
+    assume_default_colors(base.foreground, base.background);
+    for (int p = 1; p < pairCount(d); ++p) {
+        PairColours c = pairColours(p, d);
+        if (init_pair(static_cast<short>(p), static_cast<short>(c.foreground), static_cast<short>(c.background)) == ERR)
+            return false;
+    }
+    return true;
+}
+
+ColourDepth setUpColours() {
+    // SCHERM=C names the colour scheme outright, which outranks NO_COLOR:
+    // on a display without colours that scheme would hide the menu bar's
+    // highlight.
+    const char* scheme = std::getenv("SCHERM");
+    bool colourAsked = scheme != nullptr && (scheme[0] == 'C' || scheme[0] == 'c');
+    const char* noColor = std::getenv("NO_COLOR");  // set but empty asks for nothing
+    bool noColour = noColor != nullptr && noColor[0] != '\0' && !colourAsked;
+    if (noColour || !has_colors() || start_color() != OK) return ColourDepth::Mono;
+    ColourDepth d = colourDepthFor(false, true, COLORS, COLOR_PAIRS);
+    while (d != ColourDepth::Mono) {
+        if (definePairs(d)) return d;
+        d = d == ColourDepth::Sixteen ? ColourDepth::Eight : ColourDepth::Mono;
+    }
+    use_default_colors();
+    return ColourDepth::Mono;
+}
+
+}  // namespace
+
+bool leaving() { return leaveSignalled() || terminalKeyboardGone(); }
+
+// Writes bytes to the terminal, waiting for it as long as it takes, but no
+// longer than graceMs (-1: no limit of its own) and, once the user is
+// leaving, no longer than the leave deadline. A stop or continue coming
+// meanwhile drops the rest: the next wait deals with it, and repaints.
+// False when not all of it was written.
+bool writeTerminal(const std::string& bytes, int graceMs) {
+    std::fflush(stdout);
+    if (state.output.gone) return false;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    long long ownDeadline = graceMs >= 0 ? monotonicMs() + graceMs : -1;
+    while (left > 0) {
+        long long deadline = ownDeadline;
+        if (leaving()) {
+            if (state.output.leaveDeadline < 0) state.output.leaveDeadline = monotonicMs() + leaveGraceMs;
+            deadline = deadline < 0 ? state.output.leaveDeadline : std::min(deadline, state.output.leaveDeadline);
+        }
+        switch (writeTerminalOutput(&p, &left, deadline)) {
+        case OutputResult::Written: return true;
+        case OutputResult::Gone: state.output.gone = true; return false;
+        case OutputResult::TimedOut: state.output.stalled = true; return false;
+        case OutputResult::Signalled:
+            drainSignalWake();
+            if (!leaving() && (stopRequested() || continueSignalled())) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// The last bytes before the terminal changes hands: where the terminal has
+// stopped reading, what it has not taken of earlier frames is thrown away
+// to make room for them.
+void writeHandingBack(const std::string& bytes, int graceMs) {
+    if (state.output.stalled) discardTerminalOutput();
+    if (writeTerminal(bytes, graceMs) || state.output.gone) return;
+    discardTerminalOutput();
+    writeTerminal(bytes, 0);
+}
+
+void takeWindowSize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        resizeterm(ws.ws_row, ws.ws_col);
+    }
+}
+
+// Hands the terminal back for a stop, stops, and returns once continued.
+void stopHandingBack() {
+    writeHandingBack(handBackBytes(), stopGraceMs);
+    tcsetattr(STDIN_FILENO, state.output.stalled ? TCSANOW : TCSADRAIN, &state.foundMode);
+    stopProgram();
+}
+
+// After a stop, whoever had the terminal meanwhile may have changed its mode
+// and drawn over the screen: the mode is set again and the alternate screen
+// and keypad mode entered again; the caller repaints.
+void takeModesAgain() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &state.programMode);
+    writeTerminal(takeOverBytes());
+}
+
+void endTerminal() {
+    if (state.terminalScreen == nullptr) return;
+    // The library's own last bytes then find room, also on a terminal that
+    // stopped reading. The keyboard protocol is popped while the alternate
+    // screen, whose flags they are, is still in use.
+    bool alternate = capability("rmcup") != nullptr;
+    std::string last = state.styleSent ? state.styleReset : std::string();
+    last += keyboardProtocolLeave() + keypadOff();
+    if (alternate) last += leavingBytes();
+    writeHandingBack(last, leaveGraceMs);
+    // Without an alternate screen the last picture would stay, with the
+    // shell's prompt below it: the shell gets a blank screen instead.
+    std::string wipe = alternate ? std::string() : withoutPadding(capability("clear"));
+    curs_set(1);
+    endwin();
+    writeTerminal(wipe);
+    delscreen(state.terminalScreen);
+    state.terminalScreen = nullptr;
+    tcsetattr(STDIN_FILENO, state.output.stalled ? TCSANOW : TCSADRAIN, &state.foundMode);
+    stopTerminalInput();
+    removeTerminalSignals();
+    closeTerminalOutput();
+}
+
+int takeTerminal(std::string* message) {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 || tcgetattr(STDIN_FILENO, &state.foundMode) != 0) {
+        *message = "domrek: standard input and output must be a terminal";
+        return 1;
+    }
+    const char* term = std::getenv("TERM");
+    if (!usableTerminal(term, message)) return 1;
+    state.utf8Characters = chooseLocaleCharacters();
+    openTerminalOutput();
+    state.output = State::Output{};
+    // Installed first, so the library leaves these signals to us.
+    if (!installTerminalSignals(state.foundMode)) {
+        closeTerminalOutput();
+        *message = "domrek: cannot watch the terminal for signals";
+        return 1;
+    }
+    state.terminalScreen = newterm(term, stdout, stdin);
+    if (state.terminalScreen == nullptr) {
+        removeTerminalSignals();
+        closeTerminalOutput();
+        *message = "domrek: terminal type \"" + printableName(term) + "\" cannot be used";
+        return 1;
+    }
+    set_term(state.terminalScreen);
+    raw();
+    noecho();
+    nonl();
+    tcgetattr(STDIN_FILENO, &state.programMode);
+    state.depth = setUpColours();
+    state.palette = state.depth == ColourDepth::Sixteen ? paletteFor(COLORS, std::getenv("COLORTERM")) : Palette::Own;
+    prepareCursorStyle(term);
+    prepareResets();
+    writeTerminal(keypadOn());
+    startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
+    if (!state.utf8Characters) useSingleByteInput(typedHighBytes(characterOfLocaleByte));
+    if (!waitForWindowSize()) {
+        endTerminal();
+        return 1;
+    }
+    // Hides the cursor and sends what the library has kept back of its
+    // set-up (the alternate screen): from here on the frames are written
+    // straight to the terminal. A terminal that cannot hide its cursor gets
+    // that set-up through an update of the library's own blank screen.
+    if (curs_set(0) == ERR) doupdate();
+    writeTerminal(keyboardProtocolStart());
+    return 0;
+}
+
+}  // namespace Terminal
+
+KeyTable keyTableForTerminal(const char* term) {
+    KeyTable table;
+    TERMINAL* before = cur_term;
+    int err = 0;
+    if (term != nullptr && setupterm(term, STDERR_FILENO, &err) == OK) {
+        table = keyTableFromCapabilities(Terminal::capability);
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return table;
+}
