@@ -68,6 +68,8 @@ bool offLadderReason(char (&out)[lineSize], int step) {
     if (step >= 1 && step <= count) return false;
     if (count == 0)
         std::snprintf(out, sizeof out, "Geen bonus/malus-tabel ingevoerd: geen advies");
+    else if (count == 1)
+        std::snprintf(out, sizeof out, "Trede %d staat niet in de tabel (alleen trede 1): geen advies", step);
     else
         std::snprintf(out, sizeof out, "Trede %d staat niet in de tabel (treden 1 tot %d): geen advies", step, count);
     return true;
