@@ -7,8 +7,11 @@
 
 bool loadCalculatorLadder(std::string* error) {
     std::string problem;
-    loadLadderFile(ladderPath(), &problem);
-    if (!ladderLoadedPartly()) return true;
+    bool complete = loadLadderFile(ladderPath(), &problem);
+    // Only a missing file is an empty ladder. One that is there but cannot
+    // be read whole, or a directory or device in its place, is refused now:
+    // its save would fail after a whole session of edits.
+    if (complete || !ladderFileFound()) return true;
     if (error != nullptr) *error = problem;
     return false;
 }

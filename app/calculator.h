@@ -4,9 +4,10 @@
 #include <string>
 
 // Reads the ladder, before anything is shown. False, with *error naming the
-// file and the reason, when a "domrek.tab" exists but cannot be read: the
-// calculator must not start, or its save would lose what was not read. A
-// missing file is an empty ladder.
+// file and the reason, when a "domrek.tab" exists but cannot be read, or
+// something that is no file stands in its place: the calculator must not
+// start, or its save would lose what was not read, or fail after a whole
+// session. A missing file is an empty ladder.
 bool loadCalculatorLadder(std::string* error);
 
 // Runs the main form until F3 or Esc (or the keyboard going away), saves a

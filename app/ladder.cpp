@@ -163,6 +163,7 @@ void loadLadder() { loadLadderFile(ladderPath()); }
 LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 
 bool ladderLoadedPartly() { return loadedPartly; }
+bool ladderFileFound() { return loadedFound; }
 
 bool ladderLoaded() { return loaded; }
 

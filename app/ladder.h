@@ -46,6 +46,9 @@ LadderSave saveLadderFile(const char* path, bool force);
 // The file loaded last exists but could not be read whole (no permission, a
 // read error, too long to keep): saving over it would lose the rest.
 bool ladderLoadedPartly();
+// Whether something was found at the path loaded last (a file, or a
+// directory or device in its place), readable or not.
+bool ladderFileFound();
 // Whether a file was loaded (or tried) since the last reset.
 bool ladderLoaded();
 // Back to the start: every slot zero, no steps, nothing changed, no surplus.

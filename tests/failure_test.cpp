@@ -62,6 +62,9 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
         std::function<void()> setUp;
         std::function<void()> inChild;  // nullptr: run in this process
         const char* reason;
+        // Set up once the ladder is loaded: what is there at start is
+        // refused before the screen is taken.
+        bool whileRunning = false;
     } cases[] = {
         {"a file and folder the user may not write", countedLadder(20), [] { ASSERT_EQ(chmod(".", 0555), 0); },
          [] { becomeUser(otherUser, otherGroup); }, "the file is write-protected"},
@@ -74,12 +77,14 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
              writeBytes("domrek.tab/keep", Bytes{'x'});
          },
          nullptr,
-         "Is a directory"},
+         "Is a directory",
+         true},
         {"a device in the file's place",
          {},
          [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
          nullptr,
-         "not a regular file"},
+         "not a regular file",
+         true},
         {"a dangling link",
          {},
          [] { ASSERT_EQ(symlink("nowhere/ladder.tab", "domrek.tab"), 0); },
@@ -93,8 +98,10 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
         TempFolder dir;
         RescueFolder rescue;
         if (!c.old.empty()) writeBytes("domrek.tab", c.old);
-        if (c.setUp) c.setUp();
-        Outcome o = c.inChild ? runChangingTheLadderInChild(c.inChild) : runChangingTheLadder();
+        if (c.setUp && !c.whileRunning) c.setUp();
+        Outcome o = c.inChild        ? runChangingTheLadderInChild(c.inChild)
+                    : c.whileRunning ? runChangingTheLadder(1, "55", c.setUp)
+                                     : runChangingTheLadder();
         chmod(".", 0755);
         if (o.status == 3) {
             ADD_FAILURE() << c.name << ": the child could not prepare";
@@ -115,6 +122,31 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
         }
         std::vector<std::string> names = dir.names();
         EXPECT_EQ(names, std::vector<std::string>{"domrek.tab"}) << c.name << ": a temporary file was left";
+    }
+}
+
+// Something that is no ladder file in its place at start: refused before
+// the screen is taken, so no session's edits can be lost on it.
+TEST(SaveFailure, ADirectoryOrDeviceInTheFilesPlaceIsRefusedAtStart) {
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        const char* message;
+    } cases[] = {
+        {"a directory", [] { ASSERT_EQ(mkdir("domrek.tab", 0755), 0); },
+         "domrek.tab: cannot read the ladder: Is a directory"},
+        {"a device", [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
+         "domrek.tab: cannot read the ladder: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        RescueFolder rescue;
+        c.setUp();
+        Outcome o = runChangingTheLadder();
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_EQ(o.error, c.message) << c.name;
+        EXPECT_TRUE(rescue.files().empty()) << c.name;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"domrek.tab"}) << c.name;
     }
 }
 
