@@ -12,6 +12,8 @@ constexpr double halfCent = 0.005;
 
 ClaimVerdict verdictOf(double extra, double damage) {
     double difference = damage - extra;
+    // A damage below zero is no damage: paying it would "save" money.
+    if (damage < 0.0) return {extra, NAN, Verdict::Unknown};
     if (std::isnan(difference)) return {extra, difference, Verdict::Unknown};
     if (std::fabs(difference) < halfCent) return {extra, 0.0, Verdict::Even};
     if (difference < 0.0) return {extra, -difference, Verdict::PayYourself};

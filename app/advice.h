@@ -10,7 +10,7 @@ enum class Verdict {
     PayYourself,  // the damage is below the claim's extra premium
     Claim,        // the damage is above it
     Even,         // the two agree to the cent
-    Unknown,      // an amount is not a number (far too large a premium)
+    Unknown,      // an amount is not a number (far too large a premium), or the damage is below zero
 };
 
 struct ClaimVerdict {

@@ -97,7 +97,10 @@ void composeAdvice(char (&text)[textSize], ClaimAdvice advice, double gross, int
     for (int c = 0; c < 3; ++c) addClaimLine(text, c + 1, advice.claims[c]);
     addLine(text, "");
     addLine(text, "Extra premie: 13 jaar, rente gecorrigeerd, per domrek dit jaar");
-    if (offLadder) addLine(text, reason);
+    if (offLadder)
+        addLine(text, reason);
+    else if (advice.damage < 0.0)
+        addLine(text, "Een schadebedrag onder nul geeft geen advies");
 }
 
 }  // namespace

@@ -290,6 +290,7 @@ int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
         return badInput(err, "STEP \"" + a.words[1] + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &r.ratePercent, err)) return statusBadInput;
     if (!readNumber(a.words[3], "DAMAGE", &r.damage, err)) return statusBadInput;
+    if (r.damage < 0.0) return badInput(err, "DAMAGE \"" + a.words[3] + "\" is below zero: no damage to weigh");
     const char* file = fileArgument(a, 4);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);

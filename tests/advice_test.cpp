@@ -136,7 +136,7 @@ TEST(Advice, VerdictsAtAndAroundTheExtraPremium) {
         {1245.994, Verdict::Even, 0.0, Verdict::Claim},  // the same to the cent
         {1245.98, Verdict::PayYourself, 0.01, Verdict::Claim},
         {0.0, Verdict::PayYourself, 1245.99, Verdict::Even},
-        {-10.0, Verdict::PayYourself, 1255.99, Verdict::PayYourself},
+        {-10.0, Verdict::Unknown, NAN, Verdict::Unknown},  // below zero is no damage
         {NAN, Verdict::Unknown, NAN, Verdict::Unknown},
     };
     for (const auto& c : cases) {
@@ -226,7 +226,7 @@ TEST(AdviceView, EscInTheAmountGoesBackToTheFieldAndOddAmountsStayInTheirColumns
     for (int row = 10; row <= 20; ++row) EXPECT_EQ(slice(huge, row, 72, 1), "║") << row;
 }
 
-TEST(AdviceView, AStepOffTheLadderGivesNoVerdict) {
+TEST(AdviceView, AStepOffTheLadderOrADamageBelowZeroGivesNoVerdict) {
     // Such a step reads as an empty one, so every claim would seem to cost
     // nothing: the box says why there is no advice instead of "Claimen".
     struct Case {
@@ -252,6 +252,10 @@ TEST(AdviceView, AStepOffTheLadderGivesNoVerdict) {
          std::nullopt,
          {"x", "1000", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
          "Geen bonus/malus-tabel ingevoerd: geen advies"},
+        {"a damage below zero",
+         bytesOf(sampleLadder()),
+         {"1000", Key::Tab, "10", Key::Enter, "a", "-50", Key::Enter, snap, Key::F3, Key::F3},
+         "Een schadebedrag onder nul geeft geen advies"},
     };
     for (const Case& c : cases) {
         Result r = run(c.script, c.ladder);

@@ -114,6 +114,7 @@ TEST_F(TabAdvise, StepsOffTheLadderAndBadArgumentsAreRefused) {
          "domrek-tab: STEP 1 is not on the ladder in empty.tab, which has no steps\n"},
         {{"advise", "1000", "1", "10", "x"}, 1, "domrek-tab: DAMAGE \"x\" is not a number\n"},
         {{"advise", "1000", "1", "10", "inf"}, 1, "domrek-tab: DAMAGE \"inf\" is not finite\n"},
+        {{"advise", "1000", "1", "10", "-50"}, 1, "domrek-tab: DAMAGE \"-50\" is below zero: no damage to weigh\n"},
         {{"advise", "1000", "1.5", "10", "800"},
          1,
          "domrek-tab: STEP \"1.5\" is not a whole number from -32768 to 32767\n"},
