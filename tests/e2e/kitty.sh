@@ -63,6 +63,16 @@ LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o allow_remote_control=yes --listen
 term=$!
 
 shown() { kitty @ --to "$sock" get-text 2>/dev/null; }
+# wait_file FILE TICKS MESSAGE: until FILE has something in it, polling
+# every 50 ms at most TICKS times.
+wait_file() {
+  waited=0
+  until [ -s "$1" ]; do
+    waited=$((waited + 1))
+    [ "$waited" -gt "$2" ] && fail "$3"
+    sleep 0.05
+  done
+}
 # wait_for TEXT [SECONDS]
 wait_for() {
   deadline=$(($(date +%s) + ${2:-20}))
@@ -95,19 +105,9 @@ sleep 0.2
 start=$(date +%s%N)
 xdotool key --window "$window" Escape
 # (files, as the second run below soon covers the shell's lines)
-waited=0
-until [ -s "$dir/exited" ]; do
-  waited=$((waited + 1))
-  [ "$waited" -gt 40 ] && fail "Esc did not end the program within 2 s"
-  sleep 0.05
-done
+wait_file "$dir/exited" 40 "Esc did not end the program within 2 s"
 echo "Esc sent to the program's end: $((($(cat "$dir/exited") - start) / 1000000)) ms (bench/ measures it closely)"
-waited=0
-until [ -s "$dir/flags" ]; do
-  waited=$((waited + 1))
-  [ "$waited" -gt 100 ] && fail "the terminal did not answer the query after the end"
-  sleep 0.05
-done
+wait_file "$dir/flags" 100 "the terminal did not answer the query after the end"
 grep -qF "flags after: 033[?0u" "$dir/flags" || fail "the protocol's flags are still pushed after the end: $(cat "$dir/flags")"
 
 # Ctrl-C, which the protocol reports as a code of its own, still means the
