@@ -8,7 +8,8 @@ namespace {
 // character, or 0: a stray or overlong byte, or a C1 control.
 size_t printableSequence(const std::string& text, size_t i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    // Bytes from 0xF5 on lead no sequence at all.
+    size_t length = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
     if (length == 0 || i + length > text.size()) return 0;
     unsigned code = c & (0x3Fu >> (length - 1));
     for (size_t k = 1; k < length; ++k) {

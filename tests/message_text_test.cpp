@@ -24,6 +24,8 @@ TEST(MessageText, ControlBytesShowAsEscapesAndTextStaysReadable) {
          "\\xc2\\x9b2J"},                     // the 8-bit control sequence introducer
         {"\xff\xc3", "\\xff\\xc3"},           // not UTF-8
         {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},  // an overlong form
+        {"\xf8\x88\x80", "\\xf8\\x88\\x80"},  // a lead byte no UTF-8 sequence has
+        {"\xfe\x80\x80", "\\xfe\\x80\\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(shownText(c.in), c.shown) << c.shown;
 }
