@@ -1,7 +1,8 @@
 #include "app/command_line.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "app/message_text.h"
 
 const char* const calculatorHelp =
     "Usage: domrek [FILE]\n"
@@ -27,22 +28,9 @@ const char* const calculatorVersion = "domrek 2.1\n";
 
 namespace {
 
-// The argument as it can be shown in a message: bytes that are no printable
-// text as \xNN, and at most a line's worth.
-std::string shown(const char* arg) {
-    std::string out;
-    for (size_t i = 0; arg[i] != '\0' && out.size() < 60; ++i) {
-        unsigned char c = static_cast<unsigned char>(arg[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+// The argument as it can be shown in a message: controls (also the 8-bit
+// ones) and bytes that are no UTF-8 escaped, and at most a line's worth.
+std::string shown(const char* arg) { return shownText(arg, 60); }
 
 CommandLine usageError(std::string problem) {
     CommandLine line;

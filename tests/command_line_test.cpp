@@ -33,7 +33,13 @@ TEST(CommandLine, OneLadderFileHelpVersionOrAUsageError) {
         {{"-x"}, CommandAction::UsageError, "", "unknown option '-x'"},
         {{"--versie"}, CommandAction::UsageError, "", "unknown option '--versie'"},
         {{"-"}, CommandAction::UsageError, "", "unknown option '-'"},
-        {{"--\x1b[2J"}, CommandAction::UsageError, "", "unknown option '--\\x1B[2J'"},
+        {{"--\x1b[2J"}, CommandAction::UsageError, "", "unknown option '--\\e[2J'"},
+        {{"a.tab",
+          "\xc2\x9b"
+          "2J-\xff-\xc3\xa9"},
+         CommandAction::UsageError,
+         "",
+         "one ladder file at most, not also '\\xc2\\x9b2J-\\xff-\xc3\xa9'"},
         {{"a.tab", "b.tab"}, CommandAction::UsageError, "", "one ladder file at most, not also 'b.tab'"},
         {{""}, CommandAction::UsageError, "", "the ladder file name is empty"},
     };
