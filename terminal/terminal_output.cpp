@@ -83,9 +83,12 @@ OutputResult writeTerminalOutput(const char** data, size_t* left, long long dead
     while (*left > 0) {
         bool blocked = false;
         if (!ownDescription) {
-            // Written only once poll has seen room, in small pieces.
+            // Written only once poll has seen room, in small pieces. A poll
+            // cut short by a signal has seen nothing: a write now could
+            // wait for a terminal that does not read.
             pollfd p{fd, POLLOUT, 0};
-            blocked = poll(&p, 1, 0) == 0;
+            int ready = poll(&p, 1, 0);
+            blocked = ready == 0 || (ready < 0 && errno == EINTR);
         }
         if (!blocked) {
             size_t piece = ownDescription ? *left : std::min(*left, sharedPiece);
