@@ -162,7 +162,6 @@ void loadLadder() { loadLadderFile(ladderPath()); }
 
 LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 
-bool ladderLoadedPartly() { return loadedPartly; }
 bool ladderFileFound() { return loadedFound; }
 
 bool ladderLoaded() { return loaded; }

@@ -43,9 +43,6 @@ LadderSave saveLadder();
 // whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
-// The file loaded last exists but could not be read whole (no permission, a
-// read error, too long to keep): saving over it would lose the rest.
-bool ladderLoadedPartly();
 // Whether something was found at the path loaded last (a file, or a
 // directory or device in its place), readable or not.
 bool ladderFileFound();
