@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/advice.h"
-#include "app/ladder.h"
-#include "app/number_text.h"
+#include "core/advice.h"
+#include "core/number_text.h"
 #include "input/keys.h"
+#include "storage/ladder.h"
 #include "widgets/boxes.h"
 
 namespace {
@@ -113,7 +113,7 @@ void showAdvice(double gross, int step, int interest) {
     // Read as the premium field is: what strtod takes, text without digits as 0.
     double damage = std::strtod(buffer, nullptr);
     // As the main form passes it to the projection: the percentage as a fraction.
-    ClaimAdvice advice = adviseClaims(gross, step, interest / 100.0, damage);
+    ClaimAdvice advice = adviseClaims(currentLadder(), gross, step, interest / 100.0, damage);
     char text[textSize];
     composeAdvice(text, advice, gross, step, interest);
     messageBoxKey(text, closeButtons, nullptr);

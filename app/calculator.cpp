@@ -1,9 +1,9 @@
 #include "app/calculator.h"
 
-#include "app/ladder.h"
 #include "app/ladder_notice.h"
 #include "app/main_form.h"
 #include "screen/screen.h"
+#include "storage/ladder.h"
 
 bool loadCalculatorLadder(std::string* error) {
     std::string problem;

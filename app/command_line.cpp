@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/message_text.h"
+#include "core/message_text.h"
 
 const char* const calculatorHelp =
     "Usage: domrek [FILE]\n"

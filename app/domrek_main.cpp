@@ -8,8 +8,8 @@
 
 #include "app/calculator.h"
 #include "app/command_line.h"
-#include "app/ladder.h"
-#include "app/message_text.h"
+#include "core/message_text.h"
+#include "storage/ladder.h"
 #include "terminal/terminal_console.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/ladder.h"
-#include "app/number_text.h"
+#include "core/number_text.h"
 #include "input/keys.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
+#include "storage/ladder.h"
 #include "widgets/field.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "app/ladder.h"
+#include "storage/ladder.h"
 #include "widgets/boxes.h"
 
 namespace {

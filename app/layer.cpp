@@ -1,6 +1,6 @@
 #include "app/layer.h"
 
-#include "app/ladder.h"
+#include "storage/ladder.h"
 
 void resetAppLayer() {
     resetLadder();

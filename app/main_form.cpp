@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "app/advice_view.h"
-#include "app/ladder.h"
 #include "app/ladder_editor.h"
-#include "app/number_text.h"
-#include "app/premium.h"
 #include "app/projection.h"
+#include "core/number_text.h"
+#include "core/premium.h"
 #include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
@@ -17,6 +16,7 @@
 #include "screen/output.h"
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
+#include "storage/ladder.h"
 #include "widgets/field.h"
 
 const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}, {{"Advies"}}};

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/number_text.h"
-#include "app/premium.h"
+#include "core/number_text.h"
+#include "core/premium.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
+#include "storage/ladder.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void drawProjection(const ClaimProjection& projection) {
 }  // namespace
 
 void showProjection(double gross, int step, double rate) {
-    ClaimProjection projection = projectClaims(gross, step, rate);
+    ClaimProjection projection = projectClaims(currentLadder(), gross, step, rate);
     PopupScope popup;
     drawProjection(projection);
     waitKey();

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/advice.h"
-#include "app/ladder.h"
+#include "core/advice.h"
+#include "storage/ladder.h"
 #include "input/keys.h"
 #include "screen/colours.h"
 #include "tests/scenario.h"
@@ -101,7 +101,7 @@ TEST(Advice, FiguresMatchTheirOwnArithmeticOnSeveralLadders) {
         writeBytes(ladderFileName, bytesOf(c.ladder));
         ASSERT_TRUE(loadLadderFile(ladderFileName));
         double damage = 700.0;
-        ClaimAdvice a = adviseClaims(c.gross, c.step, c.rate, damage);
+        ClaimAdvice a = adviseClaims(currentLadder(), c.gross, c.step, c.rate, damage);
         EXPECT_EQ(a.damage, damage);
         double before = 0.0;
         for (int k = 1; k <= 3; ++k) {

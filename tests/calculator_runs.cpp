@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/calculator.h"
-#include "app/ladder.h"
+#include "storage/ladder.h"
 #include "input/keys.h"
 #include "tests/support.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/calculator.h"
 #include "app/command_line.h"
-#include "app/ladder.h"
+#include "storage/ladder.h"
 #include "app/ladder_notice.h"
 #include "input/keys.h"
 #include "tests/scenario.h"

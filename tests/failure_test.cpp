@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ladder.h"
-#include "app/ladder_text.h"
+#include "storage/ladder.h"
+#include "core/ladder_text.h"
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"

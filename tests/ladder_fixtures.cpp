@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "app/ladder.h"
+#include "storage/ladder.h"
 
 namespace {
 

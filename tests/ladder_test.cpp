@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <random>
 
-#include "app/ladder.h"
+#include "storage/ladder.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 

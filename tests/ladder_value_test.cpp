@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ladder_value.h"
+#include "core/ladder_value.h"
 #include "tests/ladder_fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/message_text.h"
+#include "core/message_text.h"
 
 namespace {
 

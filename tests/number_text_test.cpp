@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/number_text.h"
+#include "core/number_text.h"
 
 TEST(NumberText, FitsTheWidthInTheLongestFormThatFits) {
     struct Case {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "app/ladder.h"
-#include "app/premium.h"
+#include "storage/ladder.h"
+#include "core/premium.h"
 #include "tests/ladder_fixtures.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(NetPremium, HugeAndNonFiniteValuesGiveInfOrNan) {
 
 TEST(ProjectClaims, ReproducesTheWorkedFiveStepExample) {
     useWorkedExampleLadder();
-    ClaimProjection p = projectClaims(1000.0, 5, 0.10);
+    ClaimProjection p = projectClaims(currentLadder(), 1000.0, 5, 0.10);
     EXPECT_EQ(row(p.extraThrough[0]), "   200.00   300.00   400.00");
     EXPECT_EQ(row(p.extraThrough[1]), "   300.00   500.00   700.00");
     EXPECT_EQ(row(p.extraThrough[2]), "   300.00   600.00   900.00");
@@ -51,12 +51,12 @@ TEST(ProjectClaims, ReproducesTheWorkedFiveStepExample) {
         EXPECT_EQ(row(p.extraThrough[year - 1]), "   300.00   600.00  1000.00") << year;
     EXPECT_EQ(row(p.correctedTotal), "   290.91   564.46   913.15");
 
-    ClaimProjection flat = projectClaims(1000.0, 5, 0.0);
+    ClaimProjection flat = projectClaims(currentLadder(), 1000.0, 5, 0.0);
     EXPECT_EQ(row(flat.correctedTotal), row(flat.extraThrough[12]));
     for (int c = 0; c < 3; ++c) EXPECT_EQ(flat.correctedTotal[c], flat.extraThrough[12][c]);
 
     // A negative rate weighs later years more than the undiscounted sum.
-    ClaimProjection negative = projectClaims(1000.0, 5, -0.09);
+    ClaimProjection negative = projectClaims(currentLadder(), 1000.0, 5, -0.09);
     for (int c = 0; c < 3; ++c) EXPECT_GT(negative.correctedTotal[c], flat.correctedTotal[c]);
 }
 
@@ -73,33 +73,33 @@ TEST(ProjectClaims, NothingToLoseGivesZeros) {
         } else {
             resetLadder();
         }
-        ClaimProjection p = projectClaims(1000.0, c.step, 0.10);
+        ClaimProjection p = projectClaims(currentLadder(), 1000.0, c.step, 0.10);
         for (int year = 0; year < projectionYears; ++year)
             for (int k = 0; k < 3; ++k) EXPECT_EQ(p.extraThrough[year][k], 0.0) << c.step;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(p.correctedTotal[k], 0.0) << c.step;
     }
     useWorkedExampleLadder();
     for (int claims = 0; claims < 4; ++claims) setLadderNextStep(5, claims, 4);
-    ClaimProjection merged = projectClaims(1000.0, 5, 0.10);
+    ClaimProjection merged = projectClaims(currentLadder(), 1000.0, 5, 0.10);
     EXPECT_EQ(row(merged.extraThrough[12]), "     0.00     0.00     0.00");
 }
 
 TEST(ProjectClaims, ARateOfMinusOneCountsOnlyTheFirstYear) {
     useWorkedExampleLadder();
-    ClaimProjection p = projectClaims(1000.0, 5, -1.0);
+    ClaimProjection p = projectClaims(currentLadder(), 1000.0, 5, -1.0);
     EXPECT_EQ(row(p.correctedTotal), row(p.extraThrough[0]));
 }
 
 TEST(ProjectClaims, HugeValuesGiveInfOrNanWithoutTrapping) {
     useWorkedExampleLadder();
-    ClaimProjection big = projectClaims(1e308, 5, 0.10);
+    ClaimProjection big = projectClaims(currentLadder(), 1e308, 5, 0.10);
     EXPECT_TRUE(std::isinf(big.extraThrough[12][2]) || std::isnan(big.extraThrough[12][2]));
     EXPECT_GT(money(big.extraThrough[12][2]).size(), 0u);
-    ClaimProjection notANumber = projectClaims(std::nan(""), 5, 0.10);
+    ClaimProjection notANumber = projectClaims(currentLadder(), std::nan(""), 5, 0.10);
     EXPECT_TRUE(std::isnan(notANumber.correctedTotal[0]));
-    ClaimProjection hugeRate = projectClaims(1000.0, 5, 1e300);
+    ClaimProjection hugeRate = projectClaims(currentLadder(), 1000.0, 5, 1e300);
     EXPECT_EQ(row(hugeRate.correctedTotal), row(hugeRate.extraThrough[0]));
-    ClaimProjection infiniteRate = projectClaims(1000.0, 5, std::numeric_limits<double>::infinity());
+    ClaimProjection infiniteRate = projectClaims(currentLadder(), 1000.0, 5, std::numeric_limits<double>::infinity());
     EXPECT_EQ(row(infiniteRate.correctedTotal), row(infiniteRate.extraThrough[0]));
 }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/ladder.h"
+#include "storage/ladder.h"
 #include "app/projection.h"
 #include "screen/colours.h"
 #include "screen/output.h"

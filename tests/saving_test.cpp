@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/calculator.h"
-#include "app/ladder.h"
+#include "storage/ladder.h"
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"

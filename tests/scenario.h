@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/calculator.h"
-#include "app/ladder.h"
+#include "storage/ladder.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/scripted_console.h"
 #include "tests/support.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/ladder.h"
-#include "app/ladder_text.h"
+#include "storage/ladder.h"
+#include "core/ladder_text.h"
 #include "tests/support.h"
 #include "tests/tool_run.h"
 

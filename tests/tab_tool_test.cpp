@@ -9,10 +9,10 @@
 #include <sstream>
 #include <thread>
 
-#include "app/ladder.h"
-#include "app/ladder_text.h"
-#include "app/premium.h"
-#include "app/tab_tool.h"
+#include "storage/ladder.h"
+#include "core/ladder_text.h"
+#include "core/premium.h"
+#include "tool/tab_tool.h"
 #include "tests/support.h"
 
 namespace {
@@ -180,7 +180,7 @@ TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
 
 TEST_F(TabTool, ProjectGivesTheCalculatorsNumbers) {
     ASSERT_TRUE(loadLadderFile(sampleTab.c_str()));
-    ClaimProjection p = projectClaims(1000.0, 10, 10 / 100.0);
+    ClaimProjection p = projectClaims(currentLadder(), 1000.0, 10, 10 / 100.0);
 
     ToolRun text = tool({"project", "1000", "10", "10", sampleTab});
     ASSERT_EQ(text.status, 0) << text.err;

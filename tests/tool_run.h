@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tab_tool.h"
+#include "tool/tab_tool.h"
 
 struct ToolRun {
     int status;

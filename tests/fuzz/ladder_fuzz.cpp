@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ladder.h"
-#include "app/premium.h"
+#include "core/ladder_value.h"
+#include "core/premium.h"
 
 namespace {
 
@@ -109,14 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     checkMerge(table, data, size);
 
-    installLadder(table);
     // Steps the step field can hold and the ones the file can lead to; a
     // few rates, the -100 % that zeroes the discount factor among them.
     const int steps[] = {-9, 0, 1, 2, 5, 17, 30, 31, 32, 99};
     const double rates[] = {0.0, 0.10, -1.0, -0.09, 0.99};
     for (int step : steps) {
         for (double rate : rates) {
-            ClaimProjection p = projectClaims(1000.0, step, rate);
+            ClaimProjection p = projectClaims(table, 1000.0, step, rate);
             double through13[3];
             double corrected[3];
             expectedProjection(1000.0, step, rate, through13, corrected);

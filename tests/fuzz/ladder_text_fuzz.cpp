@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/advice.h"
-#include "app/ladder.h"
-#include "app/ladder_check.h"
-#include "app/ladder_text.h"
+#include "core/advice.h"
+#include "core/ladder_check.h"
+#include "core/ladder_text.h"
+#include "core/ladder_value.h"
 
 namespace {
 
@@ -27,22 +27,22 @@ bool sameShownStep(const LadderStep& a, const LadderStep& b) {
     return true;
 }
 
-std::vector<LadderStep> loadedSteps() {
+std::vector<LadderStep> stepsOf(const LadderTable& ladder) {
     std::vector<LadderStep> steps;
-    for (int s = 1; s <= ladderCount(); ++s) {
-        LadderStep step{ladderDiscount(s), {}};
-        for (int c = 0; c < 4; ++c) step.nextStep[c] = static_cast<int16_t>(ladderNextStep(s, c));
+    for (int s = 1; s <= ladder.stepCount; ++s) {
+        LadderStep step{stepDiscount(ladder, s), {}};
+        for (int c = 0; c < 4; ++c) step.nextStep[c] = static_cast<int16_t>(stepNext(ladder, s, c));
         steps.push_back(step);
     }
     return steps;
 }
 
-// The loaded ladder as show prints it, read back as make reads it.
-void expectShowReadsBack() {
-    std::vector<LadderStep> before = loadedSteps();
+// The ladder as show prints it, read back as make reads it.
+void expectShowReadsBack(const LadderTable& ladder) {
+    std::vector<LadderStep> before = stepsOf(ladder);
     std::vector<LadderStep> back;
     std::string error;
-    if (!parseLadderText(formatLadderText("fuzz.tab"), "fuzz.tab", &back, &error)) std::abort();
+    if (!parseLadderText(formatLadderText(ladder, "fuzz.tab"), "fuzz.tab", &back, &error)) std::abort();
     if (back.size() != before.size()) std::abort();
     for (size_t i = 0; i < back.size(); ++i)
         if (!sameShownStep(back[i], before[i])) std::abort();
@@ -51,15 +51,14 @@ void expectShowReadsBack() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The bytes as the loaded ladder, through the codec: no file needed.
-    resetLadder();
-    installLadder(decodeLadder(data, size));
-    expectShowReadsBack();
+    // The bytes as a ladder, through the codec: no file needed.
+    LadderTable ladder = decodeLadder(data, size);
+    expectShowReadsBack(ladder);
     std::vector<uint8_t> bytes(data, data + size);
     (void)ladderFileWarnings(bytes, true);
     double sink = 0.0;
-    for (int step = 0; step <= ladderCount() + 1; ++step) {
-        ClaimAdvice a = adviseClaims(1000.0, step, 0.1, 800.0);
+    for (int step = 0; step <= ladder.stepCount + 1; ++step) {
+        ClaimAdvice a = adviseClaims(ladder, 1000.0, step, 0.1, 800.0);
         sink += a.claims[0].amount + a.claims[2].extra;
     }
     (void)sink;
@@ -67,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<LadderStep> steps;
     std::string error;
     if (parseLadderText(std::string(data, data + size), "fuzz.txt", &steps, &error)) {
-        setLadderSteps(steps);
-        (void)ladderStepWarnings();
-        expectShowReadsBack();
+        LadderTable made = ladderFromSteps(steps);
+        (void)ladderStepWarnings(made);
+        expectShowReadsBack(made);
     }
     return 0;
 }

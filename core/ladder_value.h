@@ -35,6 +35,18 @@ inline LadderTable decodeLadder(const std::vector<uint8_t>& bytes) { return deco
 // surplus all 31 steps are written, so the surplus keeps its place.
 std::vector<uint8_t> encodeLadder(const LadderTable& table);
 
+// A step's values in a table. A step outside 0..31 reads as the empty step;
+// claim counts of 3 or more share the last next step. Setting a step outside
+// 1..31 does nothing; setting one past the step count raises the count, and
+// a value that differs marks the table changed.
+float stepDiscount(const LadderTable& table, int step);
+int stepNext(const LadderTable& table, int step, int claims);
+void setStepDiscount(LadderTable& table, int step, float percent);
+void setStepNext(LadderTable& table, int step, int claims, int next);
+
+// A table holding exactly these steps (steps[k] is step k + 1, at most 31).
+LadderTable ladderFromSteps(const std::vector<LadderStep>& steps);
+
 // The same value, bit for bit (a NaN discount equals the same NaN).
 bool sameStep(const LadderStep& a, const LadderStep& b);
 bool sameDiscount(float a, float b);

@@ -1,4 +1,4 @@
-#include "app/file_bytes.h"
+#include "storage/file_bytes.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -11,5 +11,9 @@ struct ClaimProjection {
     double correctedTotal[3];
 };
 
+#include "core/ladder_value.h"
+
 double netPremium(double gross, float discount);
-ClaimProjection projectClaims(double gross, int step, double rate);
+// The projection for a gross premium at a step of this ladder, with rate as
+// a fraction (10 % is 0.10).
+ClaimProjection projectClaims(const LadderTable& ladder, double gross, int step, double rate);

@@ -1,4 +1,4 @@
-#include "app/rescue_file.h"
+#include "storage/rescue_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/file_bytes.h"
+#include "storage/file_bytes.h"
 
 namespace {
 

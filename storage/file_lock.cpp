@@ -1,4 +1,4 @@
-#include "app/file_lock.h"
+#include "storage/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/file_bytes.h"
+#include "storage/file_bytes.h"
 
 namespace {
 

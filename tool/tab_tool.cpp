@@ -1,4 +1,4 @@
-#include "app/tab_tool.h"
+#include "tool/tab_tool.h"
 
 #include <cctype>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/file_bytes.h"
-#include "app/ladder.h"
-#include "app/ladder_check.h"
-#include "app/ladder_text.h"
-#include "app/message_text.h"
-#include "app/premium.h"
-#include "app/tab_advise.h"
+#include "core/ladder_check.h"
+#include "core/ladder_text.h"
+#include "core/message_text.h"
+#include "core/premium.h"
+#include "storage/file_bytes.h"
+#include "storage/ladder.h"
+#include "tool/tab_advise.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = fileArgument(a, 0);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
-    out << formatLadderText(file);
+    out << formatLadderText(currentLadder(), file);
     printWarnings(err, file, fileWarnings(file));
     return statusDone;
 }
@@ -215,7 +215,7 @@ int runMake(const Arguments& a, std::ostream& err) {
     if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error))
         return badInput(err, error);
     setLadderSteps(steps);
-    printWarnings(err, textName, ladderStepWarnings());
+    printWarnings(err, textName, ladderStepWarnings(currentLadder()));
     // The whole table replaces what the file holds, under the same lock a
     // calculator saving beside us takes.
     LadderSave save = saveLadderFile(fileArgument(a, 1), true);
@@ -269,9 +269,9 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = fileArgument(a, 3);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (!ladderHasStep(step, file, &error)) return badInput(err, error);
+    if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
     // As the main form passes it: the percentage as a fraction.
-    ClaimProjection p = projectClaims(premium, static_cast<int>(step), ratePercent / 100.0);
+    ClaimProjection p = projectClaims(currentLadder(), premium, static_cast<int>(step), ratePercent / 100.0);
     if (a.csv) {
         printProjectionCsv(p, out);
     } else {
@@ -294,7 +294,7 @@ int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = fileArgument(a, 4);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (!ladderHasStep(step, file, &error)) return badInput(err, error);
+    if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
     r.step = static_cast<int>(step);
     r.net = a.net;
     r.csv = a.csv;

@@ -1,4 +1,4 @@
-#include "app/ladder_text.h"
+#include "core/ladder_text.h"
 
 #include <bit>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/message_text.h"
+#include "core/message_text.h"
 
 namespace {
 
@@ -209,8 +209,6 @@ std::string formatLadderText(const LadderTable& table, const std::string& name) 
     return out;
 }
 
-std::string formatLadderText(const std::string& name) { return formatLadderText(currentLadder(), name); }
-
 bool parseLadderText(const std::string& text, const std::string& sourceName, std::vector<LadderStep>* steps,
                      std::string* error) {
     LadderStep found[ladderMaxStep + 1] = {};
@@ -251,14 +249,4 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
     }
     steps->assign(found + 1, found + 1 + highest);
     return true;
-}
-
-void setLadderSteps(const std::vector<LadderStep>& steps) {
-    resetLadder();
-    int step = 0;
-    for (const LadderStep& s : steps) {
-        if (++step > ladderMaxStep) break;
-        setLadderDiscount(step, s.discountPercent);
-        for (int c = 0; c < 4; ++c) setLadderNextStep(step, c, s.nextStep[c]);
-    }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ladder_value.h"
+#include "core/ladder_value.h"
 
 constexpr const char* ladderFileName = "domrek.tab";
 // The most bytes after step 31 that are read and kept. A longer file is not
@@ -48,7 +48,8 @@ LadderSave saveLadderFile(const char* path, bool force);
 bool ladderFileFound();
 // Whether a file was loaded (or tried) since the last reset.
 bool ladderLoaded();
-// Back to the start: every slot zero, no steps, nothing changed, no surplus.
+// Back to the start: every slot zero, no steps, nothing changed, no surplus;
+// the file named stays.
 void resetLadder();
 bool ladderChanged();
 // Bytes kept from after step 31 of the file loaded last.
@@ -57,6 +58,9 @@ size_t ladderSurplusSize();
 // Puts a table in place of the loaded one, as if a file holding it had been
 // loaded: the next save writes only what changes after this.
 void installLadder(const LadderTable& table);
+
+// Replaces the loaded ladder with exactly these steps.
+void setLadderSteps(const std::vector<LadderStep>& steps);
 
 // The table as it stands, for code that works on ladder values.
 const LadderTable& currentLadder();

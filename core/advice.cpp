@@ -1,4 +1,4 @@
-#include "app/advice.h"
+#include "core/advice.h"
 
 #include <cmath>
 #include <cstdio>
@@ -45,6 +45,6 @@ ClaimAdvice adviceFrom(const ClaimProjection& projection, double damage) {
     return advice;
 }
 
-ClaimAdvice adviseClaims(double gross, int step, double rate, double damage) {
-    return adviceFrom(projectClaims(gross, step, rate), damage);
+ClaimAdvice adviseClaims(const LadderTable& ladder, double gross, int step, double rate, double damage) {
+    return adviceFrom(projectClaims(ladder, gross, step, rate), damage);
 }

@@ -7,15 +7,22 @@
 #include <string>
 #include <vector>
 
-// The loaded ladder: next steps outside it, discounts above 100 % or not
+#include "core/ladder_value.h"
+
+// In this ladder: next steps outside it, discounts above 100 % or not
 // finite, steps no other step leads to.
-std::vector<std::string> ladderStepWarnings();
+std::vector<std::string> ladderStepWarnings(const LadderTable& ladder);
 
 // A ladder file's bytes as found (complete: read to the end), with the
 // ladder loaded from it: a length that is no whole number of records, text
 // where records should be, and, unless it is text, the step warnings.
 std::vector<std::string> ladderFileWarnings(const std::vector<uint8_t>& bytes, bool complete);
 
-// True when step is one of the loaded ladder's steps; otherwise false with
+// Records hold zero bytes in all but the most unlikely ladders, so bytes that
+// are all printable, line breaks, tabs or UTF-8 are a text file in the
+// ladder's place.
+bool ladderLooksLikeText(const std::vector<uint8_t>& bytes);
+
+// True when step is one of the ladder's steps; otherwise false with
 // *error naming the ladder (as ladderName) and its steps.
-bool ladderHasStep(long step, const std::string& ladderName, std::string* error);
+bool ladderHasStep(const LadderTable& ladder, long step, const std::string& ladderName, std::string* error);

@@ -1,4 +1,4 @@
-#include "app/ladder_value.h"
+#include "core/ladder_value.h"
 
 #include <algorithm>
 #include <bit>
@@ -91,4 +91,65 @@ LadderTable mergeLadder(const LadderTable& base, const LadderTable& mine, const 
     }
     merged.stepCount = count;
     return merged;
+}
+
+namespace {
+
+bool isStep(int step) { return step >= 0 && step <= ladderMaxStep; }
+// Slot 0 is never written, so it keeps reading as the empty step.
+bool isSettableStep(int step) { return step >= 1 && step <= ladderMaxStep; }
+
+// Claim counts of 3 or more share element 3; a negative count (no caller
+// passes one) is read as a claim-free year rather than outside the array.
+int claimsIndex(int claims) {
+    if (claims < 0) return 0;
+    return claims > 3 ? 3 : claims;
+}
+
+void raiseCount(LadderTable& table, int step) {
+    if (step > table.stepCount) table.stepCount = step;
+}
+
+}  // namespace
+
+float stepDiscount(const LadderTable& table, int step) {
+    return isStep(step) ? table.stepSlots[step].discountPercent : 0.0f;
+}
+
+int stepNext(const LadderTable& table, int step, int claims) {
+    return isStep(step) ? table.stepSlots[step].nextStep[claimsIndex(claims)] : 0;
+}
+
+void setStepDiscount(LadderTable& table, int step, float percent) {
+    if (!isSettableStep(step)) return;
+    raiseCount(table, step);
+    float& stored = table.stepSlots[step].discountPercent;
+    // A float comparison, as the editor means it: NaN never equals, so
+    // storing NaN always counts as a change.
+    if (stored != percent) {
+        stored = percent;
+        table.changed = true;
+    }
+}
+
+void setStepNext(LadderTable& table, int step, int claims, int next) {
+    if (!isSettableStep(step)) return;
+    raiseCount(table, step);
+    int16_t& stored = table.stepSlots[step].nextStep[claimsIndex(claims)];
+    if (stored != next) {
+        // Kept as 16 bits, as the file holds it.
+        stored = static_cast<int16_t>(next);
+        table.changed = true;
+    }
+}
+
+LadderTable ladderFromSteps(const std::vector<LadderStep>& steps) {
+    LadderTable table{};
+    int step = 0;
+    for (const LadderStep& s : steps) {
+        if (++step > ladderMaxStep) break;
+        setStepDiscount(table, step, s.discountPercent);
+        for (int c = 0; c < 4; ++c) setStepNext(table, step, c, s.nextStep[c]);
+    }
+    return table;
 }

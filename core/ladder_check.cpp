@@ -1,9 +1,9 @@
-#include "app/ladder_check.h"
+#include "core/ladder_check.h"
 
 #include <cmath>
 
-#include "app/ladder.h"
-#include "app/ladder_text.h"
+#include "core/ladder_text.h"
+#include "core/ladder_value.h"
 
 namespace {
 
@@ -12,15 +12,15 @@ const char* const afterClaims[4] = {"after 0 claims", "after 1 claim", "after 2 
 std::string stepText(int step) { return "step " + std::to_string(step) + ": "; }
 
 // "steps 1 to 20", "step 1 only", "no steps".
-std::string stepRange() {
-    int count = ladderCount();
+std::string stepRange(const LadderTable& ladder) {
+    int count = ladder.stepCount;
     if (count == 0) return "no steps";
     if (count == 1) return "step 1 only";
     return "steps 1 to " + std::to_string(count);
 }
 
-void checkDiscount(int step, std::vector<std::string>* found) {
-    float d = ladderDiscount(step);
+void checkDiscount(const LadderTable& ladder, int step, std::vector<std::string>* found) {
+    float d = stepDiscount(ladder, step);
     std::string shown = formatDiscount(d);
     if (std::isnan(d))
         found->push_back(stepText(step) + "the discount " + shown + " is not a number");
@@ -30,46 +30,44 @@ void checkDiscount(int step, std::vector<std::string>* found) {
         found->push_back(stepText(step) + "the discount " + shown + " % is above 100 %: the premium turns negative");
 }
 
-void checkNextSteps(int step, std::vector<std::string>* found) {
-    int count = ladderCount();
+void checkNextSteps(const LadderTable& ladder, int step, std::vector<std::string>* found) {
+    int count = ladder.stepCount;
     for (int c = 0; c < 4; ++c) {
-        int next = ladderNextStep(step, c);
+        int next = stepNext(ladder, step, c);
         if (next < 1 || next > count)
             found->push_back(stepText(step) + "the next step " + afterClaims[c] + ", " + std::to_string(next) +
-                             ", is outside the ladder (" + stepRange() + ")");
+                             ", is outside the ladder (" + stepRange(ladder) + ")");
     }
 }
 
 // A policy is only ever on such a step when it starts there: no year on
 // another step ends on it, whatever the claims.
-bool reachedFromElsewhere(int step) {
-    for (int from = 1; from <= ladderCount(); ++from) {
+bool reachedFromElsewhere(const LadderTable& ladder, int step) {
+    for (int from = 1; from <= ladder.stepCount; ++from) {
         if (from == step) continue;
         for (int c = 0; c < 4; ++c)
-            if (ladderNextStep(from, c) == step) return true;
+            if (stepNext(ladder, from, c) == step) return true;
     }
     return false;
 }
 
-// Text where records should be: every byte printable or a line break, tab
-// or byte of a UTF-8 sequence. Records hold zero bytes in all but the most
-// unlikely ladders (next steps below 256, most discounts).
-bool looksLikeText(const std::vector<uint8_t>& bytes) {
+}  // namespace
+
+// Every byte printable or a line break, tab or byte of a UTF-8 sequence.
+bool ladderLooksLikeText(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return false;
     for (uint8_t b : bytes)
         if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
     return true;
 }
 
-}  // namespace
-
-std::vector<std::string> ladderStepWarnings() {
+std::vector<std::string> ladderStepWarnings(const LadderTable& ladder) {
     std::vector<std::string> found;
-    for (int step = 1; step <= ladderCount(); ++step) {
-        checkDiscount(step, &found);
-        checkNextSteps(step, &found);
+    for (int step = 1; step <= ladder.stepCount; ++step) {
+        checkDiscount(ladder, step, &found);
+        checkNextSteps(ladder, step, &found);
         // With one step there is no other step to lead to it.
-        if (ladderCount() > 1 && !reachedFromElsewhere(step))
+        if (ladder.stepCount > 1 && !reachedFromElsewhere(ladder, step))
             found.push_back(stepText(step) + "no other step leads to it");
     }
     return found;
@@ -84,18 +82,19 @@ std::vector<std::string> ladderFileWarnings(const std::vector<uint8_t>& bytes, b
                         std::to_string(bytes.size() % ladderRecordSize) + " bytes, after step " +
                         std::to_string(whole) + ", are no step");
     }
-    if (looksLikeText(bytes)) {
+    if (ladderLooksLikeText(bytes)) {
         // Its "steps" are text cut into records: warning about each says nothing more.
         found.push_back("the file looks like text, not a ladder: a table is made into one with \"domrek-tab make\"");
         return found;
     }
-    std::vector<std::string> steps = ladderStepWarnings();
+    std::vector<std::string> steps = ladderStepWarnings(decodeLadder(bytes));
     found.insert(found.end(), steps.begin(), steps.end());
     return found;
 }
 
-bool ladderHasStep(long step, const std::string& ladderName, std::string* error) {
-    if (step >= 1 && step <= ladderCount()) return true;
-    *error = "STEP " + std::to_string(step) + " is not on the ladder in " + ladderName + ", which has " + stepRange();
+bool ladderHasStep(const LadderTable& ladder, long step, const std::string& ladderName, std::string* error) {
+    if (step >= 1 && step <= ladder.stepCount) return true;
+    *error =
+        "STEP " + std::to_string(step) + " is not on the ladder in " + ladderName + ", which has " + stepRange(ladder);
     return false;
 }

@@ -4,7 +4,7 @@
 // tool's "advise".
 #pragma once
 
-#include "app/premium.h"
+#include "core/premium.h"
 
 enum class Verdict {
     PayYourself,  // the damage is below the claim's extra premium
@@ -31,6 +31,6 @@ struct ClaimAdvice {
 
 // From the projection's corrected totals, as the projection screen shows them.
 ClaimAdvice adviceFrom(const ClaimProjection& projection, double damage);
-// The same for a gross premium at a step of the loaded ladder, with rate as
-// a fraction (10 % is 0.10).
-ClaimAdvice adviseClaims(double gross, int step, double rate, double damage);
+// The same for a gross premium at a step of this ladder, with rate as a
+// fraction (10 % is 0.10).
+ClaimAdvice adviseClaims(const LadderTable& ladder, double gross, int step, double rate, double damage);

@@ -1,46 +1,36 @@
-#include "app/ladder.h"
+#include "storage/ladder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/file_bytes.h"
-#include "app/file_lock.h"
-#include "app/ladder_text.h"
-#include "app/message_text.h"
-#include "app/rescue_file.h"
+#include "core/ladder_text.h"
+#include "core/message_text.h"
+#include "storage/file_bytes.h"
+#include "storage/file_lock.h"
+#include "storage/rescue_file.h"
 
 namespace {
 
-LadderTable table{};
-// The table and the bytes as the file held them at load: what this session
-// changed is the difference between that table and the one now.
-LadderTable loadedTable{};
-std::vector<uint8_t> loadedBytes;
-bool loadedFound = false;
-bool loaded = false;
-std::string filePath = ladderFileName;
-// The file loaded last could not be read to its end, so writing the table
-// over it would lose whatever was not read.
-bool loadedPartly = false;
-std::string loadProblem;
+// Everything the ladder module keeps between calls.
+struct LadderState {
+    LadderTable table{};
+    // The table and the bytes as the file held them at load: what this
+    // session changed is the difference between that table and the one now.
+    LadderTable loadedTable{};
+    std::vector<uint8_t> loadedBytes;
+    bool loadedFound = false;
+    bool loaded = false;
+    std::string filePath = ladderFileName;
+    // The file loaded last could not be read to its end, so writing the
+    // table over it would lose whatever was not read.
+    bool loadedPartly = false;
+    std::string loadProblem;
+};
+
+LadderState ladderState;
 
 // How long a save waits for another instance's save to finish.
 constexpr int lockWaitMs = 2000;
-
-bool isStep(int step) { return step >= 0 && step <= ladderMaxStep; }
-// Slot 0 is never written, so it keeps reading as the empty step.
-bool isSettableStep(int step) { return step >= 1 && step <= ladderMaxStep; }
-
-// Claim counts of 3 or more share element 3; a negative count (no caller
-// passes one) is read as a claim-free year rather than outside the array.
-int claimsIndex(int claims) {
-    if (claims < 0) return 0;
-    return claims > 3 ? 3 : claims;
-}
-
-void raiseCount(int step) {
-    if (step > table.stepCount) table.stepCount = step;
-}
 
 std::string stepList(const std::vector<int>& steps) {
     std::string text;
@@ -54,9 +44,10 @@ std::string stepList(const std::vector<int>& steps) {
 // The image to write: this table, or, when another instance saved the file
 // since it was loaded, this session's changes applied onto what it holds.
 std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result) {
-    if (force || !now.complete || (now.bytes == loadedBytes && now.found == loadedFound)) return encodeLadder(table);
+    if (force || !now.complete || (now.bytes == ladderState.loadedBytes && now.found == ladderState.loadedFound))
+        return encodeLadder(ladderState.table);
     std::vector<int> alsoChanged;
-    LadderTable merged = mergeLadder(loadedTable, table, decodeLadder(now.bytes), &alsoChanged);
+    LadderTable merged = mergeLadder(ladderState.loadedTable, ladderState.table, decodeLadder(now.bytes), &alsoChanged);
     if (!alsoChanged.empty())
         result->messages.push_back(shownText(path) + ": " + (alsoChanged.size() == 1 ? "step " : "steps ") +
                                    stepList(alsoChanged) +
@@ -96,39 +87,37 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
 }  // namespace
 
 void resetLadder() {
-    table = LadderTable{};
-    loadedTable = LadderTable{};
-    loadedBytes.clear();
-    loadedFound = false;
-    loaded = false;
-    loadedPartly = false;
-    loadProblem.clear();
+    std::string path = std::move(ladderState.filePath);
+    ladderState = LadderState{};
+    ladderState.filePath = std::move(path);
 }
 
 bool loadLadderFile(const char* path, std::string* error) {
     // The table shows exactly this file, whatever was loaded before; the
     // changed flag stays as it was.
-    bool changed = table.changed;
+    LadderState& st = ladderState;
+    bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
-    table = decodeLadder(file.bytes);
-    table.changed = changed;
-    loadedTable = table;
-    loadedBytes = file.bytes;
-    loadedFound = file.found;
-    loaded = true;
-    loadedPartly = file.partial;
-    loadProblem = file.problem;
+    st.table = decodeLadder(file.bytes);
+    st.table.changed = changed;
+    st.loadedTable = st.table;
+    st.loadedBytes = file.bytes;
+    st.loadedFound = file.found;
+    st.loaded = true;
+    st.loadedPartly = file.partial;
+    st.loadProblem = file.problem;
     if (!file.complete && error != nullptr) *error = shownText(path) + ": cannot read the ladder: " + file.problem;
     return file.complete;
 }
 
 LadderSave saveLadderFile(const char* path, bool force) {
     LadderSave result;
-    if (!table.changed && !force) return result;
-    if (loadedPartly) {
-        rescue(path, encodeLadder(table),
-               "it was not read completely (" + loadProblem + "), so rewriting it would lose data", force, &result);
+    if (!ladderState.table.changed && !force) return result;
+    if (ladderState.loadedPartly) {
+        rescue(path, encodeLadder(ladderState.table),
+               "it was not read completely (" + ladderState.loadProblem + "), so rewriting it would lose data", force,
+               &result);
         return result;
     }
     std::string lockProblem;
@@ -154,61 +143,46 @@ LadderSave saveLadderFile(const char* path, bool force) {
     return result;
 }
 
-void setLadderPath(const char* file) { filePath = file != nullptr && *file != '\0' ? file : ladderFileName; }
+void setLadderPath(const char* file) {
+    ladderState.filePath = file != nullptr && *file != '\0' ? file : ladderFileName;
+}
 
-const char* ladderPath() { return filePath.c_str(); }
+const char* ladderPath() { return ladderState.filePath.c_str(); }
 
 void loadLadder() { loadLadderFile(ladderPath()); }
 
 LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 
-bool ladderFileFound() { return loadedFound; }
+bool ladderFileFound() { return ladderState.loadedFound; }
 
-bool ladderLoaded() { return loaded; }
+bool ladderLoaded() { return ladderState.loaded; }
 
 void installLadder(const LadderTable& value) {
-    table = value;
-    loadedTable = value;
-    loadedBytes = encodeLadder(value);
-    loadedFound = true;
-    loaded = true;
-    loadedPartly = false;
-    loadProblem.clear();
+    resetLadder();
+    ladderState.table = value;
+    ladderState.loadedTable = value;
+    ladderState.loadedBytes = encodeLadder(value);
+    ladderState.loadedFound = true;
+    ladderState.loaded = true;
 }
 
-const LadderTable& currentLadder() { return table; }
-
-int ladderCount() { return table.stepCount; }
-
-bool ladderChanged() { return table.changed; }
-
-size_t ladderSurplusSize() { return table.surplus.size(); }
-
-float ladderDiscount(int step) { return isStep(step) ? table.stepSlots[step].discountPercent : 0.0f; }
-
-int ladderNextStep(int step, int claims) {
-    return isStep(step) ? table.stepSlots[step].nextStep[claimsIndex(claims)] : 0;
+void setLadderSteps(const std::vector<LadderStep>& steps) {
+    resetLadder();
+    ladderState.table = ladderFromSteps(steps);
 }
 
-void setLadderDiscount(int step, float percent) {
-    if (!isSettableStep(step)) return;
-    raiseCount(step);
-    float& stored = table.stepSlots[step].discountPercent;
-    // A float comparison, as the editor means it: NaN never equals, so
-    // storing NaN always counts as a change.
-    if (stored != percent) {
-        stored = percent;
-        table.changed = true;
-    }
-}
+const LadderTable& currentLadder() { return ladderState.table; }
 
-void setLadderNextStep(int step, int claims, int next) {
-    if (!isSettableStep(step)) return;
-    raiseCount(step);
-    int16_t& stored = table.stepSlots[step].nextStep[claimsIndex(claims)];
-    if (stored != next) {
-        // Kept as 16 bits, as the file holds it.
-        stored = static_cast<int16_t>(next);
-        table.changed = true;
-    }
-}
+int ladderCount() { return ladderState.table.stepCount; }
+
+bool ladderChanged() { return ladderState.table.changed; }
+
+size_t ladderSurplusSize() { return ladderState.table.surplus.size(); }
+
+float ladderDiscount(int step) { return stepDiscount(ladderState.table, step); }
+
+int ladderNextStep(int step, int claims) { return stepNext(ladderState.table, step, claims); }
+
+void setLadderDiscount(int step, float percent) { setStepDiscount(ladderState.table, step, percent); }
+
+void setLadderNextStep(int step, int claims, int next) { setStepNext(ladderState.table, step, claims, next); }

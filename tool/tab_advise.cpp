@@ -1,13 +1,13 @@
-#include "app/tab_advise.h"
+#include "tool/tab_advise.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "app/advice.h"
-#include "app/ladder.h"
-#include "app/ladder_text.h"
-#include "app/premium.h"
+#include "core/advice.h"
+#include "core/ladder_text.h"
+#include "core/premium.h"
+#include "storage/ladder.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ bool printAdvice(const AdviseRequest& r, std::ostream& out, std::string* error) 
     double gross = r.premium;
     if (r.net && !grossFromNet(r.premium, r.step, &gross, error)) return false;
     // As the main form passes it: the percentage as a fraction.
-    ClaimAdvice a = adviseClaims(gross, r.step, r.ratePercent / 100.0, r.damage);
+    ClaimAdvice a = adviseClaims(currentLadder(), gross, r.step, r.ratePercent / 100.0, r.damage);
     if (r.csv)
         printCsv(gross, a, out);
     else

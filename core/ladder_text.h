@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ladder.h"
-#include "app/ladder_value.h"
+#include "core/ladder_value.h"
 
 // A ladder as such a table, highest step first, under a header comment
-// naming sourceName: the loaded one, or any table value.
-std::string formatLadderText(const std::string& sourceName);
+// naming sourceName.
 std::string formatLadderText(const LadderTable& table, const std::string& sourceName);
 
 // A discount as the table shows it: one decimal where that reads back as the
@@ -28,9 +26,6 @@ std::string formatDiscount(float percent);
 // as a missing step).
 bool parseLadderText(const std::string& text, const std::string& sourceName, std::vector<LadderStep>* steps,
                      std::string* error);
-
-// Replaces the loaded ladder with exactly these steps.
-void setLadderSteps(const std::vector<LadderStep>& steps);
 
 // A decimal number as a person types it: optional sign, a decimal point or
 // comma, an exponent. False unless the whole text is one number. The float
