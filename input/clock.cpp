@@ -12,7 +12,7 @@ constexpr int textSize = 9;  // "HH:MM:SS" and its zero byte
 
 // Where the clock stands, the time read last and the text written last
 // (empty at start, so the first tick always writes), and the idle-task handle.
-struct State {
+struct ClockState {
     int clockRow = 0;
     int clockCol = 0;
     char timeText[textSize] = {};
@@ -20,14 +20,14 @@ struct State {
     IdleTask clockHandle = nullptr;
 };
 
-State state;
+ClockState clockState;
 
 }  // namespace
 
 int startClock(int row, int col) {
-    state.clockRow = row;
-    state.clockCol = col;
-    return addIdleTask(&state.clockHandle, clockTick);
+    clockState.clockRow = row;
+    clockState.clockCol = col;
+    return addIdleTask(&clockState.clockHandle, clockTick);
 }
 
 void clockTick() {
@@ -36,16 +36,16 @@ void clockTick() {
     // second late. One millisecond more, so the wake-up lands in the new
     // second whatever rounding the two clocks do.
     runIdleTaskAgainIn(console().msToNextSecond() + 1);
-    console().timeOfDay(state.timeText);
-    state.timeText[textSize - 1] = '\0';  // never trust a backend to end the text
+    console().timeOfDay(clockState.timeText);
+    clockState.timeText[textSize - 1] = '\0';  // never trust a backend to end the text
     // Comparing with what was written last (not with the screen) keeps the
     // task, which runs many times a second, from writing at every step.
-    if (std::strcmp(state.timeText, state.shownText) == 0) return;
-    putTextAt(state.clockRow, state.clockCol, state.timeText);
-    std::memcpy(state.shownText, state.timeText, textSize);
+    if (std::strcmp(clockState.timeText, clockState.shownText) == 0) return;
+    putTextAt(clockState.clockRow, clockState.clockCol, clockState.timeText);
+    std::memcpy(clockState.shownText, clockState.timeText, textSize);
 }
 
 void resetClock() {
-    removeIdleTask(&state.clockHandle);
-    state = State{};
+    removeIdleTask(&clockState.clockHandle);
+    clockState = ClockState{};
 }

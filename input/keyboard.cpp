@@ -14,7 +14,7 @@ constexpr long long longestSleepMs = 1000;
 // The task slots, the highest slot ever used and the slot whose turn is
 // next; per slot, whether its task said when it next needs to run, and when
 // (on the console's monotonic clock); the slot whose task is running.
-struct State {
+struct KeyboardState {
     IdleTask idleTasks[slotCount] = {};
     int idleTaskTop = 0;
     int nextIdleTask = 0;
@@ -23,7 +23,7 @@ struct State {
     int runningSlot = -1;
 };
 
-State state;
+KeyboardState keyboardState;
 
 // How long the step sleeps: 1 ms while any task is due at every step;
 // otherwise until the earliest due task, not at all when one is overdue.
@@ -32,10 +32,10 @@ State state;
 int idleSleepMs() {
     bool anyTask = false;
     long long earliest = 0;
-    for (int i = 0; i <= state.idleTaskTop; ++i) {
-        if (state.idleTasks[i] == nullptr) continue;
-        if (!state.timed[i]) return 1;
-        earliest = anyTask ? std::min(earliest, state.dueAt[i]) : state.dueAt[i];
+    for (int i = 0; i <= keyboardState.idleTaskTop; ++i) {
+        if (keyboardState.idleTasks[i] == nullptr) continue;
+        if (!keyboardState.timed[i]) return 1;
+        earliest = anyTask ? std::min(earliest, keyboardState.dueAt[i]) : keyboardState.dueAt[i];
         anyTask = true;
     }
     if (!anyTask) return static_cast<int>(longestSleepMs);
@@ -70,10 +70,10 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
     // A caller without a handle has nothing to register through.
     if (handle == nullptr || *handle != nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
-        if (state.idleTasks[i] == nullptr) {
-            state.idleTasks[i] = task;
-            state.timed[i] = false;  // due until it says otherwise
-            if (i > state.idleTaskTop) state.idleTaskTop = i;
+        if (keyboardState.idleTasks[i] == nullptr) {
+            keyboardState.idleTasks[i] = task;
+            keyboardState.timed[i] = false;  // due until it says otherwise
+            if (i > keyboardState.idleTaskTop) keyboardState.idleTaskTop = i;
             break;
         }
     }
@@ -85,8 +85,8 @@ int addIdleTask(IdleTask* handle, IdleTask task) {
 int removeIdleTask(IdleTask* handle) {
     if (handle == nullptr || *handle == nullptr) return 1;
     for (int i = 0; i < slotCount; ++i) {
-        if (state.idleTasks[i] == *handle) {
-            state.idleTasks[i] = nullptr;
+        if (keyboardState.idleTasks[i] == *handle) {
+            keyboardState.idleTasks[i] = nullptr;
             break;
         }
     }
@@ -97,28 +97,28 @@ int removeIdleTask(IdleTask* handle) {
 int runIdleTask() {
     // The slot advances only after the task returns, so a task that reads
     // keys itself would run again without end; tasks must not.
-    int slot = state.nextIdleTask;
-    IdleTask task = state.idleTasks[slot];
+    int slot = keyboardState.nextIdleTask;
+    IdleTask task = keyboardState.idleTasks[slot];
     // A task that said when it next needs to run is passed over until then.
-    bool due = task != nullptr && (!state.timed[slot] || state.dueAt[slot] <= console().monotonicMs());
+    bool due = task != nullptr && (!keyboardState.timed[slot] || keyboardState.dueAt[slot] <= console().monotonicMs());
     if (due) {
-        state.timed[slot] = false;
-        state.runningSlot = slot;
+        keyboardState.timed[slot] = false;
+        keyboardState.runningSlot = slot;
         task();
-        state.runningSlot = -1;
+        keyboardState.runningSlot = -1;
     }
     // An empty slot below the top still takes its turn, as does a task
     // that is not yet due.
-    state.nextIdleTask = (state.nextIdleTask + 1) % (state.idleTaskTop + 1);
+    keyboardState.nextIdleTask = (keyboardState.nextIdleTask + 1) % (keyboardState.idleTaskTop + 1);
     int ms = idleSleepMs();
     if (ms > 0) console().sleepMs(ms);
     return 1;
 }
 
 void runIdleTaskAgainIn(int ms) {
-    if (state.runningSlot < 0) return;
-    state.timed[state.runningSlot] = true;
-    state.dueAt[state.runningSlot] = console().monotonicMs() + std::max(ms, 1);
+    if (keyboardState.runningSlot < 0) return;
+    keyboardState.timed[keyboardState.runningSlot] = true;
+    keyboardState.dueAt[keyboardState.runningSlot] = console().monotonicMs() + std::max(ms, 1);
 }
 
-void resetIdleTasks() { state = State{}; }
+void resetIdleTasks() { keyboardState = KeyboardState{}; }

@@ -4,24 +4,24 @@ namespace {
 
 // Positive would mean a pointer is attached; nothing ever attaches one, so
 // no button event is ever pending either.
-struct State {
+struct PointerState {
     int pointerState = -1;
     int pendingButtons = 0;
 };
 
-State state;
+PointerState pointerState;
 
 }  // namespace
 
-int pointerPresent() { return state.pointerState > 0 ? 1 : 0; }
+int pointerPresent() { return pointerState.pointerState > 0 ? 1 : 0; }
 
 // Showing and hiding act on an attached pointer only.
 void pointerShow() {}
 void pointerHide() {}
 
 int pointerButtons() {
-    int event = state.pendingButtons;
-    state.pendingButtons = 0;
+    int event = pointerState.pendingButtons;
+    pointerState.pendingButtons = 0;
     return event;
 }
 
@@ -30,4 +30,4 @@ void pointerPosition(int* row, int* col) {
     if (col != nullptr) *col = 0;
 }
 
-void resetPointer() { state = State{}; }
+void resetPointer() { pointerState = PointerState{}; }

@@ -5,14 +5,14 @@
 namespace {
 
 // The display state and the one saved by the help colours.
-struct State {
+struct ColourState {
     DisplayState current = DisplayState::Base;
     DisplayState saved = DisplayState::Base;
 };
 
-State state;
+ColourState colourState;
 
-// One role: colour and monochrome values per state, plain monochrome value.
+// One role: colour and monochrome values per colourState, plain monochrome value.
 struct Role {
     int colour[3];
     int mono[3];
@@ -20,7 +20,7 @@ struct Role {
 };
 
 int answer(const Role& r) {
-    int s = static_cast<int>(state.current);
+    int s = static_cast<int>(colourState.current);
     if (screenPlainMono() != 0) return r.plain;
     if (screenMono() != 0) return r.mono[s];
     return r.colour[s];
@@ -42,24 +42,24 @@ constexpr Role statusLine{{0x30, 0x70, 0x30}, {0x70, 0x70, 0x70}, 0x70};
 
 }  // namespace
 
-DisplayState displayState() { return state.current; }
+DisplayState displayState() { return colourState.current; }
 
 void enterPopupColours() {
     // The help colours stay while the help screen is shown.
-    if (state.current == DisplayState::Base)
-        state.current = DisplayState::Popup;
-    else if (state.current == DisplayState::Popup)
-        state.current = DisplayState::Base;
+    if (colourState.current == DisplayState::Base)
+        colourState.current = DisplayState::Popup;
+    else if (colourState.current == DisplayState::Popup)
+        colourState.current = DisplayState::Base;
 }
 
 void leavePopupColours() { enterPopupColours(); }
 
 void enterHelpColours() {
-    state.saved = state.current;
-    state.current = DisplayState::Help;
+    colourState.saved = colourState.current;
+    colourState.current = DisplayState::Help;
 }
 
-void leaveHelpColours() { state.current = state.saved; }
+void leaveHelpColours() { colourState.current = colourState.saved; }
 
 int attrText() { return answer(text); }
 int attrOutput() { return answer(output); }
@@ -78,4 +78,4 @@ int attrTitle() { return answer(title); }
 int attrCredit() { return screenMono() != 0 ? 0x07 : 0x13; }
 int attrStatusLine() { return answer(statusLine); }
 
-void resetColourState() { state = State{}; }
+void resetColourState() { colourState = ColourState{}; }

@@ -108,22 +108,22 @@ class DetachedConsole : public CellGrid {
 };
 
 // The console installed; none means the detached one answers.
-struct State {
+struct ConsoleState {
     Console* installed = nullptr;
 };
 
-State state;
+ConsoleState consoleState;
 
 }  // namespace
 
 Console& console() {
-    if (state.installed == nullptr) {
+    if (consoleState.installed == nullptr) {
         static DetachedConsole detached;
         return detached;
     }
-    return *state.installed;
+    return *consoleState.installed;
 }
 
-void installConsole(Console* c) { state.installed = c; }
+void installConsole(Console* c) { consoleState.installed = c; }
 
-void resetConsoleState() { state = State{}; }
+void resetConsoleState() { consoleState = ConsoleState{}; }

@@ -11,7 +11,7 @@ namespace {
 
 // The cursor, cursor mode and current attribute, and the console and layout
 // sizes; the start values are those before start-up.
-struct State {
+struct OutputState {
     int offset = 0;
     int mode = 1;
     int attribute = 0x07;
@@ -21,9 +21,9 @@ struct State {
     int layCols = 80;
 };
 
-State state;
+OutputState outputState;
 
-int cellCount() { return state.conCols * state.conRows; }
+int cellCount() { return outputState.conCols * outputState.conRows; }
 
 // Offsets wrap around the screen in both directions, so a negative position
 // lands at the end instead of outside the console.
@@ -44,29 +44,31 @@ int visibleLength(size_t length) {
 // on for the whole run even where the screen cut it.
 int offsetAfter(size_t length) {
     size_t total = static_cast<size_t>(cellCount());
-    return wrapOffset(static_cast<long long>(state.offset) + static_cast<long long>(length % total));
+    return wrapOffset(static_cast<long long>(outputState.offset) + static_cast<long long>(length % total));
 }
 
 void writeAtCursor(const char* chars, int count) {
-    console().writeCharsAttr(chars, count, state.offset / state.conCols, state.offset % state.conCols, state.attribute);
+    console().writeCharsAttr(chars, count, outputState.offset / outputState.conCols,
+                             outputState.offset % outputState.conCols, outputState.attribute);
 }
 
 }  // namespace
 
 void syncCursor() {
-    state.offset = wrapOffset(state.offset);
-    if (state.mode != 0) console().setCursorPos(state.offset / state.conCols, state.offset % state.conCols);
+    outputState.offset = wrapOffset(outputState.offset);
+    if (outputState.mode != 0)
+        console().setCursorPos(outputState.offset / outputState.conCols, outputState.offset % outputState.conCols);
 }
 
 void gotoRowCol(int row, int col) {
-    state.offset = wrapOffset(static_cast<long long>(row) * state.conCols + col);
+    outputState.offset = wrapOffset(static_cast<long long>(row) * outputState.conCols + col);
     syncCursor();
 }
 
-void setAttr(int attr) { state.attribute = attr; }
+void setAttr(int attr) { outputState.attribute = attr; }
 
 void setCursorMode(int newMode) {
-    if (newMode != state.mode) {
+    if (newMode != outputState.mode) {
         CursorShape shape = console().cursorShape();
         switch (newMode) {
         case 0: shape.visible = false; break;
@@ -86,21 +88,21 @@ void setCursorMode(int newMode) {
         }
         console().setCursorShape(shape);
     }
-    state.mode = newMode;
+    outputState.mode = newMode;
     syncCursor();
 }
 
 void putChar(int ch) {
     char c = static_cast<char>(ch & 0xFF);
     writeAtCursor(&c, 1);
-    state.offset = offsetAfter(1);
+    outputState.offset = offsetAfter(1);
     syncCursor();
 }
 
 void putString(const char* text) {
     size_t length = std::strlen(text);
     if (length > 0) writeAtCursor(text, visibleLength(length));
-    state.offset = offsetAfter(length);
+    outputState.offset = offsetAfter(length);
     syncCursor();
 }
 
@@ -123,18 +125,18 @@ void putFieldAt(int row, int col, int width, int attr, const char* text) {
     gotoRowCol(row, col);
     setAttr(attr);
     if (width <= 0) return;
-    int shown = std::min(width, cellCount() - state.offset);
+    int shown = std::min(width, cellCount() - outputState.offset);
     char field[fieldBufferSize];
     const char* next = text;
-    int start = state.offset;
+    int start = outputState.offset;
     for (int done = 0; done < shown;) {
         int n = std::min(fieldBufferSize, shown - done);
         for (int i = 0; i < n; ++i) field[i] = *next != '\0' ? *next++ : ' ';
         int at = start + done;
-        console().writeCharsAttr(field, n, at / state.conCols, at % state.conCols, state.attribute);
+        console().writeCharsAttr(field, n, at / outputState.conCols, at % outputState.conCols, outputState.attribute);
         done += n;
     }
-    state.offset = offsetAfter(static_cast<size_t>(width));
+    outputState.offset = offsetAfter(static_cast<size_t>(width));
     syncCursor();
 }
 
@@ -164,30 +166,30 @@ void setAttrAt(int row, int col, int attr) {
 
 void clearScreen(int attr) {
     setCursorMode(0);
-    for (int row = 0; row < state.layRows; ++row) putFieldAt(row, 0, state.layCols, attr, "");
+    for (int row = 0; row < outputState.layRows; ++row) putFieldAt(row, 0, outputState.layCols, attr, "");
     setAttr(attr);
     gotoRowCol(0, 0);
 }
 
-int screenRows() { return state.layRows; }
-int screenCols() { return state.layCols; }
+int screenRows() { return outputState.layRows; }
+int screenCols() { return outputState.layCols; }
 
-int cursorOffset() { return state.offset; }
-void setCursorOffset(int value) { state.offset = wrapOffset(value); }
-int cursorMode() { return state.mode; }
-int currentAttr() { return state.attribute; }
-int consoleRows() { return state.conRows; }
-int consoleCols() { return state.conCols; }
+int cursorOffset() { return outputState.offset; }
+void setCursorOffset(int value) { outputState.offset = wrapOffset(value); }
+int cursorMode() { return outputState.mode; }
+int currentAttr() { return outputState.attribute; }
+int consoleRows() { return outputState.conRows; }
+int consoleCols() { return outputState.conCols; }
 
 void setConsoleSize(int rows, int cols) {
-    state.conRows = clampTo(rows, 1, maxConsoleSide);
-    state.conCols = clampTo(cols, 1, maxConsoleSide);
-    state.offset = wrapOffset(state.offset);
+    outputState.conRows = clampTo(rows, 1, maxConsoleSide);
+    outputState.conCols = clampTo(cols, 1, maxConsoleSide);
+    outputState.offset = wrapOffset(outputState.offset);
 }
 
 void setLayoutSize(int rows, int cols) {
-    state.layRows = rows;
-    state.layCols = cols;
+    outputState.layRows = rows;
+    outputState.layCols = cols;
 }
 
-void resetOutputState() { state = State{}; }
+void resetOutputState() { outputState = OutputState{}; }

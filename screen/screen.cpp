@@ -20,13 +20,13 @@ struct SavedScreen {
 namespace {
 
 // The scheme flags and the save stack, newest entry last.
-struct State {
+struct ScreenState {
     int monoFlag = 0;
     int plainMonoFlag = 0;
     std::vector<SavedScreen> saved;
 };
 
-State state;
+ScreenState screenState;
 
 // A two-character size field of "SCHERM", read the way atoi reads: blanks,
 // an optional sign, then digits.
@@ -41,9 +41,9 @@ void applySetting(const char* value) {
     // Upper-cased by hand: only the ASCII letters count, whatever the locale.
     char letter = value[0] >= 'a' && value[0] <= 'z' ? static_cast<char>(value[0] - 'a' + 'A') : value[0];
     switch (letter) {
-    case 'M': state.monoFlag = 1; break;
-    case 'C': state.monoFlag = 0; break;
-    case 'L': state.plainMonoFlag = 1; break;
+    case 'M': screenState.monoFlag = 1; break;
+    case 'C': screenState.monoFlag = 0; break;
+    case 'L': screenState.plainMonoFlag = 1; break;
     default: break;
     }
     int rows = screenRows();
@@ -69,7 +69,7 @@ void layoutSizeFromSetting(const char* value, int* rows, int* cols) {
 
 void screenOpen() {
     VideoMode vm = console().videoMode();
-    state.monoFlag = vm.colourBits <= 2 ? 1 : 0;
+    screenState.monoFlag = vm.colourBits <= 2 ? 1 : 0;
     setConsoleSize(vm.rows, vm.cols);
     ConsolePlace found = console().startCursor();
     // Wide arithmetic: the console may report any start position.
@@ -82,7 +82,7 @@ void screenOpen() {
 }
 
 void screenClose() {
-    while (!state.saved.empty()) popScreen();
+    while (!screenState.saved.empty()) popScreen();
     setCursorMode(-1);
 }
 
@@ -97,24 +97,24 @@ void pushScreen() {
         entry.cursorOffset = cursorOffset();
         entry.cursorMode = cursorMode();
         entry.attribute = currentAttr();
-        state.saved.push_back(std::move(entry));
+        screenState.saved.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
     }
 }
 
 void popScreen() {
-    if (state.saved.empty()) return;
-    const SavedScreen& entry = state.saved.back();
+    if (screenState.saved.empty()) return;
+    const SavedScreen& entry = screenState.saved.back();
     console().writeCells(entry.cells.data(), static_cast<int>(entry.cells.size()), 0, 0);
     setCursorOffset(entry.cursorOffset);
     setCursorMode(entry.cursorMode);
     setAttr(entry.attribute);
     syncCursor();
-    state.saved.pop_back();
+    screenState.saved.pop_back();
 }
 
-int screenMono() { return state.monoFlag; }
-int screenPlainMono() { return state.plainMonoFlag; }
-int saveStackDepth() { return static_cast<int>(state.saved.size()); }
+int screenMono() { return screenState.monoFlag; }
+int screenPlainMono() { return screenState.plainMonoFlag; }
+int saveStackDepth() { return static_cast<int>(screenState.saved.size()); }
 
-void resetScreenState() { state = State{}; }
+void resetScreenState() { screenState = ScreenState{}; }

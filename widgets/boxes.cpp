@@ -13,11 +13,11 @@
 namespace {
 
 // Set while chooseButton waits for keys.
-struct State {
+struct BoxesState {
     int barActive = 0;
 };
 
-State state;
+BoxesState boxesState;
 
 const char* const noButtons[] = {nullptr};
 const char* const noticeButtons[] = {"Enter", nullptr};
@@ -78,7 +78,7 @@ int barWidth(const char* const* buttons) {
 // One button: marker or blank, blank, text with its hot keys, blank in the
 // button's role, then a blank in the plain button role.
 void drawButton(const char* text, bool selected) {
-    bool lit = selected && state.barActive == 1;
+    bool lit = selected && boxesState.barActive == 1;
     int role = lit ? attrButtonSelected() : attrButton();
     int hotRole = lit ? attrButtonSelectedHotKey() : attrButtonHotKey();
     setAttr(attrButton());
@@ -105,7 +105,7 @@ void drawButton(const char* text, bool selected) {
 
 }  // namespace
 
-int buttonBarActive() { return state.barActive; }
+int buttonBarActive() { return boxesState.barActive; }
 
 void drawButtonBar(int row, int col, int sel, const char* const* buttons) {
     buttons = orEmpty(buttons);
@@ -117,7 +117,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
     buttons = orEmpty(buttons);
     int last = countTexts(buttons) - 1;
     int s = sel != nullptr ? *sel : 0;
-    state.barActive = 1;
+    boxesState.barActive = 1;
     drawButtonBar(row, col, s, buttons);
     KeyCode key;
     do {
@@ -128,7 +128,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
         if (key == Key::Left) s = s <= 0 ? last : s - 1;
         drawButtonBar(row, col, s, buttons);
     } while (key == Key::Left || key == Key::Right);
-    state.barActive = 0;
+    boxesState.barActive = 0;
     if (sel != nullptr) *sel = s;
     drawButtonBar(row, col, s, buttons);
     return key;
@@ -220,13 +220,13 @@ KeyCode noticeUntilKey(const char* text) {
     bool enter = displayState() != DisplayState::Help;
     if (enter) enterHelpColours();
     BoxContent bar = openTextBox(text, barWidth(noticeButtons));
-    state.barActive = 1;
+    boxesState.barActive = 1;
     drawButtonBar(bar.row, bar.col, 0, noticeButtons);
     KeyCode key = waitKey();
-    state.barActive = 0;
+    boxesState.barActive = 0;
     closeWindow();
     if (enter) leaveHelpColours();
     return key;
 }
 
-void resetButtonBar() { state = State{}; }
+void resetButtonBar() { boxesState = BoxesState{}; }

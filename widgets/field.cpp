@@ -9,11 +9,11 @@
 namespace {
 
 // Shared by every field: a field opens in the mode the last one was left in.
-struct State {
+struct FieldState {
     int insertFlag = 0;
 };
 
-State state;
+FieldState fieldState;
 
 constexpr int toneMs = 120;
 
@@ -44,7 +44,7 @@ void redraw(const Field& f) {
     putString(f.text);
 }
 
-void cursorShapeForMode() { setCursorMode(state.insertFlag == 1 ? 2 : 1); }
+void cursorShapeForMode() { setCursorMode(fieldState.insertFlag == 1 ? 2 : 1); }
 
 // The first typed character starts the field afresh.
 void blankAll(Field& f) {
@@ -60,7 +60,7 @@ void typeChar(Field& f, int c) {
         f.beeper->beep();
         return;
     }
-    if (state.insertFlag == 0) {
+    if (fieldState.insertFlag == 0) {
         putChar(c);
         f.text[f.pos++] = static_cast<char>(c);
         return;
@@ -147,7 +147,7 @@ void wordRight(Field& f) {
 }
 
 void toggleInsert() {
-    state.insertFlag = state.insertFlag == 1 ? 0 : 1;
+    fieldState.insertFlag = fieldState.insertFlag == 1 ? 0 : 1;
     cursorShapeForMode();
 }
 
@@ -233,6 +233,6 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
     return key;
 }
 
-int insertMode() { return state.insertFlag; }
+int insertMode() { return fieldState.insertFlag; }
 
-void resetInsertMode() { state = State{}; }
+void resetInsertMode() { fieldState = FieldState{}; }

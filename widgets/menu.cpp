@@ -18,12 +18,12 @@ constexpr int itemSlots = 20;
 
 // The working lists of the running menu bar, each with room for a closing
 // null after its 20 entries, so a full definition still ends its list.
-struct State {
+struct MenuState {
     const char* titleList[menuColumnCount + 1] = {};
     const char* itemList[itemSlots + 1] = {};
 };
 
-State state;
+MenuState menuState;
 
 // The widest text a label is drawn with.
 int textWidth(const char* text) {
@@ -40,8 +40,8 @@ void copyTitles(const MenuColumn* menu, const char** titles) {
 }
 
 void copyItems(const MenuColumn& column) {
-    for (int i = 0; i < itemSlots; ++i) state.itemList[i] = column.texts[1 + i];
-    state.itemList[itemSlots] = nullptr;
+    for (int i = 0; i < itemSlots; ++i) menuState.itemList[i] = column.texts[1 + i];
+    menuState.itemList[itemSlots] = nullptr;
 }
 
 bool hasItems(const MenuColumn* menu, int c) { return menu[c].texts[1] != nullptr; }
@@ -158,8 +158,8 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     if (column == nullptr) column = &unusedColumn;
     if (item == nullptr) item = &unusedItem;
     row = clampTo(row, -positionLimit, positionLimit);
-    copyTitles(menu, state.titleList);
-    int last = countTexts(state.titleList) - 1;
+    copyTitles(menu, menuState.titleList);
+    int last = countTexts(menuState.titleList) - 1;
     PopupScope bar(PopupColours::Unchanged);
 
     int c = 0;
@@ -171,7 +171,7 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
         c = clampTo(*column, 0, last);
         key = Key::Enter;
     } else {
-        key = chooseMenuTitle(row, firstCol, lastCol, state.titleList, &c);
+        key = chooseMenuTitle(row, firstCol, lastCol, menuState.titleList, &c);
     }
 
     // Set when something was chosen. A key of its own keeps every other
@@ -184,25 +184,25 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
             break;
         }
         do {
-            int x = menuTitleColumn(firstCol, state.titleList, c);
-            drawTitle(row, firstCol, state.titleList, c, TitleLook::open);
+            int x = menuTitleColumn(firstCol, menuState.titleList, c);
+            drawTitle(row, firstCol, menuState.titleList, c, TitleLook::open);
             chosen = 0;
             copyItems(menu[c]);
-            key = pullDownMenu(row + 1, x, screenRows() - 5 - row, state.itemList, &chosen);
-            drawTitle(row, firstCol, state.titleList, c, TitleLook::normal);
+            key = pullDownMenu(row + 1, x, screenRows() - 5 - row, menuState.itemList, &chosen);
+            drawTitle(row, firstCol, menuState.titleList, c, TitleLook::normal);
             if (key == Key::Left)
                 c = wrapPrevious(c, last);
             else if (key == Key::Right)
                 c = wrapNext(c, last);
             // Left here only opens column c: the wrap above has been done.
-            if (key == 1) key = barClick(row, firstCol, lastCol, state.titleList, &c, Key::Left);
+            if (key == 1) key = barClick(row, firstCol, lastCol, menuState.titleList, &c, Key::Left);
         } while (hasItems(menu, c) && (key == Key::Left || key == Key::Right));
 
         if (key == Key::Enter || key == Key::Tab) {
             picked = true;
         } else if (key == Key::Esc || !hasItems(menu, c)) {
             chosen = -1;
-            key = chooseMenuTitle(row, firstCol, lastCol, state.titleList, &c);
+            key = chooseMenuTitle(row, firstCol, lastCol, menuState.titleList, &c);
         }
     }
     if (picked) key = Key::Enter;
@@ -212,4 +212,4 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     return key;
 }
 
-void resetMenuBar() { state = State{}; }
+void resetMenuBar() { menuState = MenuState{}; }
