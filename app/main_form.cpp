@@ -23,13 +23,24 @@ const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"
 
 namespace {
 
+// Where everything on the main form stands, named once.
 constexpr int lineSize = 80;
 constexpr int layoutCols = 80;
+constexpr int titleRow = 0;
+constexpr int titleCol = 2;
+constexpr int menuRow = 1;
+constexpr int labelCol = 2;
 constexpr int fieldCol = 32;
 constexpr int outputCol = 32;
+constexpr int statusRow = 24;
+// The help box: its top row, its left column and the width inside its frame.
+constexpr int helpTop = 9;
+constexpr int helpCol = 10;
+constexpr int helpInner = 53;
 
 // Twelve characters, in the credit colour, at column 56 of the title bar.
 constexpr const char* creditText = " (c) DOMREK ";
+constexpr int creditCol = 56;
 
 constexpr int premiumRow = 3;
 constexpr int stepRow = 4;
@@ -54,24 +65,24 @@ struct FormState {
 };
 
 void drawTitleBar() {
-    gotoRowCol(0, 0);
+    gotoRowCol(titleRow, 0);
     setAttr(attrTitle());
     for (int col = 0; col < layoutCols; ++col) putChar(' ');
-    putStringAt(0, 2, attrTitle(), "DOMREK 2.1");
-    putStringAt(0, 56, attrCredit(), creditText);
+    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK 2.1");
+    putStringAt(titleRow, creditCol, attrCredit(), creditText);
 }
 
 void drawLabels() {
-    putStringAt(3, 2, attrText(), "Bruto jaarpremie . . . . . . [        ]");
-    putStringAt(4, 2, attrText(), "Huidige bonus/malus trede. . [  ]");
-    putStringAt(5, 2, attrText(), "Reken rente percentage . . . [  ]");
-    putStringAt(7, 2, attrText(), "Kortingspercentage . . . . :       %");
-    putStringAt(8, 2, attrText(), "Netto jaarpremie . . . . . :");
+    putStringAt(premiumRow, labelCol, attrText(), "Bruto jaarpremie . . . . . . [        ]");
+    putStringAt(stepRow, labelCol, attrText(), "Huidige bonus/malus trede. . [  ]");
+    putStringAt(interestRow, labelCol, attrText(), "Reken rente percentage . . . [  ]");
+    putStringAt(discountRow, labelCol, attrText(), "Kortingspercentage . . . . :       %");
+    putStringAt(netRow, labelCol, attrText(), "Netto jaarpremie . . . . . :");
 }
 
 void drawStatusLine() {
-    for (int col = 0; col < layoutCols; ++col) putCharAt(24, col, attrStatusLine(), ' ');
-    putTextAt(24, 0, statusText);
+    for (int col = 0; col < layoutCols; ++col) putCharAt(statusRow, col, attrStatusLine(), ' ');
+    putTextAt(statusRow, 0, statusText);
 }
 
 // The premium in its eight cells: "%-8.2f" when that fits, else a shorter
@@ -170,7 +181,7 @@ void moveField(FormState& form, KeyCode key) {
 void runMenu(const FormState& form) {
     int column = 0;
     int item = 0;
-    KeyCode key = runMenuBar(1, 0, 79, mainMenu, &column, &item);
+    KeyCode key = runMenuBar(menuRow, 0, layoutCols - 1, mainMenu, &column, &item);
     if (key != Key::Enter) return;
     if (column == 0)
         showProjection(form.gross, form.step, form.interest / 100.0);
@@ -180,17 +191,17 @@ void runMenu(const FormState& form) {
         showAdvice(form.gross, form.step, form.interest);
 }
 
-// One line of the help box: blank, frame, 53 inner characters, frame, blank.
+// One line of the help box: blank, frame, the inner characters, frame, blank.
 void putHelpLine(int row, char left, const char* inner, char right) {
     char line[lineSize];
-    std::snprintf(line, sizeof line, " %c%-53s%c ", left, inner, right);
-    putStringAt(row, 10, attrText(), line);
+    std::snprintf(line, sizeof line, " %c%-*s%c ", left, helpInner, inner, right);
+    putStringAt(row, helpCol, attrText(), line);
 }
 
 void putHelpRule(int row, char left, char right) {
-    char rule[54];
-    for (int i = 0; i < 53; ++i) rule[i] = Glyph::DoubleHorizontal;
-    rule[53] = '\0';
+    char rule[helpInner + 1];
+    for (int i = 0; i < helpInner; ++i) rule[i] = Glyph::DoubleHorizontal;
+    rule[helpInner] = '\0';
     putHelpLine(row, left, rule, right);
 }
 
@@ -201,26 +212,26 @@ void putHelpText(int row, const char* inner) { putHelpLine(row, Glyph::DoubleVer
 void drawMainScreen() {
     clearScreen(attrText());
     drawTitleBar();
-    drawMenuBar(1, 0, 79, mainMenu);
+    drawMenuBar(menuRow, 0, layoutCols - 1, mainMenu);
     drawLabels();
     drawStatusLine();
-    startClock(0, screenCols() - 10);
+    startClock(titleRow, screenCols() - 10);
 }
 
 void showHelp() {
     PopupScope help(PopupColours::Help);
-    putHelpRule(9, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
-    putHelpText(10, "  Toets            Betekenis");
-    putHelpText(11, "");
-    putHelpText(12, "  Enter            Start verwerking");
-    putHelpText(13, "  Esc              Funktie afbreken");
-    putHelpText(14, "  F1               Help (=deze tekst)");
-    putHelpText(15, "  F3               Einde");
-    putHelpText(16, "  F10              Aktiveren andere funktie");
-    putHelpText(17, "  F10, A           Advies: claimen of zelf betalen");
-    putHelpText(18, "");
-    putHelpText(19, "  Druk op een toets om verder te gaan");
-    putHelpRule(20, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
+    putHelpRule(helpTop, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
+    putHelpText(helpTop + 1, "  Toets            Betekenis");
+    putHelpText(helpTop + 2, "");
+    putHelpText(helpTop + 3, "  Enter            Start verwerking");
+    putHelpText(helpTop + 4, "  Esc              Funktie afbreken");
+    putHelpText(helpTop + 5, "  F1               Help (=deze tekst)");
+    putHelpText(helpTop + 6, "  F3               Einde");
+    putHelpText(helpTop + 7, "  F10              Aktiveren andere funktie");
+    putHelpText(helpTop + 8, "  F10, A           Advies: claimen of zelf betalen");
+    putHelpText(helpTop + 9, "");
+    putHelpText(helpTop + 10, "  Druk op een toets om verder te gaan");
+    putHelpRule(helpTop + 11, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
     waitKey();
 }
 
