@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/message_text.h"
+#include "core/text_format.h"
 
 namespace {
 
@@ -201,10 +202,8 @@ std::string formatLadderText(const LadderTable& table, const std::string& name) 
     out += "# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n";
     for (int step = std::min(table.stepCount, ladderMaxStep); step >= 1; --step) {
         const LadderStep& s = table.stepSlots[step];
-        char line[160];
-        std::snprintf(line, sizeof line, "%2d %5s %2d %2d %2d %2d\n", step, formatDiscount(s.discountPercent).c_str(),
-                      s.nextStep[0], s.nextStep[1], s.nextStep[2], s.nextStep[3]);
-        out += line;
+        out += textFormat("%2d %5s %2d %2d %2d %2d\n", step, formatDiscount(s.discountPercent).c_str(), s.nextStep[0],
+                          s.nextStep[1], s.nextStep[2], s.nextStep[3]);
     }
     return out;
 }

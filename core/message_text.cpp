@@ -2,24 +2,15 @@
 
 #include <cstdio>
 
+#include "core/utf8.h"
+
 namespace {
 
 // The length of the UTF-8 sequence at text[i] that is a printable
 // character, or 0: a stray or overlong byte, or a C1 control.
 size_t printableSequence(const std::string& text, size_t i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    // Bytes from 0xF5 on lead no sequence at all.
-    size_t length = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    unsigned code = c & (0x3Fu >> (length - 1));
-    for (size_t k = 1; k < length; ++k) {
-        unsigned char t = static_cast<unsigned char>(text[i + k]);
-        if ((t & 0xC0) != 0x80) return 0;
-        code = code << 6 | (t & 0x3Fu);
-    }
-    bool shortest = (length == 2 && code >= 0x80) || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
-    bool usable = code > 0x9F && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    return shortest && usable ? length : 0;
+    Utf8Char c = readUtf8(std::string_view(text).substr(i));
+    return c.read == Utf8Read::Character && c.code > 0x9F ? c.length : 0;
 }
 
 std::string escaped(unsigned char c) {

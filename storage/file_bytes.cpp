@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/text_format.h"
+
 namespace {
 
 std::string errnoText(int code) { return std::strerror(code); }
@@ -271,9 +273,7 @@ FileBytes readFileBytes(const char* path, size_t limit) {
         if (static_cast<size_t>(n) > room) {
             r.bytes.insert(r.bytes.end(), chunk, chunk + room);
             r.partial = true;
-            char text[64];
-            std::snprintf(text, sizeof text, "longer than %zu bytes", limit);
-            r.problem = text;
+            r.problem = textFormat("longer than %zu bytes", limit);
             break;
         }
         r.bytes.insert(r.bytes.end(), chunk, chunk + n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/utf8.h"
 #include "input/keys.h"
 #include "screen/cp437.h"
 
@@ -109,24 +110,11 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
 
     // UTF-8: the character's code page 437 byte, or nothing when it has
     // none. Bytes that do not form a character are dropped one by one.
-    size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (length == 0) return {Scan::Drop, 1, 0};
-    char32_t cp = b & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= s.size()) return settled ? Step{Scan::Drop, i, 0} : Step{Scan::Wait, 0, 0};
-        auto c = static_cast<unsigned char>(s[i]);
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (i == 1) {
-            // Overlong forms, surrogates and values past U+10FFFF.
-            if (b == 0xE0) low = 0xA0;
-            if (b == 0xED) high = 0x9F;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;
-        }
-        if (c < low || c > high) return {Scan::Drop, i, 0};
-        cp = (cp << 6) | (c & 0x3F);
-    }
+    Utf8Char c = readUtf8(s);
+    if (c.read == Utf8Read::Cut) return settled ? Step{Scan::Drop, c.length, 0} : Step{Scan::Wait, 0, 0};
+    if (c.read == Utf8Read::Invalid) return {Scan::Drop, c.length, 0};
+    size_t length = c.length;
+    char32_t cp = c.code;
     int glyph = unicodeToCp437(cp);
     // A character whose glyph sits on a control code would read as that
     // control key (the smiley as Ctrl-A); it is dropped instead.

@@ -7,20 +7,18 @@
 #include "core/advice.h"
 #include "core/ladder_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "storage/ladder.h"
 
 namespace {
 
 const char* const claimNames[3] = {"1st", "2nd", "3rd"};
 
-// printf of one amount with two decimals, however many digits it has.
+// One amount with two decimals, however many digits it has.
 std::string cents(double value) {
     // A NaN's sign says nothing: always "nan", as the calculator shows it.
     if (std::isnan(value)) return "nan";
-    int length = std::snprintf(nullptr, 0, "%.2f", value);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::snprintf(text.data(), text.size() + 1, "%.2f", value);
-    return text;
+    return textFormat("%.2f", value);
 }
 
 std::string discountText(int step) { return formatDiscount(ladderDiscount(step)) + " %"; }
@@ -62,8 +60,7 @@ const char* verdictWord(Verdict v) {
 
 void printText(const AdviseRequest& r, double gross, const ClaimAdvice& a, std::ostream& out) {
     out << "Claim or pay it yourself: a damage of " << cents(a.damage) << " against what each claim this year costs\n";
-    char rate[64];
-    std::snprintf(rate, sizeof rate, "%g", r.ratePercent);
+    std::string rate = textFormat("%g", r.ratePercent);
     if (r.net)
         out << "gross premium " << cents(gross) << ", derived from the net premium " << cents(r.premium)
             << " paid at step " << r.step << " (discount " << discountText(r.step) << "), interest " << rate
@@ -71,13 +68,10 @@ void printText(const AdviseRequest& r, double gross, const ClaimAdvice& a, std::
     else
         out << "gross premium " << cents(gross) << ", step " << r.step << " (discount " << discountText(r.step)
             << ", net " << cents(netPremium(gross, ladderDiscount(r.step))) << "), interest " << rate << " %\n\n";
-    char line[512];
-    std::snprintf(line, sizeof line, "%-5s %13s   %s\n", "claim", "extra premium", "advice");
-    out << line;
+    out << textFormat("%-5s %13s   %s\n", "claim", "extra premium", "advice");
     for (int c = 0; c < 3; ++c) {
         const ClaimVerdict& v = a.claims[c];
-        std::snprintf(line, sizeof line, "%-5s %13s   ", claimNames[c], cents(v.extra).c_str());
-        out << line << verdictText(v) << "\n";
+        out << textFormat("%-5s %13s   ", claimNames[c], cents(v.extra).c_str()) << verdictText(v) << "\n";
     }
     out << "\nThe extra premium of a claim is what it adds, over the next " << projectionYears
         << " years and corrected\nfor interest, to the claims before it: the projection's corrected totals.\n";

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "core/ladder_text.h"
 #include "core/message_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "storage/file_bytes.h"
 #include "storage/ladder.h"
 #include "tool/tab_advise.h"
@@ -96,27 +96,6 @@ const char* const adviseHelp =
     "  --csv    comma-separated values with a header row: per claim the gross\n"
     "           premium, the extra premium, the damage, the advice (pay, claim,\n"
     "           even, or none when an amount is not a number) and what it gains\n";
-
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// printf into a string of whatever length the values need: a premium of
-// 1e300 prints some three hundred digits.
-std::string formatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
-    return text;
-}
 
 // The command's words: its options taken out, the rest in order.
 struct Arguments {
@@ -237,23 +216,23 @@ bool readNumber(const std::string& word, const char* name, double* value, std::o
 
 void printProjectionText(const ClaimProjection& p, double premium, int step, double ratePercent, std::ostream& out) {
     out << "Extra premium through each year after 1, 2 or 3 claims this year\n";
-    out << formatted("gross premium %.2f, step %d (discount %s %%, net %.2f), interest %g %%\n\n", premium, step,
-                     formatDiscount(ladderDiscount(step)).c_str(), netPremium(premium, ladderDiscount(step)),
-                     ratePercent);
-    out << formatted("%-9s %9s %9s %9s\n", "year", "1 claim", "2 claims", "3 claims");
+    out << textFormat("gross premium %.2f, step %d (discount %s %%, net %.2f), interest %g %%\n\n", premium, step,
+                      formatDiscount(ladderDiscount(step)).c_str(), netPremium(premium, ladderDiscount(step)),
+                      ratePercent);
+    out << textFormat("%-9s %9s %9s %9s\n", "year", "1 claim", "2 claims", "3 claims");
     for (int y = 0; y < projectionYears; ++y)
-        out << formatted("%-9d %9.2f %9.2f %9.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
-                         p.extraThrough[y][2]);
-    out << formatted("%-9s %9.2f %9.2f %9.2f\n", "corrected", p.correctedTotal[0], p.correctedTotal[1],
-                     p.correctedTotal[2]);
+        out << textFormat("%-9d %9.2f %9.2f %9.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
+                          p.extraThrough[y][2]);
+    out << textFormat("%-9s %9.2f %9.2f %9.2f\n", "corrected", p.correctedTotal[0], p.correctedTotal[1],
+                      p.correctedTotal[2]);
 }
 
 void printProjectionCsv(const ClaimProjection& p, std::ostream& out) {
     out << "year,1 claim,2 claims,3 claims\n";
     for (int y = 0; y < projectionYears; ++y)
-        out << formatted("%d,%.2f,%.2f,%.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
-                         p.extraThrough[y][2]);
-    out << formatted("corrected,%.2f,%.2f,%.2f\n", p.correctedTotal[0], p.correctedTotal[1], p.correctedTotal[2]);
+        out << textFormat("%d,%.2f,%.2f,%.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
+                          p.extraThrough[y][2]);
+    out << textFormat("corrected,%.2f,%.2f,%.2f\n", p.correctedTotal[0], p.correctedTotal[1], p.correctedTotal[2]);
 }
 
 int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {

@@ -1,0 +1,8 @@
+// The one way text is written outside the fixed-size buffers of the screen
+// interfaces: printf's formats into a std::string of whatever length the
+// values need, so no amount is ever cut short.
+#pragma once
+
+#include <string>
+
+std::string textFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
