@@ -131,15 +131,15 @@ bool chooseLocaleCharacters() {
 
 std::string characterInLocale(char32_t cp) {
     char buf[MB_LEN_MAX];
-    std::mbstate_t state{};
-    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &state);
+    std::mbstate_t shift{};
+    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &shift);
     return n == static_cast<size_t>(-1) ? std::string() : std::string(buf, n);
 }
 
 long characterOfLocaleByte(unsigned char b) {
     wchar_t w = 0;
-    std::mbstate_t state{};
+    std::mbstate_t shift{};
     char c = static_cast<char>(b);
-    size_t n = std::mbrtowc(&w, &c, 1, &state);
+    size_t n = std::mbrtowc(&w, &c, 1, &shift);
     return n == 1 ? static_cast<long>(w) : -1;
 }

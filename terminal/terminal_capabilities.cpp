@@ -18,9 +18,9 @@ namespace Terminal {
 
 namespace {
 
-// One of the sixteen colours (ANSI numbering) in the state.palette in use.
+// One of the sixteen colours (ANSI numbering) in the terminalState.palette in use.
 std::string colourString(const char* cap, bool foreground, int colour) {
-    switch (state.palette) {
+    switch (terminalState.palette) {
     case Palette::Own: break;
     case Palette::Indexed: return filledIn(cap, nearestIndexed(pcColour(colour)));
     case Palette::Rgb: return rgbSequence(foreground, pcColour(colour));
@@ -92,8 +92,9 @@ TerminalStrings terminalStrings() {
     t.background = [bg](int colour) { return bg[static_cast<size_t>(colour & 15)]; };
     // Blinking, as a PC text cursor: 1 block, 3 underline.
     t.cursorStyle = [](CursorStyle style) {
-        return state.styleOn.empty() ? std::string()
-                                     : filledIn(state.styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
+        return terminalState.styleOn.empty()
+                   ? std::string()
+                   : filledIn(terminalState.styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
     };
     t.characters = characterSet();
     t.clearUsesBackground = tigetflag("bce") > 0;
@@ -102,7 +103,7 @@ TerminalStrings terminalStrings() {
 }
 
 CharacterSet characterSet() {
-    if (state.utf8Characters) return CharacterSet{};
+    if (terminalState.utf8Characters) return CharacterSet{};
     return localeCharacterSet(characterInLocale, capability("acsc"), expanded(capability("smacs")).c_str(),
                               expanded(capability("rmacs")).c_str(), expanded(capability("enacs")).c_str());
 }
@@ -139,7 +140,7 @@ std::string leavingBytes() {
 // own screen; without an alternate screen, a blank one instead of the form
 // under the prompt.
 std::string handBackBytes() {
-    std::string out = state.styleSent ? state.styleReset : std::string();
+    std::string out = terminalState.styleSent ? terminalState.styleReset : std::string();
     out += keyboardProtocolLeave();
     out += expanded(capability("sgr0")) + expanded(capability("cnorm")) + keypadOff();
     const char* rmcup = capability("rmcup");
@@ -154,14 +155,14 @@ void prepareResets() {
     if (keyboardProtocolOn()) always += keyboardProtocolPop();
     always += leavingBytes();
     always += withoutPadding(capability("rmcup"));
-    setTerminalResetBytes(always.c_str(), state.styleReset.c_str());
+    setTerminalResetBytes(always.c_str(), terminalState.styleReset.c_str());
 }
 
 void prepareCursorStyle(const char* term) {
     CursorStyleStrings strings = cursorStyleStrings(term, capability("Ss"), capability("Se"));
-    state.styleOn = strings.set;
-    state.styleReset = withoutPadding(strings.reset.c_str());
-    state.styleSent = false;
+    terminalState.styleOn = strings.set;
+    terminalState.styleReset = withoutPadding(strings.reset.c_str());
+    terminalState.styleSent = false;
 }
 
 }  // namespace Terminal

@@ -47,7 +47,7 @@ bool inputReady() {
 class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
-        : CellGrid(cols, rows, colourBits), writer_(terminalStrings(), state.depth) {
+        : CellGrid(cols, rows, colourBits), writer_(terminalStrings(), terminalState.depth) {
         // The set-up left the cursor hidden.
         writer_.cursorIsHidden();
     }
@@ -125,8 +125,8 @@ class TerminalConsole : public CellGrid {
         shownRow_ = cursorRow_;
         shownCol_ = cursorCol_;
         writeTerminal(writer_.frame(cells_, rows_, cols_, cursorRow_, cursorCol_, style));
-        if (writer_.styleSent() && !state.styleSent) {
-            state.styleSent = true;
+        if (writer_.styleSent() && !terminalState.styleSent) {
+            terminalState.styleSent = true;
             noteCursorStyleChanged();
         }
     }
@@ -183,29 +183,30 @@ class TerminalConsole : public CellGrid {
     int shownCol_ = -1;
 };
 
-State state;
+TerminalState terminalState;
 
 }  // namespace Terminal
 
 int openTerminalConsole(std::string* message) {
     using namespace Terminal;
     message->clear();
-    if (state.theConsole != nullptr) return 0;
+    if (terminalState.theConsole != nullptr) return 0;
     if (int r = takeTerminal(message); r != 0) return r;
     int rows = neededRows;
     int cols = neededCols;
     consoleSize(&rows, &cols);
-    state.theConsole = std::make_unique<TerminalConsole>(cols, rows, state.depth == ColourDepth::Mono ? 1 : 4);
-    installConsole(state.theConsole.get());
+    terminalState.theConsole =
+        std::make_unique<TerminalConsole>(cols, rows, terminalState.depth == ColourDepth::Mono ? 1 : 4);
+    installConsole(terminalState.theConsole.get());
     return 0;
 }
 
 void closeTerminalConsole() {
     using namespace Terminal;
-    if (state.theConsole != nullptr) {
-        state.theConsole->finish();
+    if (terminalState.theConsole != nullptr) {
+        terminalState.theConsole->finish();
         installConsole(nullptr);
-        state.theConsole.reset();
+        terminalState.theConsole.reset();
     }
     endTerminal();
 }
