@@ -58,9 +58,11 @@ class TerminalConsole : public CellGrid {
         return inputReady();
     }
 
+    // A value already taken in is handed out without looking again: the
+    // key test before has just looked.
     int readChar() override {
         flush();
-        while (!inputReady()) {
+        while (!terminalInputHeld() && !inputReady()) {
             waitTerminalInput(-1);
             serviceSignals();
         }
@@ -76,12 +78,16 @@ class TerminalConsole : public CellGrid {
     }
 
     // Waits ms, or less: any key ends the wait at once.
+    // The input is not looked at before the first wait: the wait itself
+    // ends at once for what has come.
     void sleepMs(int ms) override {
         flush();
         long long end = monotonicMs() + ms;
+        bool look = false;
         for (;;) {
             serviceSignals();
-            if (inputReady()) return;
+            if (look ? inputReady() : terminalInputHeld()) return;
+            look = true;
             long long left = end - monotonicMs();
             if (left <= 0) return;
             waitTerminalInput(static_cast<int>(left));

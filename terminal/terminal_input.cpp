@@ -17,6 +17,10 @@ namespace {
 // Ctrl-C leaves as SIGINT would; the screens have no key of that name.
 constexpr int ctrlC = 3;
 
+// What the last wait saw of standard input; the next look takes it instead
+// of asking again, so a typed key costs one read and no poll.
+enum class Seen { Unknown, Readable, Empty };
+
 // The decoder, the getch values decoded and not yet taken, and whether the
 // keyboard is gone.
 struct TerminalInputState {
@@ -25,6 +29,7 @@ struct TerminalInputState {
     bool afterPrefix = false;  // a 0 was read; its scan code comes next
     bool gone = false;
     bool answerTaken = false;  // the keyboard protocol's answer was handed on
+    Seen seen = Seen::Unknown;
 };
 
 TerminalInputState terminalInputState;
@@ -44,15 +49,20 @@ void leave() {
 
 // Reads what standard input holds now; never blocks.
 void readBytes() {
+    Seen seen = std::exchange(terminalInputState.seen, Seen::Unknown);
+    if (seen == Seen::Empty) return;
     for (;;) {
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, 0);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return;
-        if ((p.revents & POLLNVAL) != 0) {
-            leave();
-            return;
+        if (seen != Seen::Readable) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            int r = poll(&p, 1, 0);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return;
+            if ((p.revents & POLLNVAL) != 0) {
+                leave();
+                return;
+            }
         }
+        seen = Seen::Unknown;
         char buf[256];
         ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -121,6 +131,8 @@ bool terminalInputReady() {
     return terminalInputState.gone || !terminalInputState.values.empty();
 }
 
+bool terminalInputHeld() { return terminalInputState.gone || !terminalInputState.values.empty(); }
+
 int takeTerminalInput() {
     if (terminalInputState.afterPrefix) {
         terminalInputState.afterPrefix = false;
@@ -153,6 +165,7 @@ void waitTerminalInput(int timeoutMs) {
     // Once the keyboard is gone standard input may stay readable for ever
     // (end of file); only signals and time are waited for then.
     nfds_t n = terminalInputState.gone ? 1 : 2;
+    // What arrived is looked at by the next terminalInputReady().
     int r = poll(fds, n, timeoutMs);
-    (void)r;  // what arrived is looked at by the next terminalInputReady()
+    if (n == 2 && r >= 0) terminalInputState.seen = fds[1].revents != 0 ? Seen::Readable : Seen::Empty;
 }

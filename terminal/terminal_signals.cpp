@@ -45,6 +45,7 @@ struct SignalState {
         volatile sig_atomic_t restored = 0;
         volatile sig_atomic_t stopWanted = 0;
         volatile sig_atomic_t continued = 0;
+        volatile sig_atomic_t woken = 0;  // a byte may be in the wake pipe
     };
     Flags flags;
     int wakePipe[2] = {-1, -1};
@@ -59,6 +60,7 @@ SignalState signalState;
 
 void wake() {
     int saved = errno;
+    signalState.flags.woken = 1;
     if (signalState.wakePipe[1] >= 0) {
         char b = 1;
         ssize_t n = write(signalState.wakePipe[1], &b, 1);
@@ -210,8 +212,12 @@ void noteCursorStyleChanged() { signalState.flags.styleChanged = 1; }
 
 int signalWakeFd() { return signalState.wakePipe[0]; }
 
+// Read only after a signal came, so the usual step costs no system call.
+// The flag is cleared first: a signal during the reads sets it again, and
+// the next drain finds at worst an empty pipe.
 void drainSignalWake() {
-    if (signalState.wakePipe[0] < 0) return;
+    if (signalState.wakePipe[0] < 0 || signalState.flags.woken == 0) return;
+    signalState.flags.woken = 0;
     char buf[64];
     while (read(signalState.wakePipe[0], buf, sizeof buf) > 0) {
     }
