@@ -28,6 +28,14 @@ struct TerminalStrings {
     std::string eraseToEnd;         // blanks from the cursor to the end of its row
     std::function<std::string(int row, int col)> moveTo;
     std::function<std::string(int col)> moveToColumn;
+    // Relative moves: one cell left, right or up, and that many cells.
+    std::string cursorLeft;
+    std::string cursorRight;
+    std::string cursorUp;
+    std::function<std::string(int count)> moveLeft;
+    std::function<std::string(int count)> moveRight;
+    std::function<std::string(int count)> moveUp;
+    std::function<std::string(int count)> moveDown;
     // Blanks this many cells from the cursor on; the cursor stays.
     std::function<std::string(int count)> eraseChars;
     std::function<std::string(int colour)> foreground;

@@ -81,6 +81,17 @@ TerminalStrings terminalStrings() {
     t.moveTo = [cup](int row, int col) { return filledIn(cup, row, col); };
     t.moveToColumn = [hpa](int col) { return filledIn(hpa, col); };
     t.eraseChars = [ech](int count) { return filledIn(ech, count); };
+    t.cursorLeft = expanded(capability("cub1"));
+    t.cursorRight = expanded(capability("cuf1"));
+    t.cursorUp = expanded(capability("cuu1"));
+    const char* cub = capability("cub");
+    const char* cuf = capability("cuf");
+    const char* cuu = capability("cuu");
+    const char* cud = capability("cud");
+    t.moveLeft = [cub](int count) { return filledIn(cub, count); };
+    t.moveRight = [cuf](int count) { return filledIn(cuf, count); };
+    t.moveUp = [cuu](int count) { return filledIn(cuu, count); };
+    t.moveDown = [cud](int count) { return filledIn(cud, count); };
     // Worked out once: the frames ask for them at every change of colour.
     std::array<std::string, 16> fg;
     std::array<std::string, 16> bg;
