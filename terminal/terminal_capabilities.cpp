@@ -137,35 +137,27 @@ std::string keypadOff() { return expanded(capability("rmkx")); }
 // frame after it sets the cursor and draws every cell.
 std::string takeOverBytes() { return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn(); }
 
-// The screen is blanked before the alternate screen is left: a terminal
-// that ignores the alternate screen would otherwise keep the form under the
-// shell's prompt.
-std::string leavingBytes() {
-    std::string out = withoutPadding(capability("sgr0"));
-    out += withoutPadding(capability("clear"));
-    return out;
-}
-
-// What gives the terminal back to the shell for a stop: the user's cursor
-// and attributes, the keyboard protocol and keypad mode off, and the user's
-// own screen; without an alternate screen, a blank one instead of the form
-// under the prompt.
-std::string handBackBytes() {
+// What gives the terminal back to the shell, for a stop and at the end: the
+// user's cursor style, the keyboard protocol (popped while the alternate
+// screen whose flag it is still shows) and keypad mode off, attrsOff, the
+// screen blanked (a terminal that ignores the alternate screen would
+// otherwise keep the form under the shell's prompt), the cursor shown and
+// the user's own screen. Each reset once.
+std::string handBackBytes(const std::string& attrsOff) {
     std::string out = terminalState.styleSent ? terminalState.styleReset : std::string();
     out += keyboardProtocolLeave();
-    out += expanded(capability("sgr0")) + expanded(capability("cnorm")) + keypadOff();
-    const char* rmcup = capability("rmcup");
-    out += rmcup != nullptr ? leavingBytes() + expanded(rmcup) : expanded(capability("clear"));
+    out += keypadOff();
+    out += attrsOff;
+    out += expanded(capability("clear"));
+    out += expanded(capability("cnorm"));
+    out += expanded(capability("rmcup"));
     return out;
 }
 
 // What a fatal signal writes before the mode is put back.
 void prepareResets() {
-    std::string always;
-    for (const char* name : {"sgr0", "cnorm", "rmkx"}) always += withoutPadding(capability(name));
-    if (keyboardProtocolOn()) always += keyboardProtocolPop();
-    always += leavingBytes();
-    always += withoutPadding(capability("rmcup"));
+    std::string always = keyboardProtocolOn() ? keyboardProtocolPop() : "";
+    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
     setTerminalResetBytes(always.c_str(), terminalState.styleReset.c_str());
 }
 

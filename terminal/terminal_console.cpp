@@ -137,8 +137,9 @@ class TerminalConsole : public CellGrid {
         }
     }
 
-    // Normal attributes again, so none is left over for the user's screen.
-    void finish() { writeTerminal(writer_.finish()); }
+    // What puts normal attributes back, so none is left over for the
+    // user's screen.
+    std::string finish() { return writer_.finish(); }
 
   protected:
     void cellsChanged(int first, int count) override {
@@ -209,12 +210,14 @@ int openTerminalConsole(std::string* message) {
 
 void closeTerminalConsole() {
     using namespace Terminal;
-    if (terminalState.theConsole != nullptr) {
-        terminalState.theConsole->finish();
-        installConsole(nullptr);
-        terminalState.theConsole.reset();
+    if (terminalState.theConsole == nullptr) {
+        endTerminal();
+        return;
     }
-    endTerminal();
+    std::string attrsOff = terminalState.theConsole->finish();
+    installConsole(nullptr);
+    terminalState.theConsole.reset();
+    endTerminal(&attrsOff);
 }
 
 void reportAfterTerminal(const std::string& line) { writeErrorLine(line.c_str(), Terminal::leaveGraceMs); }

@@ -142,7 +142,7 @@ void takeWindowSize() {
 
 // Hands the terminal back for a stop, stops, and returns once continued.
 void stopHandingBack() {
-    writeHandingBack(handBackBytes(), stopGraceMs);
+    writeHandingBack(handBackBytes(expanded(capability("sgr0"))), stopGraceMs);
     tcsetattr(STDIN_FILENO, terminalState.output.stalled ? TCSANOW : TCSADRAIN, &terminalState.foundMode);
     stopProgram();
 }
@@ -155,22 +155,12 @@ void takeModesAgain() {
     writeTerminal(takeOverBytes());
 }
 
-void endTerminal() {
+void endTerminal(const std::string* attrsOff) {
     if (terminalState.terminalScreen == nullptr) return;
-    // The library's own last bytes then find room, also on a terminal that
-    // stopped reading. The keyboard protocol is popped while the alternate
-    // screen, whose flags they are, is still in use.
-    bool alternate = capability("rmcup") != nullptr;
-    std::string last = terminalState.styleSent ? terminalState.styleReset : std::string();
-    last += keyboardProtocolLeave() + keypadOff();
-    if (alternate) last += leavingBytes();
-    writeHandingBack(last, leaveGraceMs);
-    // Without an alternate screen the last picture would stay, with the
-    // shell's prompt below it: the shell gets a blank screen instead.
-    std::string wipe = alternate ? std::string() : withoutPadding(capability("clear"));
-    curs_set(1);
-    endwin();
-    writeTerminal(wipe);
+    // Written here rather than by the library's end, which would send its
+    // own resets again; the mode is put back below. The library's screen is
+    // then only freed.
+    writeHandingBack(handBackBytes(attrsOff != nullptr ? *attrsOff : expanded(capability("sgr0"))), leaveGraceMs);
     delscreen(terminalState.terminalScreen);
     terminalState.terminalScreen = nullptr;
     tcsetattr(STDIN_FILENO, terminalState.output.stalled ? TCSANOW : TCSADRAIN, &terminalState.foundMode);

@@ -156,7 +156,7 @@ TEST(Palette, PcColoursAndTheirNearestEntries) {
     EXPECT_EQ(rgbSequence(false, pcColour(7)), "\x1b[48;2;170;170;170m");
 }
 
-TEST(TerminalLook, CursorStyleStringsForMultiplexersWithoutThem) {
+TEST(TerminalLook, CursorStyleStrings) {
     struct Case {
         const char* term;
         const char* ss;
@@ -164,14 +164,27 @@ TEST(TerminalLook, CursorStyleStringsForMultiplexersWithoutThem) {
         const char* set;
         const char* reset;
     };
+    const char* standard = "\x1b[%p1%d q";
+    const char* own = "\x1b[0 q";
     const Case cases[] = {
+        // The entry's standard sequence: back to the terminal's own shape,
+        // not to the entry's steady block.
+        {"xterm-256color", standard, "\x1b[2 q", standard, own},
+        {"tmux-256color", standard, "\x1b[2 q", standard, own},
+        {"xterm", standard, nullptr, standard, own},
+        // Some other sequence keeps the entry's reset, and needs one.
         {"xterm-256color", "S", "E", "S", "E"},
-        {"screen", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
-        {"screen-256color", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
-        {"screen.xterm-256color", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
-        {"tmux-256color", "S", "E", "S", "E"},
+        {"xterm-256color", "S", nullptr, "", ""},
+        // No entry of its own: the standard sequence where it is taken.
+        {"screen", nullptr, nullptr, standard, own},
+        {"screen-256color", nullptr, nullptr, standard, own},
+        {"screen.xterm-256color", nullptr, nullptr, standard, own},
+        {"xterm-kitty", nullptr, nullptr, standard, own},
+        {"kitty", nullptr, nullptr, standard, own},
+        {"rxvt-unicode-256color", nullptr, nullptr, standard, own},
         {"screenfull", nullptr, nullptr, "", ""},
         {"vt100", nullptr, nullptr, "", ""},
+        {"linux", nullptr, nullptr, "", ""},
         {nullptr, nullptr, nullptr, "", ""},
     };
     for (const Case& c : cases) {
