@@ -18,8 +18,19 @@ expect_no_colour_code() {
   fi
 }
 
-# A locale without UTF-8 still gives the glyphs: the program falls back.
+# The C locale is ASCII: the frames in the terminal's line-drawing set (the
+# pane shows its letters as they are), the rest ASCII stand-ins.
 start_program 80 25 TERM=xterm-256color LC_ALL=C LANG=C -- "$keytest"
+wait_for "no key yet"
+expect_shown "  lqqqqqqqqqqqqqqqqqqqqqqqqqqqqk"
+expect_shown "  x aaa##### qxlkmjn           x"
+expect_shown "  mqqqqqqqqqqqqqqqqqqqqqqqqqqqqj"
+[ "$(pane | sed -n 25p)" = "$(printf '%68s' '')last cell >#" ] || fail "the last row is not whole in the C locale"
+send_key Escape
+expect_exit 0
+
+# A UTF-8 locale: every glyph as its Unicode character.
+start_program 80 25 TERM=xterm-256color LC_ALL=C.UTF-8 -- "$keytest"
 wait_for "no key yet"
 expect_shown "╔════════════════════════════╗"
 expect_shown "║ ☺☻♥♦♣♠•◘○◙♂♀♫☼►◄↑↓→←⌂      ║"
