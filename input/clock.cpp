@@ -5,6 +5,7 @@
 #include "input/keyboard.h"
 #include "screen/console.h"
 #include "screen/output.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -24,9 +25,25 @@ State state;
 
 }  // namespace
 
+namespace {
+
+// A view closed over the clock has put back the time it opened at: the
+// current time goes over it at once, not at the next second. Before its
+// first tick the clock shows nothing, and stays so.
+void clockRestored() {
+    if (state.shownText[0] == '\0') return;
+    console().timeOfDay(state.timeText);
+    state.timeText[textSize - 1] = '\0';
+    putTextAt(state.clockRow, state.clockCol, state.timeText);
+    std::memcpy(state.shownText, state.timeText, textSize);
+}
+
+}  // namespace
+
 int startClock(int row, int col) {
     state.clockRow = row;
     state.clockCol = col;
+    setScreenRestoredHook(clockRestored);
     return addIdleTask(&state.clockHandle, clockTick);
 }
 
@@ -47,5 +64,6 @@ void clockTick() {
 
 void resetClock() {
     removeIdleTask(&state.clockHandle);
+    setScreenRestoredHook(nullptr);
     state = State{};
 }

@@ -19,11 +19,13 @@ struct SavedScreen {
 
 namespace {
 
-// The scheme flags and the save stack, newest entry last.
+// The scheme flags, the save stack (newest entry last) and what is called
+// after a restore.
 struct State {
     int monoFlag = 0;
     int plainMonoFlag = 0;
     std::vector<SavedScreen> saved;
+    ScreenRestoredHook restoredHook = nullptr;
 };
 
 State state;
@@ -111,7 +113,10 @@ void popScreen() {
     setAttr(entry.attribute);
     syncCursor();
     state.saved.pop_back();
+    if (!state.saved.empty() && state.restoredHook != nullptr) state.restoredHook();
 }
+
+void setScreenRestoredHook(ScreenRestoredHook hook) { state.restoredHook = hook; }
 
 int screenMono() { return state.monoFlag; }
 int screenPlainMono() { return state.plainMonoFlag; }
