@@ -5,8 +5,8 @@
 
 #include <climits>
 #include <clocale>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #include "screen/cp437.h"

@@ -38,7 +38,12 @@ std::string repeated(const std::string& one, int count) {
 
 }  // namespace
 
-FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth) : strings_(std::move(strings)), depth_(depth) {}
+FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth, bool readableColours)
+    : strings_(std::move(strings)), depth_(depth), looks_() {
+    for (int attr = 0; attr < 256; ++attr) {
+        looks_[static_cast<size_t>(attr)] = readableColours ? readableCellLook(attr, depth) : cellLook(attr, depth);
+    }
+}
 
 void FrameWriter::redrawAll(int termRows, int termCols) {
     termRows_ = std::max(termRows, 0);
@@ -61,7 +66,7 @@ void FrameWriter::cursorIsHidden() {
 }
 
 FrameWriter::Pen FrameWriter::penOf(uint8_t attr) const {
-    CellLook look = cellLook(attr, depth_);
+    const CellLook& look = looks_[attr];
     Pen pen;
     if (depth_ != ColourDepth::Mono) {
         PairColours colours = pairColours(look.pair, depth_);

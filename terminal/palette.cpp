@@ -1,5 +1,6 @@
 #include "terminal/palette.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,15 @@ constexpr RgbColour pcColours[16] = {
     {0, 0, 0},     {170, 0, 0},     {0, 170, 0},    {170, 85, 0},    {0, 0, 170},   {170, 0, 170},
     {0, 170, 170}, {170, 170, 170}, {85, 85, 85},   {255, 85, 85},   {85, 255, 85}, {255, 255, 85},
     {85, 85, 255}, {255, 85, 255},  {85, 255, 255}, {255, 255, 255},
+};
+
+// xterm's defaults, in ANSI order: red3, green3, yellow3, blue2, magenta3,
+// cyan3, gray90, gray50, then red, green, yellow, #5c5cff, magenta, cyan,
+// white.
+constexpr RgbColour xtermColours[16] = {
+    {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},   {0, 0, 238}, {205, 0, 205},
+    {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 // The levels of the 6 x 6 x 6 colour cube (entries 16..231).
@@ -31,6 +41,14 @@ int distance(RgbColour a, RgbColour b) {
     int bl = a.blue - b.blue;
     return r * r + g * g + bl * bl;
 }
+
+// One sRGB channel as linear light.
+double linear(int channel) {
+    double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(RgbColour c) { return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue); }
 
 }  // namespace
 
@@ -58,4 +76,27 @@ std::string rgbSequence(bool foreground, RgbColour c) {
     char out[32];
     std::snprintf(out, sizeof out, "\x1b[%d;2;%d;%d;%dm", foreground ? 38 : 48, c.red, c.green, c.blue);
     return out;
+}
+
+RgbColour xtermColour(int ansi) { return xtermColours[ansi & 15]; }
+
+double contrastRatio(RgbColour a, RgbColour b) {
+    double la = luminance(a);
+    double lb = luminance(b);
+    return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
+}
+
+int readableForeground(int fg, int bg) {
+    fg &= 15;
+    bg &= 15;
+    RgbColour back = xtermColour(bg);
+    if (fg == bg || contrastRatio(xtermColour(fg), back) >= leastContrast) return fg;
+    // Black or white always reaches it, so one is found.
+    int best = -1;
+    for (int c = 0; c < 16; ++c) {
+        if (contrastRatio(xtermColour(c), back) < leastContrast) continue;
+        if (best < 0 || distance(xtermColour(c), xtermColour(fg)) < distance(xtermColour(best), xtermColour(fg)))
+            best = c;
+    }
+    return best;
 }

@@ -47,7 +47,8 @@ bool inputReady() {
 class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
-        : CellGrid(cols, rows, colourBits), writer_(terminalStrings(), terminalState.depth) {
+        : CellGrid(cols, rows, colourBits),
+          writer_(terminalStrings(), terminalState.depth, terminalState.palette == Palette::Own) {
         // The set-up left the cursor hidden.
         writer_.cursorIsHidden();
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "terminal/palette.h"
+
 ColourDepth colourDepthFor(bool noColourSetting, bool hasColours, int colours, int pairs) {
     if (noColourSetting || !hasColours) return ColourDepth::Mono;
     if (colours >= 16 && pairs >= 256) return ColourDepth::Sixteen;
@@ -58,6 +60,20 @@ CellLook cellLook(int attr, ColourDepth depth) {
         }
         break;
     }
+    return look;
+}
+
+CellLook readableCellLook(int attr, ColourDepth depth) {
+    CellLook look = cellLook(attr, depth);
+    if (depth == ColourDepth::Mono) return look;
+    bool eight = depth == ColourDepth::Eight;
+    PairColours colours = pairColours(look.pair, depth);
+    int shown = readableForeground(colours.foreground | (eight && look.bold ? 8 : 0), colours.background);
+    if (eight) {
+        look.bold = shown >= 8;
+        shown &= 7;
+    }
+    look.pair = pairOf(shown, colours.background, depth);
     return look;
 }
 

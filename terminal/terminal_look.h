@@ -43,6 +43,10 @@ struct CellLook {
     bool blank;  // the character is not shown (black on black on Mono)
 };
 CellLook cellLook(int attr, ColourDepth depth);
+// The look on a terminal that keeps its own 8 or 16 colours: a pair hard to
+// read in xterm's default palette gets the nearest readable foreground (on
+// 8 colours a bright one is bold, as ever). Mono as cellLook.
+CellLook readableCellLook(int attr, ColourDepth depth);
 
 enum class CursorStyle { Hidden, Underline, Block };
 // Visible shapes of 8 or more of the 16 scan lines are a block, thinner

@@ -193,3 +193,54 @@ TEST(TerminalLook, CursorStyleStrings) {
         EXPECT_EQ(s.reset, c.reset) << (c.term ? c.term : "(null)");
     }
 }
+
+// The shown foreground of a look on a terminal of its own colours: on 8, a
+// bold foreground is the bright one, as xterm shows it.
+namespace {
+
+PairColours shownColours(const CellLook& look, ColourDepth depth) {
+    PairColours c = pairColours(look.pair, depth);
+    if (depth == ColourDepth::Eight && look.bold) c.foreground |= 8;
+    return c;
+}
+
+}  // namespace
+
+TEST(Palette, ContrastAsTheGuidelinesCountIt) {
+    EXPECT_DOUBLE_EQ(contrastRatio({0, 0, 0}, {255, 255, 255}), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio({1, 2, 3}, {1, 2, 3}), 1.0);
+    // Bright yellow on xterm's light grey, as the net premium was drawn.
+    EXPECT_NEAR(contrastRatio(xtermColour(11), xtermColour(7)), 1.17, 0.01);
+}
+
+TEST(TerminalLook, ReadableOnTheTerminalsOwnColours) {
+    for (ColourDepth depth : {ColourDepth::Eight, ColourDepth::Sixteen}) {
+        for (int attr = 0; attr < 256; ++attr) {
+            CellLook as = cellLook(attr, depth);
+            CellLook readable = readableCellLook(attr, depth);
+            PairColours before = shownColours(as, depth);
+            PairColours after = shownColours(readable, depth);
+            double was = contrastRatio(xtermColour(before.foreground), xtermColour(before.background));
+            double is = contrastRatio(xtermColour(after.foreground), xtermColour(after.background));
+            // The background stays; a readable pair, or one of a single
+            // colour (a character meant not to show), stays whole.
+            EXPECT_EQ(after.background, before.background) << attr;
+            if (was >= leastContrast || before.foreground == before.background) {
+                EXPECT_EQ(readable.pair, as.pair) << attr;
+                EXPECT_EQ(readable.bold, as.bold) << attr;
+            } else {
+                EXPECT_GE(is, leastContrast) << attr;
+            }
+        }
+    }
+    // The net premium, yellow on light grey: xterm's red3 on 8 colours, not
+    // bold; blue on black becomes cyan.
+    CellLook premium = readableCellLook(0x7E, ColourDepth::Eight);
+    EXPECT_EQ(pairColours(premium.pair, ColourDepth::Eight).foreground, 1);
+    EXPECT_FALSE(premium.bold);
+    EXPECT_EQ(pairColours(readableCellLook(0x01, ColourDepth::Sixteen).pair, ColourDepth::Sixteen).foreground, 6);
+    // Monochrome is as ever.
+    CellLook mono = readableCellLook(0x7E, ColourDepth::Mono);
+    CellLook plain = cellLook(0x7E, ColourDepth::Mono);
+    EXPECT_TRUE(mono.pair == plain.pair && mono.bold == plain.bold && mono.reverse == plain.reverse);
+}
