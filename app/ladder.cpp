@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "app/file_bytes.h"
 #include "app/file_lock.h"
@@ -13,7 +15,8 @@ namespace {
 
 LadderTable table{};
 // The table and the bytes as the file held them at load: what this session
-// changed is the difference between that table and the one now.
+// changed is the difference between that table and the one now. The table
+// leaves out the surplus, which the bytes hold already.
 LadderTable loadedTable{};
 std::vector<uint8_t> loadedBytes;
 bool loadedFound = false;
@@ -36,6 +39,15 @@ bool isSettableStep(int step) { return step >= 1 && step <= ladderMaxStep; }
 int claimsIndex(int claims) {
     if (claims < 0) return 0;
     return claims > 3 ? 3 : claims;
+}
+
+// t without its surplus: what a merge compares with.
+LadderTable stepsOf(const LadderTable& t) {
+    LadderTable steps{};
+    std::copy(std::begin(t.stepSlots), std::end(t.stepSlots), steps.stepSlots);
+    steps.stepCount = t.stepCount;
+    steps.changed = t.changed;
+    return steps;
 }
 
 void raiseCount(int step) {
@@ -111,10 +123,11 @@ bool loadLadderFile(const char* path, std::string* error) {
     bool changed = table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
+    // A large file is held twice at most: its bytes and the table's surplus.
     table = decodeLadder(file.bytes);
     table.changed = changed;
-    loadedTable = table;
-    loadedBytes = file.bytes;
+    loadedTable = stepsOf(table);
+    loadedBytes = std::move(file.bytes);
     loadedFound = file.found;
     loaded = true;
     loadedPartly = file.partial;
@@ -168,7 +181,7 @@ bool ladderLoaded() { return loaded; }
 
 void installLadder(const LadderTable& value) {
     table = value;
-    loadedTable = value;
+    loadedTable = stepsOf(value);
     loadedBytes = encodeLadder(value);
     loadedFound = true;
     loaded = true;
