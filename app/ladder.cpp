@@ -15,10 +15,11 @@ namespace {
 
 LadderTable table{};
 // The table and the bytes as the file held them at load: what this session
-// changed is the difference between that table and the one now. The table
-// leaves out the surplus, which the bytes hold already.
+// changed is the difference between that table and the one now. Both leave
+// out the surplus: the table in use holds it, and nothing changes it, so a
+// large file is held once.
 LadderTable loadedTable{};
-std::vector<uint8_t> loadedBytes;
+std::vector<uint8_t> loadedSteps;
 bool loadedFound = false;
 bool loaded = false;
 std::string filePath = ladderFileName;
@@ -39,6 +40,15 @@ bool isSettableStep(int step) { return step >= 1 && step <= ladderMaxStep; }
 int claimsIndex(int claims) {
     if (claims < 0) return 0;
     return claims > 3 ? 3 : claims;
+}
+
+// Whether bytes are what the file held at load: its steps, then the
+// surplus the table still holds.
+bool sameAsLoaded(const std::vector<uint8_t>& bytes) {
+    const std::vector<uint8_t>& surplus = table.surplus;
+    return bytes.size() == loadedSteps.size() + surplus.size() &&
+           std::equal(loadedSteps.begin(), loadedSteps.end(), bytes.begin()) &&
+           std::equal(surplus.begin(), surplus.end(), bytes.begin() + static_cast<long>(loadedSteps.size()));
 }
 
 // t without its surplus: what a merge compares with.
@@ -66,7 +76,7 @@ std::string stepList(const std::vector<int>& steps) {
 // The image to write: this table, or, when another instance saved the file
 // since it was loaded, this session's changes applied onto what it holds.
 std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result) {
-    if (force || !now.complete || (now.bytes == loadedBytes && now.found == loadedFound)) return encodeLadder(table);
+    if (force || !now.complete || (sameAsLoaded(now.bytes) && now.found == loadedFound)) return encodeLadder(table);
     std::vector<int> alsoChanged;
     LadderTable merged = mergeLadder(loadedTable, table, decodeLadder(now.bytes), &alsoChanged);
     if (!alsoChanged.empty())
@@ -110,7 +120,7 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
 void resetLadder() {
     table = LadderTable{};
     loadedTable = LadderTable{};
-    loadedBytes.clear();
+    loadedSteps.clear();
     loadedFound = false;
     loaded = false;
     loadedPartly = false;
@@ -123,11 +133,15 @@ bool loadLadderFile(const char* path, std::string* error) {
     bool changed = table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
-    // A large file is held twice at most: its bytes and the table's surplus.
-    table = decodeLadder(file.bytes);
+    // The steps are decoded from the bytes before the surplus, which then
+    // becomes the table's without a copy: a large file is held once.
+    const size_t steps = std::min(file.bytes.size(), stepBytes);
+    table = decodeLadder(file.bytes.data(), steps);
     table.changed = changed;
     loadedTable = stepsOf(table);
-    loadedBytes = std::move(file.bytes);
+    loadedSteps.assign(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
+    file.bytes.erase(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
+    table.surplus = std::move(file.bytes);
     loadedFound = file.found;
     loaded = true;
     loadedPartly = file.partial;
@@ -182,7 +196,8 @@ bool ladderLoaded() { return loaded; }
 void installLadder(const LadderTable& value) {
     table = value;
     loadedTable = stepsOf(value);
-    loadedBytes = encodeLadder(value);
+    loadedSteps = encodeLadder(value);
+    loadedSteps.resize(loadedSteps.size() - value.surplus.size());
     loadedFound = true;
     loaded = true;
     loadedPartly = false;
