@@ -1,6 +1,5 @@
 #include "terminal/palette.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -42,13 +41,14 @@ int distance(RgbColour a, RgbColour b) {
     return r * r + g * g + bl * bl;
 }
 
-// One sRGB channel as linear light.
-double linear(int channel) {
-    double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(RgbColour c) { return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue); }
+// Their relative luminance as the web's accessibility guidelines define it
+// (sRGB channels as linear light, weighted 0.2126, 0.7152, 0.0722), worked
+// out beforehand: the power function would cost the program pages of the
+// maths library for sixteen fixed numbers.
+constexpr double xtermLuminance[16] = {
+    0.000000, 0.129791, 0.436626, 0.566418, 0.061730, 0.173869, 0.480704, 0.783538,
+    0.212231, 0.212600, 0.715200, 0.927800, 0.171496, 0.284800, 0.787400, 1.000000,
+};
 
 }  // namespace
 
@@ -80,21 +80,20 @@ std::string rgbSequence(bool foreground, RgbColour c) {
 
 RgbColour xtermColour(int ansi) { return xtermColours[ansi & 15]; }
 
-double contrastRatio(RgbColour a, RgbColour b) {
-    double la = luminance(a);
-    double lb = luminance(b);
+double xtermContrast(int a, int b) {
+    double la = xtermLuminance[a & 15];
+    double lb = xtermLuminance[b & 15];
     return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
 int readableForeground(int fg, int bg) {
     fg &= 15;
     bg &= 15;
-    RgbColour back = xtermColour(bg);
-    if (fg == bg || contrastRatio(xtermColour(fg), back) >= leastContrast) return fg;
+    if (fg == bg || xtermContrast(fg, bg) >= leastContrast) return fg;
     // Black or white always reaches it, so one is found.
     int best = -1;
     for (int c = 0; c < 16; ++c) {
-        if (contrastRatio(xtermColour(c), back) < leastContrast) continue;
+        if (xtermContrast(c, bg) < leastContrast) continue;
         if (best < 0 || distance(xtermColour(c), xtermColour(fg)) < distance(xtermColour(best), xtermColour(fg)))
             best = c;
     }

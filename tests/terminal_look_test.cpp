@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -206,11 +207,32 @@ PairColours shownColours(const CellLook& look, ColourDepth depth) {
 
 }  // namespace
 
+namespace {
+
+// The guidelines' contrast, worked out here from the colours themselves.
+double guidelineContrast(RgbColour a, RgbColour b) {
+    auto linear = [](int channel) {
+        double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&linear](RgbColour c) {
+        return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    };
+    double la = luminance(a) + 0.05;
+    double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+}  // namespace
+
 TEST(Palette, ContrastAsTheGuidelinesCountIt) {
-    EXPECT_DOUBLE_EQ(contrastRatio({0, 0, 0}, {255, 255, 255}), 21.0);
-    EXPECT_DOUBLE_EQ(contrastRatio({1, 2, 3}, {1, 2, 3}), 1.0);
+    for (int a = 0; a < 16; ++a) {
+        for (int b = 0; b < 16; ++b)
+            EXPECT_NEAR(xtermContrast(a, b), guidelineContrast(xtermColour(a), xtermColour(b)), 1e-4) << a << " " << b;
+    }
+    EXPECT_NEAR(xtermContrast(0, 15), 21.0, 1e-9);
     // Bright yellow on xterm's light grey, as the net premium was drawn.
-    EXPECT_NEAR(contrastRatio(xtermColour(11), xtermColour(7)), 1.17, 0.01);
+    EXPECT_NEAR(xtermContrast(11, 7), 1.17, 0.01);
 }
 
 TEST(TerminalLook, ReadableOnTheTerminalsOwnColours) {
@@ -220,8 +242,8 @@ TEST(TerminalLook, ReadableOnTheTerminalsOwnColours) {
             CellLook readable = readableCellLook(attr, depth);
             PairColours before = shownColours(as, depth);
             PairColours after = shownColours(readable, depth);
-            double was = contrastRatio(xtermColour(before.foreground), xtermColour(before.background));
-            double is = contrastRatio(xtermColour(after.foreground), xtermColour(after.background));
+            double was = xtermContrast(before.foreground, before.background);
+            double is = xtermContrast(after.foreground, after.background);
             // The background stays; a readable pair, or one of a single
             // colour (a character meant not to show), stays whole.
             EXPECT_EQ(after.background, before.background) << attr;
