@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "storage/file_bytes.h"
+#include "storage/file_target.h"
 
 namespace {
 
@@ -33,13 +33,14 @@ void pause20ms() {
 
 FileLock lockFileOf(const char* path, int waitMs, std::string* problem) {
     FileLock lock;
-    std::string target;
+    FileTarget found;
+    std::string ignored;
+    std::string target = path;
     bool exists = false;
     struct stat st;
-    std::string ignored;
-    if (!findTarget(path, &target, &exists, &st, &ignored)) {
-        target = path;
-        exists = false;
+    if (findFileTarget(path, &found, &ignored)) {
+        target = found.path();
+        exists = found.exists;
     }
     for (int waited = 0;; waited += 20) {
         // Without a file there is nothing to lock but its folder.

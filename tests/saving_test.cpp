@@ -169,7 +169,9 @@ TEST_F(Saving, ASaveWaitsForAnotherInstancesLockAndGoesOnWithoutAStuckOne) {
     s = saveLadder();
     close(stuck);
     EXPECT_TRUE(s.saved);
-    EXPECT_NE(joined(s).find("domrek.tab: could not be locked (another instance held it for longer than a moment)"), std::string::npos) << joined(s);
+    EXPECT_NE(joined(s).find("domrek.tab: could not be locked (another instance held it for longer than a moment)"),
+              std::string::npos)
+        << joined(s);
     EXPECT_EQ(readBytes("domrek.tab"), exampleWith({{1, 4.0f}}));
 }
 
@@ -197,6 +199,8 @@ TEST_F(Saving, WhereTheSafeReplaceCannotBeDoneTheFileIsWrittenInPlace) {
              ASSERT_EQ(mkdir("locked", 0755), 0);
              ASSERT_EQ(rename("domrek.tab", "locked/ladder.tab"), 0);
              ASSERT_EQ(symlink("locked/ladder.tab", "domrek.tab"), 0);
+             // The user's own link, as a link to their own file must be.
+             ASSERT_EQ(lchown("domrek.tab", otherUser, otherGroup), 0);
              ASSERT_EQ(chown("locked/ladder.tab", otherUser, otherGroup), 0);
              ASSERT_EQ(chmod("locked", 0555), 0);
          },
