@@ -95,6 +95,9 @@ bool followLinks(const char* path, LinkChain* chain) {
         if (!readLink(current, &text, &chain->problem)) return false;
         current = linkDestination(current, text);
     }
+    // Anything but a regular file is refused for what it is, wherever the
+    // links came from.
+    if (!S_ISREG(chain->st.st_mode)) return true;
     for (uid_t owner : chain->linkOwners) {
         if (owner != chain->st.st_uid) {
             chain->planted = true;

@@ -25,12 +25,16 @@ struct LadderState {
     // table over it would lose whatever was not read.
     bool loadedPartly = false;
     std::string loadProblem;
+    bool (*hurry)() = nullptr;
 };
 
 LadderState ladderState;
 
-// How long a save waits for another instance's save to finish.
+// How long a save waits for another instance's save to finish (which takes
+// milliseconds): long enough for a slow disk, and on the way out after a
+// signal short enough that the whole exit stays within a second.
 constexpr int lockWaitMs = 2000;
+constexpr int hurriedLockWaitMs = 250;
 
 std::string stepList(const std::vector<int>& steps) {
     std::string text;
@@ -92,6 +96,8 @@ void resetLadder() {
     ladderState.filePath = std::move(path);
 }
 
+void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }
+
 bool loadLadderFile(const char* path, std::string* error) {
     // The table shows exactly this file, whatever was loaded before; the
     // changed flag stays as it was.
@@ -121,7 +127,7 @@ LadderSave saveLadderFile(const char* path, bool force) {
         return result;
     }
     std::string lockProblem;
-    FileLock lock = lockFileOf(path, lockWaitMs, &lockProblem);
+    FileLock lock = lockFileOf(path, LockWait{lockWaitMs, hurriedLockWaitMs, ladderState.hurry}, &lockProblem);
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes now = readFileBytes(path, stepBytes + ladderSurplusLimit);
     std::vector<uint8_t> image = imageToWrite(path, now, force, &result);
