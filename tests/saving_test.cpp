@@ -286,14 +286,20 @@ TEST_F(Saving, TemporariesOfKilledSavesGoAtTheNextSave) {
     std::string othersName = "domrek.tab.new-" + std::to_string(dead) + "-1";
     std::string linkName = "domrek.tab.new-" + std::to_string(dead) + "-2";
     std::string unlikeName = "domrek.tab.new-" + std::to_string(dead) + "-x";
-    for (const std::string& name : {deadName, liveName, othersName, unlikeName}) writeBytes(name, Bytes(300, 1));
+    // Names that only begin or end like ours: another file's, a copy's.
+    std::string otherFileName = "other.tab.new-" + std::to_string(dead) + "-0";
+    std::string copyName = deadName + ".keep";
+    std::string prefixName = "my" + deadName;
+    for (const std::string& name : {deadName, liveName, othersName, unlikeName, otherFileName, copyName, prefixName})
+        writeBytes(name, Bytes(300, 1));
     ASSERT_EQ(chown(othersName.c_str(), otherUser, otherGroup), 0);
     ASSERT_EQ(symlink("domrek.tab", linkName.c_str()), 0);
     writeBytes("domrek.tab", workedExampleLadder());
     loadLadder();
     setLadderDiscount(1, 1.0f);
     ASSERT_TRUE(saveLadder().saved);
-    std::vector<std::string> expected = {"domrek.tab", liveName, othersName, linkName, unlikeName};
+    std::vector<std::string> expected = {"domrek.tab", liveName,      othersName, linkName,
+                                         unlikeName,   otherFileName, copyName,   prefixName};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.names(), expected);
 }
