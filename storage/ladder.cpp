@@ -7,6 +7,7 @@
 #include "core/message_text.h"
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
+#include "storage/file_target.h"
 #include "storage/rescue_file.h"
 
 namespace {
@@ -84,7 +85,11 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
         return;
     }
     result->messages.push_back("this session's ladder is kept in " + shownText(kept, 400));
-    result->messages.push_back("to put it back: cp " + shellQuoted(kept) + " " + shellQuoted(absolutePath(path)) +
+    // cp would write through a planted link: it goes first, where the
+    // folder lets the user remove it, and otherwise nothing is copied.
+    std::string destination = shellQuoted(absolutePath(path));
+    std::string removeLink = plantedLinkProblem(path).empty() ? "" : "rm -f " + destination + " && ";
+    result->messages.push_back("to put it back: " + removeLink + "cp " + shellQuoted(kept) + " " + destination +
                                " (\"domrek-tab show\" shows it)");
 }
 
@@ -124,6 +129,12 @@ LadderSave saveLadderFile(const char* path, bool force) {
         rescue(path, encodeLadder(ladderState.table),
                "it was not read completely (" + ladderState.loadProblem + "), so rewriting it would lose data", force,
                &result);
+        return result;
+    }
+    // A link someone else could have planted is not even read again: what
+    // it leads to is no ladder to merge with, and is never written.
+    if (std::string planted = plantedLinkProblem(path); !planted.empty()) {
+        rescue(path, encodeLadder(ladderState.table), planted, force, &result);
         return result;
     }
     std::string lockProblem;

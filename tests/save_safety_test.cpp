@@ -153,9 +153,19 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
         // refused at the save the session's ladder is.
         EXPECT_EQ(rescue.files().size(), refusedAtStart ? 0u : 1u) << c.name << ": " << o.error;
         if (!refusedAtStart && !rescue.files().empty()) {
-            Bytes kept = readBytes(rescue.files()[0]);
-            ASSERT_GE(kept.size(), 4u);
-            EXPECT_EQ(recordAt(kept, 1).discount, 55.0f) << c.name;
+            // The session's whole ladder, never merged with what the link
+            // leads to.
+            Bytes expected = std::string(c.folder) == "shared" ? workedExampleLadder() : Bytes(240, 0);
+            expected.resize(240, 0);
+            Bytes discount = ladderBytes({{55.0f, {0, 0, 0, 0}}});
+            std::copy(discount.begin(), discount.begin() + 4, expected.begin());
+            EXPECT_EQ(readBytes(rescue.files()[0]), expected) << c.name;
+            // The way back removes the link first: cp alone would write
+            // through it.
+            EXPECT_NE(o.error.find("to put it back: rm -f '" + dir.path() + "/" + c.folder + "/domrek.tab' && cp '" +
+                                   rescue.files()[0] + "' '"),
+                      std::string::npos)
+                << c.name << ": " << o.error;
         }
     }
 }

@@ -153,7 +153,8 @@ if command -v strace >/dev/null 2>&1 && strace -o /dev/null true 2>/dev/null; th
   fresh_folder
   chmod 640 "$shared/domrek.tab"
   trace="$E2E_DIR/strace-5"
-  start_instance 5 "" "umask 000" "strace -f -qq -e trace=openat,fchmod,pwrite64,renameat,renameat2,rename -o $trace"
+  # The leak checker of a sanitizer build cannot run under a tracer.
+  start_instance 5 "" "umask 000; export ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" "strace -f -qq -e trace=openat,fchmod,pwrite64,renameat,renameat2,rename -o $trace"
   change 1 -25.5
   leave 5 0
   created=$(grep -E 'openat\(.*"domrek\.tab\.new-[0-9]+-[0-9]+", [^)]*O_CREAT' "$trace" | head -n 1)
