@@ -19,13 +19,19 @@ done
 
 # Names of this run only, so runs side by side do not meet.
 team="dteam$$" owner="downer$$" planter="dplant$$"
+# The panes first: a user with a process left cannot be removed.
 remove_users() {
+  cleanup
+  i=0
+  while [ "$i" -lt 40 ] && ps -u "$owner" >/dev/null 2>&1; do
+    sleep 0.05
+    i=$((i + 1))
+  done
   userdel "$owner" >/dev/null 2>&1
   userdel "$planter" >/dev/null 2>&1
   groupdel "$owner" >/dev/null 2>&1
   groupdel "$planter" >/dev/null 2>&1
   groupdel "$team" >/dev/null 2>&1
-  cleanup
 }
 trap remove_users EXIT
 groupadd "$team" || fail "groupadd failed"
