@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "core/advice.h"
-#include "storage/ladder.h"
 #include "input/keys.h"
 #include "screen/colours.h"
+#include "storage/ladder.h"
 #include "tests/scenario.h"
 
 using namespace scenario;
