@@ -2,11 +2,19 @@
 
 #include "app/ladder_notice.h"
 #include "app/main_form.h"
+#include "core/message_text.h"
 #include "screen/screen.h"
+#include "storage/file_target.h"
 #include "storage/ladder.h"
 
 bool loadCalculatorLadder(std::string* error) {
-    std::string problem;
+    // A link someone else could have planted is refused before anything is
+    // typed (its save would be refused anyway), and not even read.
+    std::string problem = plantedLinkProblem(ladderPath());
+    if (!problem.empty()) {
+        if (error != nullptr) *error = shownText(ladderPath()) + ": not used: " + problem;
+        return false;
+    }
     bool complete = loadLadderFile(ladderPath(), &problem);
     // Only a missing file is an empty ladder. One that is there but cannot
     // be read whole, or a directory or device in its place, is refused now:

@@ -11,6 +11,7 @@
 #include "core/message_text.h"
 #include "storage/ladder.h"
 #include "terminal/terminal_console.h"
+#include "terminal/terminal_handover.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     case CommandAction::Run: break;
     }
     if (!line.ladder.empty()) setLadderPath(line.ladder.c_str());
+    // Ended by a signal or a terminal gone, the save waits for another
+    // instance's lock only briefly: the exit stays prompt, the edit saved.
+    setLadderSaveHurry(Terminal::leaving);
     std::string messages;
     // A ladder that cannot be read is refused before the screen is taken.
     if (!loadCalculatorLadder(&messages)) {

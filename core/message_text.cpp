@@ -23,35 +23,47 @@ std::string escaped(unsigned char c) {
     return text;
 }
 
+// Appends the character at text[i] as shownText shows it; the bytes taken.
+size_t appendShown(const std::string& text, size_t i, std::string* out) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+        *out += static_cast<char>(c);
+        return 1;
+    }
+    if (size_t n = c >= 0x80 ? printableSequence(text, i) : 0; n > 0) {
+        out->append(text, i, n);
+        return n;
+    }
+    *out += escaped(c);
+    return 1;
+}
+
 }  // namespace
 
 std::string shownText(const std::string& text, size_t limit) {
     std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
+    for (size_t i = 0; i < text.size(); i += appendShown(text, i, &out))
         if (out.size() >= limit) return out + "...";
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-            ++i;
-        } else if (size_t n = c >= 0x80 ? printableSequence(text, i) : 0; n > 0) {
-            out.append(text, i, n);
-            i += n;
-        } else {
-            out += escaped(c);
-            ++i;
-        }
-    }
     return out;
 }
 
 std::string shellQuoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : shownText(text, 4096)) {
-        if (c == '\'') {
-            out += "'\\''";
+    // Text that shows as it is goes between single quotes, where a shell
+    // takes every byte literally.
+    if (shownText(text, std::string::npos) == text) {
+        std::string out = "'";
+        for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+    // Otherwise in $'...', whose escapes a shell turns back into the very
+    // bytes shown, so the command names the file it is about.
+    std::string out = "$'";
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '\'' || text[i] == '\\') {
+            out += '\\';
+            out += text[i++];
         } else {
-            out += c;
+            i += appendShown(text, i, &out);
         }
     }
     return out + "'";

@@ -10,6 +10,8 @@
 // written as an escape, cut after about limit bytes with "..." to show it.
 std::string shownText(const std::string& text, size_t limit = 120);
 
-// text as one word for a POSIX shell, escaped as shownText does, so a
-// command in a message can be copied as it stands.
+// text as one word for a shell, so a command in a message can be copied and
+// run as it stands: between single quotes, or where it holds bytes that
+// shownText escapes, as $'...' with those escapes, which the shell turns
+// back into the same bytes. Never cut.
 std::string shellQuoted(const std::string& text);

@@ -13,7 +13,7 @@ fi
 need="cmake g++ make pkg-config libncurses-dev"
 case "${1:-build}" in
   build) ;;
-  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev lintian python3 screen xvfb xterm kitty xdotool locales" ;;
+  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev lintian python3 screen xvfb xterm kitty xdotool locales acl strace" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
   bench) need="$need dialog whiptail strace python3 xvfb kitty xdotool" ;;
   deb)   need="$need dpkg-dev lintian" ;;

@@ -13,50 +13,34 @@
 #include <cstring>
 
 #include "core/text_format.h"
+#include "storage/file_attributes.h"
 
 namespace {
 
 std::string errnoText(int code) { return std::strerror(code); }
 
-// Creates a temporary file beside target under a name nobody else holds.
-int createBeside(const std::string& target, std::string* tempName) {
+// Creates a temporary file beside the target, in the folder open at dir,
+// under a name nobody else holds. Private to its owner until it is given
+// the target's own bits, so nobody else can open it meanwhile.
+int createBeside(int dir, const std::string& name, std::string* tempName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".new-%ld-%d", static_cast<long>(getpid()), attempt);
-        *tempName = target + suffix;
-        // 0666 lets the umask decide the bits of a file that is new.
-        int fd = open(tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        *tempName = name + suffix;
+        int fd = openat(dir, tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-// Keeps the old file's owner and group on the new one, each on its own: a
-// user may set the group (to one of theirs) where the owner is out of reach.
-// False when either could not be kept; the file is then written in place.
-bool keepOwnerAndGroup(int fd, const struct stat& old) {
-    struct stat now;
-    if (fstat(fd, &now) != 0) return false;
-    if (now.st_uid != old.st_uid && fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) return false;
-    if (now.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return false;
-    return true;
-}
-
-void keepMode(int fd, const struct stat& old) {
-    // After the owner: a change of owner clears the set-id bits.
-    if (fchmod(fd, old.st_mode & 07777) != 0) {
-        // Not supported here: the umask's bits stay.
-    }
-}
-
-void syncFolder(const std::string& file) {
-    int dir = open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
+void syncFolder(int dir) {
+    int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
     // Makes the rename itself durable; not every file system can.
-    if (fsync(dir) != 0) {
+    if (fsync(fd) != 0) {
     }
-    close(dir);
+    close(fd);
 }
 
 // EINVAL: this file system has nothing to flush to; the data is written.
@@ -83,14 +67,31 @@ bool writeWhole(int fd, const std::vector<uint8_t>& bytes) {
     return writeAllAt(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && flushed(fd);
 }
 
-// Rewrites the existing file itself: its inode, links, owner and group stay.
-bool writeInPlace(const std::string& target, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
-                  std::string* problem) {
-    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens the target's name in dir as the very file that was checked: never
+// through a symbolic link put there since, never another file renamed there.
+int openChecked(int dir, const FileTarget& target, int flags, std::string* problem) {
+    int fd = openat(dir, target.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        *problem = errnoText(errno);
-        return false;
+        *problem = errno == ELOOP ? "it was replaced by a symbolic link while it was saved" : errnoText(errno);
+        return -1;
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !sameFile(st, target.st)) {
+        *problem = "it was replaced by another file while it was saved";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Rewrites the existing file itself: its inode, links, owner, group and
+// attributes stay.
+bool writeInPlace(int dir, const FileTarget& target, const std::vector<uint8_t>& bytes,
+                  const std::vector<uint8_t>* current, std::string* problem) {
+    int fd = openChecked(dir, target, O_WRONLY, problem);
+    if (fd < 0) return false;
     bool ok = writeWhole(fd, bytes);
     int failure = errno;
     // Part of the new bytes may be in the file now: the old ones go back, so
@@ -109,12 +110,12 @@ bool writeInPlace(const std::string& target, const std::vector<uint8_t>& bytes, 
 
 // The file may be replaced: the user may write it and it has a write bit
 // (root may write anything, but a file without any is protected on purpose).
-bool mayReplace(const std::string& target, const struct stat& st, std::string* problem) {
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+bool mayReplace(int dir, const FileTarget& target, std::string* problem) {
+    if (faccessat(dir, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
         *problem = errno == EACCES ? "the file is write-protected" : errnoText(errno);
         return false;
     }
-    if ((st.st_mode & 0222) == 0) {
+    if ((target.st.st_mode & 0222) == 0) {
         *problem = "the file is write-protected";
         return false;
     }
@@ -125,47 +126,70 @@ bool mayReplace(const std::string& target, const struct stat& st, std::string* p
 // becomes too long with our suffix) may still let the file be written.
 bool refusesNewFile(int code) { return code == EACCES || code == EPERM || code == ENAMETOOLONG; }
 
+// The old file, to read its attributes from: for reading, or where it may
+// only be written, for writing (which writes nothing by itself).
+int openOld(int dir, const FileTarget& target) {
+    std::string ignored;
+    int fd = openChecked(dir, target, O_RDONLY, &ignored);
+    return fd >= 0 ? fd : openChecked(dir, target, O_WRONLY, &ignored);
+}
+
+// The new file takes what the old one has, or what any new file gets.
+bool giveAttributes(int fd, int dir, const FileTarget& target) {
+    if (!target.exists) {
+        giveNewFileMode(fd);
+        return true;
+    }
+    int oldFd = openOld(dir, target);
+    if (oldFd < 0) return false;
+    bool kept = keepAttributes(fd, oldFd, target.st);
+    close(oldFd);
+    return kept;
+}
+
 enum class Beside { Written, Failed, InPlace };
 
-// The normal path: a new file beside target, renamed over it.
-Beside writeBeside(const std::string& target, bool exists, const struct stat& old, const std::vector<uint8_t>& bytes,
-                   std::string* problem) {
+// The normal path: a new file beside the target, renamed over it.
+Beside writeBeside(int dir, const FileTarget& target, const std::vector<uint8_t>& bytes, std::string* problem) {
     std::string tempName;
-    int fd = createBeside(target, &tempName);
+    int fd = createBeside(dir, target.name, &tempName);
     if (fd < 0) {
         int code = errno;
-        if (exists && refusesNewFile(code)) return Beside::InPlace;
+        if (target.exists && refusesNewFile(code)) return Beside::InPlace;
         *problem = errnoText(code);
         return Beside::Failed;
     }
-    if (exists && !keepOwnerAndGroup(fd, old)) {
+    // Everything but the bytes first: the file is never readable by more
+    // people, nor holding the ladder with fewer rights, than the old one.
+    if (!giveAttributes(fd, dir, target)) {
         close(fd);
-        unlink(tempName.c_str());
+        unlinkat(dir, tempName.c_str(), 0);
         return Beside::InPlace;
     }
-    if (exists) keepMode(fd, old);
     bool ok = writeAllAt(fd, bytes) && flushed(fd);
     int failure = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
         failure = errno;
     }
-    if (ok && rename(tempName.c_str(), target.c_str()) != 0) {
+    // The rename replaces whatever has the name now, a link planted since
+    // included, and writes through nothing.
+    if (ok && renameat(dir, tempName.c_str(), dir, target.name.c_str()) != 0) {
         ok = false;
         failure = errno;
         // A file mounted on its own (EBUSY) or across file systems (EXDEV)
         // cannot be renamed over, but it can be written.
-        if (exists && (failure == EBUSY || failure == EXDEV)) {
-            unlink(tempName.c_str());
+        if (target.exists && (failure == EBUSY || failure == EXDEV)) {
+            unlinkat(dir, tempName.c_str(), 0);
             return Beside::InPlace;
         }
     }
     if (!ok) {
-        unlink(tempName.c_str());
+        unlinkat(dir, tempName.c_str(), 0);
         *problem = errnoText(failure);
         return Beside::Failed;
     }
-    syncFolder(target);
+    syncFolder(dir);
     return Beside::Written;
 }
 
@@ -186,53 +210,6 @@ long temporaryPid(const std::string& name, const std::string& base) {
 bool processGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 }  // namespace
-
-// The folder part of a path, for the directory sync after a rename.
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Resolves path to the file that is to be replaced: the path itself, or
-// what a symbolic link at path points to. *exists and *st describe it.
-bool findTarget(const char* path, std::string* target, bool* exists, struct stat* st, std::string* problem) {
-    struct stat ls;
-    if (lstat(path, &ls) != 0) {
-        if (errno != ENOENT) {
-            *problem = errnoText(errno);
-            return false;
-        }
-        *target = path;
-        *exists = false;
-        return true;
-    }
-    *target = path;
-    if (S_ISLNK(ls.st_mode)) {
-        char* real = realpath(path, nullptr);
-        if (real == nullptr) {
-            *problem = "broken symbolic link (" + errnoText(errno) + ")";
-            return false;
-        }
-        *target = real;
-        std::free(real);
-    }
-    if (stat(target->c_str(), st) != 0) {
-        *problem = errnoText(errno);
-        return false;
-    }
-    if (S_ISDIR(st->st_mode)) {
-        *problem = errnoText(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(st->st_mode)) {
-        *problem = "not a regular file";
-        return false;
-    }
-    *exists = true;
-    return true;
-}
 
 FileBytes readFileBytes(const char* path, size_t limit) {
     FileBytes r;
@@ -301,28 +278,37 @@ void ignoreFileSizeSignal() {
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
                     std::string* problem) {
     ignoreFileSizeSignal();
-    std::string target;
-    bool exists = false;
-    struct stat old;
-    if (!findTarget(path, &target, &exists, &old, problem)) return false;
-    if (exists && !mayReplace(target, old, problem)) return false;
-    // Renaming a new file over one of several links would split them.
-    if (!exists || old.st_nlink <= 1) {
-        Beside beside = writeBeside(target, exists, old, bytes, problem);
-        if (beside != Beside::InPlace) return beside == Beside::Written;
+    FileTarget target;
+    if (!findFileTarget(path, &target, problem)) return false;
+    // Every name below is looked up in this folder, the one just checked.
+    int dir = open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        *problem = errnoText(errno);
+        return false;
     }
-    return writeInPlace(target, bytes, current, problem);
+    bool ok = false;
+    if (!target.exists || mayReplace(dir, target, problem)) {
+        // Renaming a new file over one of several links would split them.
+        Beside beside = Beside::InPlace;
+        if (!target.exists || target.st.st_nlink <= 1) beside = writeBeside(dir, target, bytes, problem);
+        ok = beside == Beside::Written;
+        if (beside == Beside::InPlace) ok = writeInPlace(dir, target, bytes, current, problem);
+    }
+    close(dir);
+    return ok;
 }
 
 void removeStaleTemporaries(const char* path) {
-    std::string target;
-    bool exists = false;
-    struct stat st;
+    FileTarget target;
     std::string ignored;
-    if (!findTarget(path, &target, &exists, &st, &ignored)) target = path;
-    std::string folder = folderOf(target);
-    size_t slash = target.rfind('/');
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string folder = folderOf(path);
+    std::string base = path;
+    if (findFileTarget(path, &target, &ignored)) {
+        folder = target.folder;
+        base = target.name;
+    } else if (size_t slash = base.rfind('/'); slash != std::string::npos) {
+        base = base.substr(slash + 1);
+    }
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return;
     while (struct dirent* entry = readdir(dir)) {

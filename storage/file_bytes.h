@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/file_target.h"
+
 struct FileBytes {
     std::vector<uint8_t> bytes;  // what was read, at most the limit
     bool found = false;          // the path names something
@@ -20,29 +22,23 @@ struct FileBytes {
     std::string problem;  // why it is not complete, for a message
 };
 
-// The folder part of a path: "." for a bare name.
-std::string folderOf(const std::string& path);
-
-// The file a write to path goes to: path itself, or the file a symbolic link
-// at path points to, in *target; *exists and *st describe it. False, with
-// *problem saying why, for a broken link or anything but a regular file.
-bool findTarget(const char* path, std::string* target, bool* exists, struct stat* st, std::string* problem);
-
 // Reads the regular file at path, at most limit bytes. Anything else (a
 // directory, a pipe, a device) is found but not read, so reading never
 // blocks and never runs away.
 FileBytes readFileBytes(const char* path, size_t limit);
 
 // Writes bytes as the whole content of the file at path (or of the file a
-// symbolic link at path points to). Normally a new file is written beside
-// it, flushed and renamed over it, keeping the old file's permission bits,
-// owner and group: an interrupted save leaves the old file or the new one.
-// Where that cannot be done (the folder refuses a new file, the file has
-// other hard links, its owner or group could not be kept on a new file) the
-// file is rewritten in place; if that fails part-way, current (what it held,
-// when known) is written back. A file the user may not write, or one without
-// any write bit, is not replaced. False when anything failed, with *problem
-// saying why; no temporary file is left.
+// symbolic link at path points to, unless the link is one someone else
+// could have planted: see plantedLinkProblem). Normally a new file is
+// written beside it, private until it has the old file's permission bits,
+// owner, group and extended attributes (access control lists among them),
+// flushed and renamed over it: an interrupted save leaves the old file or
+// the new one. Where that cannot be done (the folder refuses a new file, the
+// file has other hard links, its owner, group or attributes could not be
+// kept on a new file) the file is rewritten in place; if that fails
+// part-way, current (what it held, when known) is written back. A file the
+// user may not write, or one without any write bit, is not replaced. False
+// when anything failed, with *problem saying why; no temporary file is left.
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
                     std::string* problem);
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "storage/file_bytes.h"
+#include "storage/file_target.h"
 
 namespace {
 
@@ -22,6 +22,12 @@ bool sameFile(int fd, const std::string& target) {
            held.st_ino == now.st_ino;
 }
 
+long long monotonicMs() {
+    struct timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 void pause20ms() {
     struct timespec t {
         0, 20 * 1000 * 1000
@@ -31,17 +37,19 @@ void pause20ms() {
 
 }  // namespace
 
-FileLock lockFileOf(const char* path, int waitMs, std::string* problem) {
+FileLock lockFileOf(const char* path, const LockWait& wait, std::string* problem) {
     FileLock lock;
-    std::string target;
+    FileTarget found;
+    std::string ignored;
+    std::string target = path;
     bool exists = false;
     struct stat st;
-    std::string ignored;
-    if (!findTarget(path, &target, &exists, &st, &ignored)) {
-        target = path;
-        exists = false;
+    if (findFileTarget(path, &found, &ignored)) {
+        target = found.path();
+        exists = found.exists;
     }
-    for (int waited = 0;; waited += 20) {
+    const long long start = monotonicMs();
+    for (;;) {
         // Without a file there is nothing to lock but its folder.
         std::string lockName = exists ? target : folderOf(target);
         int fd = open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -68,8 +76,13 @@ FileLock lockFileOf(const char* path, int waitMs, std::string* problem) {
             return lock;
         }
         close(fd);
-        if (waited >= waitMs) {
+        long long waited = monotonicMs() - start;
+        if (waited >= wait.ms) {
             *problem = "another instance held it for longer than a moment";
+            return lock;
+        }
+        if (wait.hurry != nullptr && wait.hurry() && waited >= wait.hurriedMs) {
+            *problem = "another instance held it, and the program was told to end";
             return lock;
         }
         pause20ms();

@@ -9,6 +9,7 @@
 #include "core/message_text.h"
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
+#include "storage/file_target.h"
 #include "storage/rescue_file.h"
 
 namespace {
@@ -29,12 +30,16 @@ struct LadderState {
     // table over it would lose whatever was not read.
     bool loadedPartly = false;
     std::string loadProblem;
+    bool (*hurry)() = nullptr;
 };
 
 LadderState ladderState;
 
-// How long a save waits for another instance's save to finish.
+// How long a save waits for another instance's save to finish (which takes
+// milliseconds): long enough for a slow disk, and on the way out after a
+// signal short enough that the whole exit stays within a second.
 constexpr int lockWaitMs = 2000;
+constexpr int hurriedLockWaitMs = 250;
 
 // Whether bytes are what the file held at load: its steps, then the
 // surplus the table still holds.
@@ -102,7 +107,11 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
         return;
     }
     result->messages.push_back("this session's ladder is kept in " + shownText(kept, 400));
-    result->messages.push_back("to put it back: cp " + shellQuoted(kept) + " " + shellQuoted(absolutePath(path)) +
+    // cp would write through a planted link: it goes first, where the
+    // folder lets the user remove it, and otherwise nothing is copied.
+    std::string destination = shellQuoted(absolutePath(path));
+    std::string removeLink = plantedLinkProblem(path).empty() ? "" : "rm -f " + destination + " && ";
+    result->messages.push_back("to put it back: " + removeLink + "cp " + shellQuoted(kept) + " " + destination +
                                " (\"domrek-tab show\" shows it)");
 }
 
@@ -113,6 +122,8 @@ void resetLadder() {
     ladderState = LadderState{};
     ladderState.filePath = std::move(path);
 }
+
+void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }
 
 bool loadLadderFile(const char* path, std::string* error) {
     // The table shows exactly this file, whatever was loaded before; the
@@ -147,8 +158,14 @@ LadderSave saveLadderFile(const char* path, bool force) {
                &result);
         return result;
     }
+    // A link someone else could have planted is not even read again: what
+    // it leads to is no ladder to merge with, and is never written.
+    if (std::string planted = plantedLinkProblem(path); !planted.empty()) {
+        rescue(path, encodeLadder(ladderState.table), planted, force, &result);
+        return result;
+    }
     std::string lockProblem;
-    FileLock lock = lockFileOf(path, lockWaitMs, &lockProblem);
+    FileLock lock = lockFileOf(path, LockWait{lockWaitMs, hurriedLockWaitMs, ladderState.hurry}, &lockProblem);
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes now = readFileBytes(path, stepBytes + ladderSurplusLimit);
     std::vector<uint8_t> image = imageToWrite(path, now, force, &result);

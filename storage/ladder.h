@@ -37,6 +37,12 @@ struct LadderSave {
 // the file cannot be written the ladder goes to a rescue file instead.
 LadderSave saveLadder();
 
+// Asked while a save waits for another instance's lock: true once the
+// program is being ended (a signal, the terminal gone), so the save waits
+// only briefly and then goes on without the lock, saying so. Null (as
+// after resetLadder) for none.
+void setLadderSaveHurry(bool (*hurry)());
+
 // The same for any file. Loading returns false (and says why) when the file
 // was not read completely, including when it does not exist; the table then
 // holds the steps that could be read. Saving with force writes this table

@@ -18,11 +18,16 @@ namespace {
 // raw, and that says nothing about the program itself being broken: the
 // user leaves as with Esc, and what was committed is saved. SIGPIPE too:
 // the program writes to no pipe but its own wake pipe, so one can only
-// come from outside.
-constexpr int leaveSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2,
-                                SIGALRM, SIGXCPU, SIGPROF, SIGPIPE, SIGVTALRM,
+// come from outside. SIGIO is SIGPOLL here. The real-time signals, which
+// end the program too, are added when the handlers are installed: their
+// range is the C library's to say at run time.
+constexpr int leaveSignals[] = {
+    SIGHUP,    SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPROF, SIGPIPE, SIGVTALRM, SIGIO,
 #ifdef SIGPWR
-                                SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
 #endif
 };
 constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -174,6 +179,7 @@ bool installTerminalSignals(const termios& saved) {
     signalState.savedMode = saved;
     signalState.flags = SignalState::Flags{};
     for (int sig : leaveSignals) setHandler(sig, onLeave);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) setHandler(sig, onLeave);
     setHandler(SIGWINCH, onResize);
     for (int sig : jobSignals) setHandler(sig, onJobSignal);
     for (int sig : ignoredSignals) setHandler(sig, SIG_IGN);
@@ -185,6 +191,7 @@ bool installTerminalSignals(const termios& saved) {
 void removeTerminalSignals() {
     if (!signalState.installed) return;
     for (int sig : leaveSignals) sigaction(sig, &signalState.previous[sig], nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) sigaction(sig, &signalState.previous[sig], nullptr);
     // When the terminal goes away, reads fail before the kernel's hang-up
     // signal arrives; that signal may come once the program is on its way
     // out, and must not turn a clean exit (ladder saved, status given) into

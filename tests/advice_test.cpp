@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "core/advice.h"
-#include "storage/ladder.h"
 #include "input/keys.h"
 #include "screen/colours.h"
+#include "storage/ladder.h"
 #include "tests/scenario.h"
 
 using namespace scenario;
@@ -135,6 +135,11 @@ TEST(Advice, VerdictsAtAndAroundTheExtraPremium) {
         {1245.99, Verdict::Even, 0.0, Verdict::Claim},
         {1245.994, Verdict::Even, 0.0, Verdict::Claim},  // the same to the cent
         {1245.98, Verdict::PayYourself, 0.01, Verdict::Claim},
+        // Half a cent apart is where the two stop reading the same.
+        {1245.99 + 0.0049, Verdict::Even, 0.0, Verdict::Claim},
+        {1245.99 - 0.0049, Verdict::Even, 0.0, Verdict::Claim},
+        {1245.99 + 0.0051, Verdict::Claim, 0.0051, Verdict::Claim},
+        {1245.99 - 0.0051, Verdict::PayYourself, 0.0051, Verdict::Claim},
         {0.0, Verdict::PayYourself, 1245.99, Verdict::Even},
         {-10.0, Verdict::Unknown, NAN, Verdict::Unknown},  // below zero is no damage
         {NAN, Verdict::Unknown, NAN, Verdict::Unknown},

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "app/calculator.h"
-#include "storage/ladder.h"
 #include "input/keys.h"
+#include "storage/ladder.h"
 #include "tests/support.h"
 
 Outcome runChangingTheLadder(int step, const char* discount, const std::function<void()>& afterLoad) {
@@ -32,14 +32,15 @@ Outcome runChangingTheLadder(int step, const char* discount, const std::function
     return o;
 }
 
-Outcome runChangingTheLadderInChild(const std::function<void()>& prepare, int step, const char* discount) {
+Outcome runChangingTheLadderInChild(const std::function<void()>& prepare, int step, const char* discount,
+                                    const std::function<void()>& afterLoad) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         prepare();
-        Outcome o = runChangingTheLadder(step, discount);
+        Outcome o = runChangingTheLadder(step, discount, afterLoad);
         std::string msg = std::to_string(o.status) + "\n" + o.error;
         ssize_t w = write(fds[1], msg.data(), msg.size());
         (void)w;

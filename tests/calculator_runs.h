@@ -22,7 +22,9 @@ Outcome runChangingTheLadder(int step = 1, const char* discount = "55",
 
 // The same in a child that first calls prepare; a prepare that cannot do
 // its part ends the child with _exit(3), which the outcome shows as status 3.
-Outcome runChangingTheLadderInChild(const std::function<void()>& prepare, int step = 1, const char* discount = "55");
+// afterLoad as for runChangingTheLadder, in the child.
+Outcome runChangingTheLadderInChild(const std::function<void()>& prepare, int step = 1, const char* discount = "55",
+                                    const std::function<void()>& afterLoad = nullptr);
 
 // For a child: becomes uid with primary group gid and the given extra
 // groups, or ends the child with _exit(3).

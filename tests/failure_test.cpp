@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/ladder.h"
 #include "core/ladder_text.h"
+#include "storage/ladder.h"
+#include "storage/rescue_file.h"
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
@@ -204,4 +205,22 @@ TEST(SaveFailure, MegabyteFileKeepsEverythingPastTheEditedSteps) {
     Outcome o = runChangingTheLadder();
     EXPECT_EQ(o.status, 0) << o.error;
     EXPECT_EQ(readBytes("domrek.tab"), withStep1At55(old));
+}
+
+// Rescues made in the same second each get a file of their own: a second
+// one never overwrites the first.
+TEST(SaveFailure, RescuesInTheSameSecondKeepEachLadder) {
+    TempFolder dir;
+    RescueFolder rescue;
+    std::vector<std::string> kept;
+    for (int k = 1; k <= 3; ++k) {
+        std::string problem;
+        kept.push_back(keepRescueCopy(countedLadder(k), &problem));
+        ASSERT_FALSE(kept.back().empty()) << problem;
+    }
+    EXPECT_EQ(rescue.files().size(), 3u);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(readBytes(kept[k - 1]), countedLadder(k)) << kept[k - 1];
+    // Named for the second, and the later ones of that second numbered.
+    std::string first = kept[0].substr(0, kept[0].size() - 4);
+    if (kept[1].rfind(first, 0) == 0) EXPECT_EQ(kept[1], first + "-2.tab");
 }

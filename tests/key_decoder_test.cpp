@@ -322,6 +322,22 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
     EXPECT_EQ(keysAt(late, 26), std::vector<KeyCode>{Key::Esc});
     late.feed("x", 30);
     EXPECT_EQ(keysAt(late, 30), std::vector<KeyCode>{'x'});
+    // A byte arriving exactly at the delay is too late to join the Esc,
+    // asked for in between or not; one a millisecond before still joins it.
+    for (bool asked : {true, false}) {
+        KeyDecoder atDelay;
+        atDelay.feed("\x1b", 0);
+        if (asked) EXPECT_EQ(keysAt(atDelay, defaultEscDelayMs), std::vector<KeyCode>{Key::Esc});
+        atDelay.feed("[A", defaultEscDelayMs);
+        std::vector<KeyCode> expected = {'[', 'A'};
+        if (!asked) expected.insert(expected.begin(), Key::Esc);
+        EXPECT_EQ(keysAt(atDelay, defaultEscDelayMs), expected) << (asked ? "asked" : "not asked");
+    }
+    KeyDecoder justInTime;
+    justInTime.feed("\x1b", 0);
+    EXPECT_TRUE(keysAt(justInTime, defaultEscDelayMs - 1).empty());
+    justInTime.feed("[A", defaultEscDelayMs - 1);
+    EXPECT_EQ(keysAt(justInTime, defaultEscDelayMs - 1), std::vector<KeyCode>{Key::Up});
     // The same when nobody asked in between: an Esc that waited out its
     // delay before the next byte came is still a key of its own.
     KeyDecoder unasked;
@@ -350,6 +366,7 @@ TEST(KeyDecoder, KeyboardProtocolReports) {
         {"\x1b[27;2u", {Key::Esc}},   // Shift-Esc is Esc
         {"\x1b[27;65u", {Key::Esc}},  // with Caps Lock on
         {"\x1b[13u\x1b[9u\x1b[127u", {Key::Enter, Key::Tab, Key::Backspace}},
+        {"\x1b[8u\x1b[104;5u", {Key::Backspace, Key::Backspace}},  // ^H, as a code and as Ctrl-H
         {"\x1b[9;2u", {Key::ShiftTab}},
         {"\x1b[99;5u", {3}},           // Ctrl-C, which leaves
         {"\x1b[122;5u", {26}},         // Ctrl-Z

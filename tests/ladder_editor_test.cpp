@@ -132,14 +132,17 @@ TEST(LadderEditor, EscKeepsTheLadderWhateverWasTyped) {
     EXPECT_FALSE(none.file.has_value());
 }
 
-TEST(LadderEditor, OneNextStepChangedAndF3RewritesTwentyRecords) {
-    Result r = run(inEditor({Key::Tab, Key::CtrlDel, "9", Key::F3, Key::Esc}), workedExampleLadder());
-    ASSERT_TRUE(r.file.has_value());
-    ASSERT_EQ(r.file->size(), 20u * 12);
-    Bytes expected = workedExampleLadder();
-    expected[4] = 9;  // step 1, next step after a claim-free year
-    expected.resize(20 * 12, 0);
-    EXPECT_EQ(*r.file, expected);
+TEST(LadderEditor, OneNextStepChangedAndF3OrEnterRewritesTwentyRecords) {
+    // Enter ends the editor as F3 does: keeping the changes.
+    for (KeyCode commitKey : {Key::F3, Key::Enter}) {
+        Result r = run(inEditor({Key::Tab, Key::CtrlDel, "9", commitKey, Key::Esc}), workedExampleLadder());
+        ASSERT_TRUE(r.file.has_value()) << commitKey;
+        ASSERT_EQ(r.file->size(), 20u * 12) << commitKey;
+        Bytes expected = workedExampleLadder();
+        expected[4] = 9;  // step 1, next step after a claim-free year
+        expected.resize(20 * 12, 0);
+        EXPECT_EQ(*r.file, expected) << commitKey;
+    }
 }
 
 TEST(LadderEditor, AVisitedDiscountIsOfferedInItsDisplayForm) {

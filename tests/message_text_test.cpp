@@ -2,6 +2,9 @@
 // huge one is cut.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "core/message_text.h"
@@ -26,6 +29,13 @@ TEST(MessageText, ControlBytesShowAsEscapesAndTextStaysReadable) {
         {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},  // an overlong form
         {"\xf8\x88\x80", "\\xf8\\x88\\x80"},  // a lead byte no UTF-8 sequence has
         {"\xfe\x80\x80", "\\xfe\\x80\\x80"},
+        // Four-byte forms past U+10FFFF, from the last lead byte that starts
+        // one (0xF4) to those no sequence starts.
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"\xf5\x80\x80\x80", "\\xf5\\x80\\x80\\x80"},
+        {"\xf7\xbf\xbf\xbf", "\\xf7\\xbf\\xbf\\xbf"},
+        {"\xff\x80\x80\x80", "\\xff\\x80\\x80\\x80"},
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF itself is shown
     };
     for (const Case& c : cases) EXPECT_EQ(shownText(c.in), c.shown) << c.shown;
 }
@@ -40,7 +50,53 @@ TEST(MessageText, LongTextIsCutAndShellWordsQuoteSafely) {
     EXPECT_EQ(shellQuoted("it's"), "'it'\\''s'");
     EXPECT_EQ(shellQuoted("a\x1b"
                           "b"),
-              "'a\\eb'");
+              "$'a\\eb'");
+}
+
+// What a shell makes of a quoted word: the bytes printf %s prints.
+std::string throughShell(const std::string& word) {
+    int out[2];
+    if (pipe(out) != 0) return "(no pipe)";
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        std::string command = "printf %s " + word;
+        execlp("bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "(no bash)" : got;
+}
+
+// A command in a message names the file it is about when a shell runs it as
+// shown, whatever bytes the name holds.
+TEST(MessageText, AShellTurnsAQuotedWordBackIntoTheSameBytes) {
+    if (throughShell("x") == "(no bash)") GTEST_SKIP() << "needs bash to run the quoted words";
+    const std::string names[] = {
+        "/tmp/my ladder.tab",
+        "it's $HOME `id` \\ \"*\"",
+        "a\x1b]0;title\x07b",
+        "line\nbreak\ttab\rcr",
+        "del\x7f\x01\x1f",
+        "not utf-8 \xff\xc3 and \xf5\x80\x80\x80",
+        "c1 \xc2\x9b"
+        "2J and a quote ' and a backslash \\",
+        "\x07"
+        "7 escape then a hex digit",
+        "ladder-é-€-😀.tab",
+    };
+    for (const std::string& name : names) {
+        std::string word = shellQuoted(name);
+        EXPECT_EQ(throughShell(word), name) << word;
+        EXPECT_EQ(shownText(word, std::string::npos), word) << "the word itself shows as it is: " << word;
+    }
 }
 
 }  // namespace

@@ -169,7 +169,9 @@ TEST_F(Saving, ASaveWaitsForAnotherInstancesLockAndGoesOnWithoutAStuckOne) {
     s = saveLadder();
     close(stuck);
     EXPECT_TRUE(s.saved);
-    EXPECT_NE(joined(s).find("domrek.tab: could not be locked (another instance held it for longer than a moment)"), std::string::npos) << joined(s);
+    EXPECT_NE(joined(s).find("domrek.tab: could not be locked (another instance held it for longer than a moment)"),
+              std::string::npos)
+        << joined(s);
     EXPECT_EQ(readBytes("domrek.tab"), exampleWith({{1, 4.0f}}));
 }
 
@@ -197,6 +199,8 @@ TEST_F(Saving, WhereTheSafeReplaceCannotBeDoneTheFileIsWrittenInPlace) {
              ASSERT_EQ(mkdir("locked", 0755), 0);
              ASSERT_EQ(rename("domrek.tab", "locked/ladder.tab"), 0);
              ASSERT_EQ(symlink("locked/ladder.tab", "domrek.tab"), 0);
+             // The user's own link, as a link to their own file must be.
+             ASSERT_EQ(lchown("domrek.tab", otherUser, otherGroup), 0);
              ASSERT_EQ(chown("locked/ladder.tab", otherUser, otherGroup), 0);
              ASSERT_EQ(chmod("locked", 0555), 0);
          },
@@ -282,14 +286,20 @@ TEST_F(Saving, TemporariesOfKilledSavesGoAtTheNextSave) {
     std::string othersName = "domrek.tab.new-" + std::to_string(dead) + "-1";
     std::string linkName = "domrek.tab.new-" + std::to_string(dead) + "-2";
     std::string unlikeName = "domrek.tab.new-" + std::to_string(dead) + "-x";
-    for (const std::string& name : {deadName, liveName, othersName, unlikeName}) writeBytes(name, Bytes(300, 1));
+    // Names that only begin or end like ours: another file's, a copy's.
+    std::string otherFileName = "other.tab.new-" + std::to_string(dead) + "-0";
+    std::string copyName = deadName + ".keep";
+    std::string prefixName = "my" + deadName;
+    for (const std::string& name : {deadName, liveName, othersName, unlikeName, otherFileName, copyName, prefixName})
+        writeBytes(name, Bytes(300, 1));
     ASSERT_EQ(chown(othersName.c_str(), otherUser, otherGroup), 0);
     ASSERT_EQ(symlink("domrek.tab", linkName.c_str()), 0);
     writeBytes("domrek.tab", workedExampleLadder());
     loadLadder();
     setLadderDiscount(1, 1.0f);
     ASSERT_TRUE(saveLadder().saved);
-    std::vector<std::string> expected = {"domrek.tab", liveName, othersName, linkName, unlikeName};
+    std::vector<std::string> expected = {"domrek.tab", liveName,      othersName, linkName,
+                                         unlikeName,   otherFileName, copyName,   prefixName};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.names(), expected);
 }

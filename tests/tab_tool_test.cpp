@@ -13,8 +13,8 @@
 #include "core/ladder_text.h"
 #include "core/premium.h"
 #include "storage/ladder.h"
-#include "tool/tab_tool.h"
 #include "tests/support.h"
+#include "tool/tab_tool.h"
 
 namespace {
 
@@ -246,7 +246,11 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"show", "a", "b"}, 2, "domrek-tab: show takes at most one FILE\nTry \"domrek-tab show --help\".\n"},
         {{"make"}, 2, "domrek-tab: make takes TEXT and at most one FILE\n"},
         {{"project", "1", "2"}, 2, "domrek-tab: project takes PREMIUM, STEP, RATE and at most one FILE\n"},
+        {{"project", "1000", "5", "10", "domrek.tab", "extra"},
+         2,
+         "domrek-tab: project takes PREMIUM, STEP, RATE and at most one FILE\n"},
         {{"show", "--bogus"}, 2, "domrek-tab: unknown option \"--bogus\"\n"},
+        {{"show", "-x"}, 2, "domrek-tab: unknown option \"-x\"\n"},
         {{"show", "--csv"}, 2, "domrek-tab: --csv belongs to project and advise\n"},
         {{"project", "1000", "5", "-9", "--csv"}, 0, "year,1 claim,2 claims,3 claims\n"},
         {{"project", "x", "5", "10"}, 1, "domrek-tab: PREMIUM \"x\" is not a number\n"},
@@ -267,6 +271,25 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         const std::string& quiet = c.status == 0 ? r.err : r.out;
         EXPECT_NE(where.find(c.inOut), std::string::npos) << what << "\n" << where;
         EXPECT_EQ(quiet, "") << what;
+    }
+}
+
+// Output that cannot be written (a full disk, a closed pipe) is a failure,
+// said on standard error, for every command that prints.
+TEST_F(TabTool, AFailedWriteToStandardOutputIsAFailure) {
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    const std::vector<std::vector<const char*>> commands = {
+        {"domrek-tab", "show"},
+        {"domrek-tab", "project", "1000", "5", "10"},
+        {"domrek-tab", "advise", "1000", "5", "10", "800"},
+        {"domrek-tab", "--help"},
+    };
+    for (const auto& argv : commands) {
+        std::ostream broken(nullptr);  // no buffer: every write fails
+        std::ostringstream err;
+        int status = runTabTool(static_cast<int>(argv.size()), argv.data(), broken, err);
+        EXPECT_EQ(status, 1) << argv[1];
+        EXPECT_EQ(err.str(), "domrek-tab: cannot write the output\n") << argv[1];
     }
 }
 

@@ -7,7 +7,12 @@ terminal cannot be made to do on purpose: stop reading.
                   program within a second, the ladder saved and, once the
                   terminal reads again, the terminal handed back. A fatal
                   SIGNAL (SEGV, ABRT) kills it as promptly, the terminal
-                  handed back all the same.
+                  handed back all the same. SIGNAL is a name without SIG
+                  (TERM, IO, STKFLT) or RTMIN+N / RTMAX-N.
+  stucklock SIGNAL  a ladder change committed while another process holds
+                  the file's lock and never gives it up: SIGNAL ends the
+                  program within a second all the same, the change saved
+                  and the missing lock named on standard error.
   nonblocking     the terminal's descriptions left non-blocking by another
                   program and the terminal slow to read: no frame is lost,
                   the screen ends as the view the user is in, and the
@@ -148,8 +153,17 @@ def commit_ladder_change(run):
     run.wait_gone("Trede   Korting")
 
 
+def signal_number(name):
+    """TERM, IO, RTMIN+1, RTMAX-2, ... as a signal number."""
+    for base in ("RTMIN", "RTMAX"):
+        if name.startswith(base):
+            offset = int(name[len(base):] or "0")
+            return getattr(signal, "SIG" + base) + offset
+    return getattr(signal, "SIG" + name)
+
+
 def blocked(binary, ladder, signame):
-    sig = getattr(signal, "SIG" + signame)
+    sig = signal_number(signame)
     run = Run(binary, ladder)
     try:
         run.wait_for("Enter=Verwerk")
@@ -185,6 +199,36 @@ def blocked(binary, ladder, signame):
             fail("SIG%s: the terminal's mode is not the one found" % signame)
         print("blocked, SIG%s: ended after %.0f ms, terminal restored" % (signame, took * 1000))
     finally:
+        run.close()
+
+
+def stucklock(binary, ladder, signame):
+    sig = signal_number(signame)
+    run = Run(binary, ladder)
+    holder = None
+    try:
+        run.wait_for("Enter=Verwerk")
+        commit_ladder_change(run)
+        holder = os.open(os.path.join(run.folder, "domrek.tab"), os.O_RDONLY)
+        fcntl.flock(holder, fcntl.LOCK_EX)
+        os.kill(run.pid, sig)
+        t0 = time.monotonic()
+        if not run.wait_exit(1.0):
+            fail("SIG%s with the lock held: still running 1 s later" % signame)
+        took = time.monotonic() - t0
+        if not os.WIFEXITED(run.status) or os.WEXITSTATUS(run.status) != 0:
+            fail("SIG%s with the lock held: ended with wait status %d" % (signame, run.status))
+        if run.ladder()[0:4] != CHANGED_DISCOUNT:
+            fail("SIG%s with the lock held: the committed ladder change was not saved" % signame)
+        run.read_for(0.5)
+        if b"could not be locked" not in run.output:
+            fail("SIG%s with the lock held: the missing lock is not named" % signame)
+        if run.model.main_grid is not None or termios.tcgetattr(run.slave) != run.mode:
+            fail("SIG%s with the lock held: the terminal is not handed back" % signame)
+        print("stucklock, SIG%s: ended after %.0f ms, the change saved" % (signame, took * 1000))
+    finally:
+        if holder is not None:
+            os.close(holder)
         run.close()
 
 
@@ -283,6 +327,9 @@ def main():
     if case == "blocked":
         for name in sys.argv[4:] or ["TERM"]:
             blocked(binary, ladder, name)
+    elif case == "stucklock":
+        for name in sys.argv[4:] or ["TERM"]:
+            stucklock(binary, ladder, name)
     elif case == "nonblocking":
         nonblocking(binary, ladder)
     elif case == "protocol":

@@ -4,26 +4,29 @@
 # change and leave in either order; a same-step change is named on stderr;
 # a file-size limit ends in a rescue file with the terminal restored; a
 # ladder that cannot be read is refused before the screen is taken; a
-# write-protected one is rescued; a killed save's temporary file goes.
+# write-protected one is rescued; a killed save's temporary file goes;
+# under umask 000 the temporary file is private from its creation.
 # Usage: saving.sh DOMREK SAMPLE_TAB
 . "$(dirname "$0")/lib.sh"
 binary=$1 sample=$2
 shared="$E2E_DIR/shared"
 rescue="$E2E_DIR/data"
 
-# start_instance N [LIMIT]: instance N in the shared folder, its stderr in
-# $E2E_DIR/stderr-N; LIMIT, when given, is a soft file-size limit in
-# ulimit's blocks.
+# start_instance N [LIMIT [BEFORE [WRAP]]]: instance N in the shared folder,
+# its stderr in $E2E_DIR/stderr-N; LIMIT, when not empty, is a soft
+# file-size limit in ulimit's blocks; BEFORE a command run first (umask 000);
+# WRAP a command the program runs under (strace ...).
 start_instance() {
-  n=$1 limit=${2:-}
+  n=$1 limit=${2:-} before=${3:-} wrap=${4:-}
   [ "$n" -gt "$E2E_STARTS" ] && E2E_STARTS=$n
   limit_cmd=""
   [ -n "$limit" ] && limit_cmd="ulimit -S -f $limit;"
+  [ -n "$before" ] && limit_cmd="$limit_cmd $before;"
   cat >"$E2E_DIR/run-$n.sh" <<RUN
 cd "$shared"
 printf 'shell text before the start\n'
 stty -g >../before-$n
-( $limit_cmd exec env TERM=tmux-256color XDG_DATA_HOME="$rescue" "$binary" ) 2>../stderr-$n
+( $limit_cmd exec $wrap env TERM=tmux-256color XDG_DATA_HOME="$rescue" "$binary" ) 2>../stderr-$n
 echo "exit status \$?"
 stty -g >../after-$n
 exec sleep 3600
@@ -142,6 +145,34 @@ kept=$(ls "$rescue"/domrek/domrek-*.tab 2>/dev/null)
 [ "$(file_bytes "$kept" 0 4)" = "00 00 cc c1" ] || fail "the rescue file lacks the change"
 cmp -s "$shared/domrek.tab" "$sample" || fail "the write-protected file changed"
 [ "$(ls -A "$shared")" = domrek.tab ] || fail "stale temporary file kept: $(ls -A "$shared")"
+
+# Under umask 000 the temporary file is made private (0600) and given the
+# ladder's own bits before a byte of it is written: strace shows the mode it
+# was created with, and the order of the calls on it.
+if command -v strace >/dev/null 2>&1 && strace -o /dev/null true 2>/dev/null; then
+  fresh_folder
+  chmod 640 "$shared/domrek.tab"
+  trace="$E2E_DIR/strace-5"
+  # The leak checker of a sanitizer build cannot run under a tracer.
+  start_instance 5 "" "umask 000; export ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" "strace -f -qq -e trace=openat,fchmod,pwrite64,renameat,renameat2,rename -o $trace"
+  change 1 -25.5
+  leave 5 0
+  created=$(grep -E 'openat\(.*"domrek\.tab\.new-[0-9]+-[0-9]+", [^)]*O_CREAT' "$trace" | head -n 1)
+  [ -n "$created" ] || fail "no temporary file in the trace: $(cat "$trace")"
+  case $created in
+    *O_EXCL*", 0600) = "[0-9]*) ;;
+    *) fail "the temporary file was not created private and new: $created" ;;
+  esac
+  fd=${created##*= }
+  order=$(sed -n "/domrek\.tab\.new-.*O_CREAT/,\$p" "$trace" |
+    grep -E "(fchmod|pwrite64)\($fd," | head -n 2 | sed 's/^[0-9]* *//; s/(.*//' | tr '\n' ' ')
+  [ "$order" = "fchmod pwrite64 " ] || fail "not fchmod before the first write: $order"
+  grep -qE "fchmod\\($fd, 0640\\) += 0" "$trace" || fail "the temporary file did not get the ladder's mode"
+  [ "$(stat -c %a "$shared/domrek.tab")" = 640 ] || fail "the ladder's mode is now $(stat -c %a "$shared/domrek.tab")"
+  [ "$(discount_bytes 1)" = "00 00 cc c1" ] || fail "umask 000: the change was not saved"
+else
+  echo "temporary file's mode: needs strace that may trace here, not checked"
+fi
 
 # A ladder the user may not read: one line, status 1, before the screen.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
