@@ -75,6 +75,7 @@ struct Result {
     std::optional<Bytes> file;       // "domrek.tab" after the run, if present
     std::vector<std::string> names;  // everything in the folder after the run
     Screen final;                    // the screen handed back at exit
+    size_t tones = 0;                // bells rung during the run
 };
 
 inline void writeFile(const char* name, const Bytes& bytes) { writeBytes(name, bytes); }
@@ -141,6 +142,7 @@ inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& l
     result.status = runCalculator(&result.saveError);
     con.setOnRead(nullptr);
     result.final = takeScreen(con);
+    result.tones = con.tones().size();
     result.file = readFile(ladderFileName);
     result.names = folder.names();
     return result;
