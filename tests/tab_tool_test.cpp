@@ -9,11 +9,11 @@
 #include <sstream>
 #include <thread>
 
-#include "storage/ladder.h"
 #include "core/ladder_text.h"
 #include "core/premium.h"
-#include "tool/tab_tool.h"
+#include "storage/ladder.h"
 #include "tests/support.h"
+#include "tool/tab_tool.h"
 
 namespace {
 
@@ -206,6 +206,9 @@ TEST_F(TabTool, ProjectGivesTheCalculatorsNumbers) {
     expected += "corrected," + fixed2(p.correctedTotal[0]) + "," + fixed2(p.correctedTotal[1]) + "," +
                 fixed2(p.correctedTotal[2]) + "\n";
     EXPECT_EQ(csv.out, expected);
+    // Amounts written with points between thousands before a comma.
+    ToolRun grouped = tool({"project", "1.000,00", "10", "10,0", sampleTab, "--csv"});
+    EXPECT_EQ(grouped.out, expected) << grouped.err;
 }
 
 TEST_F(TabTool, ProjectOnTheFiveStepLadderGivesItsKnownTotals) {
@@ -237,11 +240,22 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"show", "--bogus"}, 2, "domrek-tab: unknown option \"--bogus\"\n"},
         {{"show", "--csv"}, 2, "domrek-tab: --csv belongs to project and advise\n"},
         {{"project", "1000", "5", "-9", "--csv"}, 0, "year,1 claim,2 claims,3 claims\n"},
-        {{"project", "x", "5", "10"}, 1, "domrek-tab: PREMIUM \"x\" is not a number\n"},
-        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not finite\n"},
+        {{"project", "x", "5", "10"},
+         1,
+         "domrek-tab: PREMIUM \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
+         "1.350,75\n"},
+        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not a number (not a digit at character 1)"},
+        {{"project", "1,2,3", "5", "10"},
+         1,
+         "PREMIUM \"1,2,3\" is not a number (a second decimal separator at character 4)"},
+        {{"project", "1e3", "5", "10"}, 1, "PREMIUM \"1e3\" is not a number (not a digit at character 2)"},
+        {{"project", "1.35,0", "5", "10"},
+         1,
+         "(points stand between groups of three digits before the comma at character 2)"},
         {{"project", "1", "5.5", "10"}, 1, "domrek-tab: STEP \"5.5\" is not a whole number from -32768 to 32767\n"},
         {{"project", "1", "99999", "10"}, 1, "domrek-tab: STEP \"99999\" is not a whole number"},
-        {{"project", "1", "5", "ten"}, 1, "domrek-tab: RATE \"ten\" is not a number\n"},
+        {{"project", "1", "5", "ten"}, 1, "domrek-tab: RATE \"ten\" is not a number (not a digit at character 1)"},
+        {{"project", "1", "5", ""}, 1, "domrek-tab: RATE \"\" is not a number (nothing is given)"},
         {{"project", "1", "5", "10", "none.tab"},
          1,
          "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
@@ -286,7 +300,9 @@ TEST_F(TabTool, MessagesEscapeControlBytesAndCutHugeFields) {
          "1 \x1b]0;title\x07 1 1 1 1\n",
          "t.txt:1: the discount \"\\e]0;title\\x07\" is not a number"},
         {{"show", "\x1b[2J.tab"}, nullptr, "\\e[2J.tab: cannot read the ladder: No such file or directory"},
-        {{"project", "1\x1b[H", "1", "0"}, nullptr, "PREMIUM \"1\\e[H\" is not a number"},
+        {{"project", "1\x1b[H", "1", "0"},
+         nullptr,
+         "PREMIUM \"1\\e[H\" is not a number (not a digit at character 2); write it as 612,40, 612.40 or 1.350,75"},
         {{"unknown\x07"}, nullptr, "unknown command \"unknown\\x07\""},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,6 @@
 #include "tool/tab_tool.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
+#include "core/number_input.h"
 #include "core/premium.h"
 #include "core/text_format.h"
 #include "storage/file_bytes.h"
@@ -202,15 +202,37 @@ int runMake(const Arguments& a, std::ostream& err) {
     return save.saved ? statusDone : statusBadInput;
 }
 
+// What is wrong with a number as typed, and where (counting from 1).
+std::string numberFault(const TypedNumber& n) {
+    std::string at = " at character " + std::to_string(n.wrongAt + 1);
+    switch (n.fault) {
+    case NumberFault::Empty: return "nothing is given";
+    case NumberFault::SignInMiddle: return "a sign belongs in front" + at;
+    case NumberFault::SecondSeparator: return "a second decimal separator" + at;
+    case NumberFault::Grouping: return "points stand between groups of three digits before the comma" + at;
+    case NumberFault::NoDigits: return "no digits";
+    case NumberFault::NotWhole: return "a decimal separator" + at;
+    case NumberFault::TooLarge: return "too large";
+    default: return "not a digit" + at;
+    }
+}
+
+// An amount or a rate as people write it: "612,40", "612.40", "1.350,75".
 bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err) {
-    if (!parseDecimal(word, value)) {
-        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not a number");
+    TypedNumber n = readTypedNumber(word, NumberKind::Amount);
+    if (!n.ok) {
+        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not a number (" + numberFault(n) +
+                          "); write it as 612,40, 612.40 or 1.350,75");
         return false;
     }
-    if (!std::isfinite(*value)) {
-        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not finite");
-        return false;
-    }
+    *value = n.value;
+    return true;
+}
+
+bool readStep(const std::string& word, long* step) {
+    TypedNumber n = readTypedNumber(word, NumberKind::Whole);
+    if (!n.ok || n.value < -32768 || n.value > 32767) return false;
+    *step = static_cast<long>(n.value);
     return true;
 }
 
@@ -242,7 +264,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     double ratePercent = 0.0;
     if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
-    if (!parseWhole(a.words[1], &step) || step < -32768 || step > 32767)
+    if (!readStep(a.words[1], &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
     const char* file = fileArgument(a, 3);
@@ -265,7 +287,7 @@ int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
     AdviseRequest r{};
     if (!readNumber(a.words[0], "PREMIUM", &r.premium, err)) return statusBadInput;
     long step = 0;
-    if (!parseWhole(a.words[1], &step) || step < -32768 || step > 32767)
+    if (!readStep(a.words[1], &step))
         return badInput(err, "STEP \"" + a.words[1] + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &r.ratePercent, err)) return statusBadInput;
     if (!readNumber(a.words[3], "DAMAGE", &r.damage, err)) return statusBadInput;
