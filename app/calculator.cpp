@@ -11,9 +11,12 @@ bool loadCalculatorLadder(std::string* error) {
     // Only a missing file is an empty ladder. One that is there but cannot
     // be read whole, or a directory or device in its place, is refused now:
     // its save would fail after a whole session of edits.
-    if (complete || !ladderFileFound()) return true;
-    if (error != nullptr) *error = problem;
-    return false;
+    if (!complete && ladderFileFound()) {
+        if (error != nullptr) *error = problem;
+        return false;
+    }
+    // A text table saved as the ladder would load as garbage steps.
+    return !ladderFileIsText(ladderPath(), error);
 }
 
 int runCalculator(std::string* messages) {

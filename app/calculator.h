@@ -7,7 +7,8 @@
 // file and the reason, when a "domrek.tab" exists but cannot be read, or
 // something that is no file stands in its place: the calculator must not
 // start, or its save would lose what was not read, or fail after a whole
-// session. A missing file is an empty ladder.
+// session. A file holding text where records should be is refused too. A
+// missing file is an empty ladder.
 bool loadCalculatorLadder(std::string* error);
 
 // Runs the main form until F3 or Esc (or the keyboard going away), saves a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
 #include "storage/file_bytes.h"
@@ -154,6 +155,16 @@ void loadLadder() { loadLadderFile(ladderPath()); }
 LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 
 bool ladderFileFound() { return ladderState.loadedFound; }
+
+bool ladderFileIsText(const char* path, std::string* error) {
+    if (!ladderState.loadedFound || !ladderLooksLikeText(ladderState.loadedBytes)) return false;
+    if (error != nullptr)
+        *error = shownText(path) +
+                 ": holds text, not a ladder file; to make one from a text table, keep the table under another "
+                 "name and run: domrek-tab make TABLE " +
+                 shellQuoted(path);
+    return true;
+}
 
 bool ladderLoaded() { return ladderState.loaded; }
 

@@ -43,6 +43,11 @@ LadderSave saveLadder();
 // whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
+// Whether the file loaded last (from path) holds text where records
+// should be, as a text table saved under the ladder's name does: its
+// "steps" would be garbage. True with *error naming the file and the way
+// to make a ladder of such a table.
+bool ladderFileIsText(const char* path, std::string* error);
 // Whether something was found at the path loaded last (a file, or a
 // directory or device in its place), readable or not.
 bool ladderFileFound();

@@ -467,6 +467,8 @@ TEST(MainForm, SaysWhenTheStepIsNotOnTheLadder) {
         ASSERT_EQ(r.snaps.size(), 2u);
         EXPECT_EQ(r.snaps[0].row(10), padded(c.line)) << c.step;
         // Back on a step the ladder holds, the line goes.
-        if (c.ladder) EXPECT_EQ(r.snaps[1].row(10), padded("")) << c.step;
+        if (c.ladder) {
+            EXPECT_EQ(r.snaps[1].row(10), padded("")) << c.step;
+        }
     }
 }

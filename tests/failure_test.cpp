@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/ladder.h"
 #include "core/ladder_text.h"
+#include "storage/ladder.h"
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
@@ -127,7 +127,7 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
 
 // Something that is no ladder file in its place at start: refused before
 // the screen is taken, so no session's edits can be lost on it.
-TEST(SaveFailure, ADirectoryOrDeviceInTheFilesPlaceIsRefusedAtStart) {
+TEST(SaveFailure, ADirectoryDeviceOrTextInTheFilesPlaceIsRefusedAtStart) {
     const struct {
         const char* name;
         std::function<void()> setUp;
@@ -137,6 +137,10 @@ TEST(SaveFailure, ADirectoryOrDeviceInTheFilesPlaceIsRefusedAtStart) {
          "domrek.tab: cannot read the ladder: Is a directory"},
         {"a device", [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
          "domrek.tab: cannot read the ladder: not a regular file"},
+        {"a text table",
+         [] { writeBytes("domrek.tab", readBytes(std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.txt")); },
+         "domrek.tab: holds text, not a ladder file; to make one from a text table, keep the table under another "
+         "name and run: domrek-tab make TABLE 'domrek.tab'"},
     };
     for (const auto& c : cases) {
         TempFolder dir;

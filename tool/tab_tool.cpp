@@ -172,6 +172,7 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = fileArgument(a, 0);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (ladderFileIsText(file, &error)) return badInput(err, error);
     std::vector<std::string> warnings = fileWarnings(file);
     for (const std::string& w : warnings) out << shownText(file) << ": " << w << "\n";
     if (!warnings.empty()) return statusBadInput;
@@ -270,6 +271,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = fileArgument(a, 3);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (ladderFileIsText(file, &error)) return badInput(err, error);
     if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
     // As the main form passes it: the percentage as a fraction.
     ClaimProjection p = projectClaims(currentLadder(), premium, static_cast<int>(step), ratePercent / 100.0);
@@ -295,6 +297,7 @@ int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = fileArgument(a, 4);
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (ladderFileIsText(file, &error)) return badInput(err, error);
     if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
     r.step = static_cast<int>(step);
     r.net = a.net;
