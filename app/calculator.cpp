@@ -1,11 +1,16 @@
 #include "app/calculator.h"
 
+#include <vector>
+
 #include "app/ladder_notice.h"
 #include "app/main_form.h"
+#include "core/message_text.h"
 #include "screen/screen.h"
+#include "storage/file_bytes.h"
 #include "storage/ladder.h"
 
 bool loadCalculatorLadder(std::string* error) {
+    chooseLadderPath();
     std::string problem;
     bool complete = loadLadderFile(ladderPath(), &problem);
     // Only a missing file is an empty ladder. One that is there but cannot
@@ -35,7 +40,10 @@ int runCalculator(std::string* messages) {
     screenClose();
     if (messages != nullptr) {
         messages->clear();
-        for (const std::string& line : save.messages) *messages += (messages->empty() ? "" : "\n") + line;
+        std::vector<std::string> lines = save.messages;
+        if (save.wrote)
+            lines.insert(lines.begin(), "the ladder is saved in " + shownText(absolutePath(ladderPath()), 400));
+        for (const std::string& line : lines) *messages += (messages->empty() ? "" : "\n") + line;
     }
     return save.saved ? 0 : 1;
 }

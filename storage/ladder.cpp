@@ -1,6 +1,7 @@
 #include "storage/ladder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/ladder_check.h"
@@ -9,6 +10,7 @@
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
 #include "storage/rescue_file.h"
+#include "storage/user_folder.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ struct LadderState {
     bool loadedFound = false;
     bool loaded = false;
     std::string filePath = ladderFileName;
+    bool pathNamed = false;
     // The file loaded last could not be read to its end, so writing the
     // table over it would lose whatever was not read.
     bool loadedPartly = false;
@@ -89,8 +92,10 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
 
 void resetLadder() {
     std::string path = std::move(ladderState.filePath);
+    bool named = ladderState.pathNamed;
     ladderState = LadderState{};
     ladderState.filePath = std::move(path);
+    ladderState.pathNamed = named;
 }
 
 bool loadLadderFile(const char* path, std::string* error) {
@@ -121,6 +126,16 @@ LadderSave saveLadderFile(const char* path, bool force) {
                &result);
         return result;
     }
+    // The person's own ladder is made, folders and all, at its first save.
+    std::string personal = personalLadderPath();
+    if (!personal.empty() && personal == path) {
+        std::string folder = folderOf(personal);
+        if (!makePrivateFolders(folder)) {
+            int failure = errno;
+            rescue(path, encodeLadder(ladderState.table), folder + ": " + std::strerror(failure), force, &result);
+            return result;
+        }
+    }
     std::string lockProblem;
     FileLock lock = lockFileOf(path, lockWaitMs, &lockProblem);
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
@@ -136,6 +151,7 @@ LadderSave saveLadderFile(const char* path, bool force) {
     }
     bool locked = lock.held;
     unlockFile(&lock);
+    result.wrote = written;
     if (!written) rescue(path, image, problem, force, &result);
     // Only a save that wrote can have raced another one.
     if (written && !locked)
@@ -145,7 +161,12 @@ LadderSave saveLadderFile(const char* path, bool force) {
 }
 
 void setLadderPath(const char* file) {
-    ladderState.filePath = file != nullptr && *file != '\0' ? file : ladderFileName;
+    ladderState.pathNamed = file != nullptr && *file != '\0';
+    ladderState.filePath = ladderState.pathNamed ? file : ladderFileName;
+}
+
+void chooseLadderPath() {
+    if (!ladderState.pathNamed) ladderState.filePath = defaultLadderPath();
 }
 
 const char* ladderPath() { return ladderState.filePath.c_str(); }

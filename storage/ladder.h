@@ -14,9 +14,12 @@ constexpr const char* ladderFileName = "domrek.tab";
 // rewritten, since its tail could not be written back.
 constexpr size_t ladderSurplusLimit = size_t{16} << 20;
 
-// The file loadLadder and saveLadder use: "domrek.tab" in the current
-// folder unless the user named another.
+// The file loadLadder and saveLadder use: the one the user named, else
+// (once chooseLadderPath has looked) "domrek.tab" in the current folder or,
+// when that holds none, the person's own ladder (storage/user_folder.h).
+// A null or empty path names none.
 void setLadderPath(const char* path);
+void chooseLadderPath();
 const char* ladderPath();
 
 // Reads the ladder file. A missing or unreadable file gives an empty ladder.
@@ -28,13 +31,16 @@ void loadLadder();
 // that could not be had). A line names the file it is about.
 struct LadderSave {
     bool saved = true;
+    bool wrote = false;  // the file was written
     std::vector<std::string> messages;
 };
 
 // Writes the table to the ladder file if it changed. The file is read again
 // under a lock first: when another instance saved it since it was loaded,
 // only this session's own changes are applied onto what it holds now. When
-// the file cannot be written the ladder goes to a rescue file instead.
+// the file cannot be written the ladder goes to a rescue file instead. The
+// person's own ladder gets its folders (private to the user) at its first
+// save.
 LadderSave saveLadder();
 
 // The same for any file. Loading returns false (and says why) when the file

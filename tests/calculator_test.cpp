@@ -294,7 +294,10 @@ TEST(MainForm, EscEndsAndSavesAChangedLadder) {
     // Ladder editor via the bar's hot key, step 1's discount changed, F3.
     Result r = run({Key::Enter, "b", Key::CtrlDel, "35", Key::F3, Key::Esc}, workedExampleLadder());
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.saveError.empty());
+    // Said once the screen is handed back: the file written, from the root.
+    EXPECT_EQ(r.saveError.rfind("the ladder is saved in /tmp/", 0), 0u) << r.saveError;
+    EXPECT_EQ(r.saveError.find('\n'), std::string::npos) << r.saveError;
+    EXPECT_EQ(r.saveError.substr(r.saveError.size() - 11), "/domrek.tab") << r.saveError;
     ASSERT_TRUE(r.file.has_value());
     ASSERT_EQ(r.file->size(), 20u * 12);
     EXPECT_EQ(recordAt(*r.file, 1).discount, 35.0f);

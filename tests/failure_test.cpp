@@ -73,6 +73,8 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
         {"a directory in the file's place",
          {},
          [] {
+             // Named, so the session saves here though the folder had no ladder at start.
+             setLadderPath("domrek.tab");
              ASSERT_EQ(mkdir("domrek.tab", 0755), 0);
              writeBytes("domrek.tab/keep", Bytes{'x'});
          },
@@ -81,7 +83,10 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
          true},
         {"a device in the file's place",
          {},
-         [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
+         [] {
+             setLadderPath("domrek.tab");
+             ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0);
+         },
          nullptr,
          "not a regular file",
          true},

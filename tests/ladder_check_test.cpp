@@ -127,7 +127,7 @@ TEST_F(LadderCheck, ShowAndMakeSayTheSameOnStderrAndStillDoTheirWork) {
     const std::string findings[] = {"step 3: the discount 120.0 % is above 100 %: the premium turns negative",
                                     "step 3: the next step after 0 claims, 9, is outside the ladder (steps 1 to 3)"};
     EXPECT_EQ(made.err, "domrek-tab: warning: table.txt: " + findings[0] +
-                            "\ndomrek-tab: warning: table.txt: " + findings[1] + "\n");
+                            "\ndomrek-tab: warning: table.txt: " + findings[1] + "\ndomrek-tab: wrote t.tab\n");
     EXPECT_EQ(readBytes("t.tab").size(), 36u);
 
     ToolRun shown = runTool({"show", "t.tab"});

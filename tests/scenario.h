@@ -72,7 +72,7 @@ struct Result {
     int status = -1;
     std::string saveError;
     std::vector<Screen> snaps;
-    std::optional<Bytes> file;       // "domrek.tab" after the run, if present
+    std::optional<Bytes> file;       // the ladder file the run used, after it, if present
     std::vector<std::string> names;  // everything in the folder after the run
     Screen final;                    // the screen handed back at exit
     size_t tones = 0;                // bells rung during the run
@@ -143,7 +143,8 @@ inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& l
     con.setOnRead(nullptr);
     result.final = takeScreen(con);
     result.tones = con.tones().size();
-    result.file = readFile(ladderFileName);
+    // "domrek.tab" here, or the person's own when the folder had none.
+    result.file = readFile(ladderPath());
     result.names = folder.names();
     return result;
 }

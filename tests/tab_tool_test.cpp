@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -72,9 +73,9 @@ class TabTool : public ::testing::Test {
 };
 
 TEST_F(TabTool, ShowAfterMakeGivesBackTheSameTable) {
-    ToolRun made = tool({"make", sampleText});
+    ToolRun made = tool({"make", sampleText, "domrek.tab"});
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(made.out + made.err, "");
+    EXPECT_EQ(made.out + made.err, "domrek-tab: wrote domrek.tab\n");
     EXPECT_EQ(readBytes("domrek.tab"), readBytes(sampleTab));
 
     ToolRun shown = tool({"show"});
@@ -116,7 +117,7 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
 
 TEST_F(TabTool, MakeReadsCommasCommentsAnyOrderAndCrlf) {
     writeText("t.txt", "# a ladder\r\n2 12,5 2 1 1 1 # top\r\n\r\n\t1 -30,25 2 1 1 1\r\n");
-    ToolRun made = tool({"make", "t.txt"});
+    ToolRun made = tool({"make", "t.txt", "domrek.tab"});
     ASSERT_EQ(made.status, 0) << made.err;
     ASSERT_TRUE(loadLadderFile("domrek.tab"));
     EXPECT_EQ(ladderCount(), 2);
@@ -319,6 +320,50 @@ TEST_F(TabTool, MessagesEscapeControlBytesAndCutHugeFields) {
     EXPECT_NE(huge.err.find("999..."), std::string::npos) << huge.err.substr(0, 200);
 }
 
+TEST_F(TabTool, MakeKeepsTheLadderItReplacesWhenTheyDiffer) {
+    writeText("five.txt", fiveStepText);
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    ToolRun made = tool({"make", "five.txt", "domrek.tab"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "domrek-tab: wrote domrek.tab; the ladder it replaced is kept in domrek.tab~\n");
+    EXPECT_EQ(readBytes("domrek.tab~"), readBytes(sampleTab));
+    EXPECT_EQ(readBytes("domrek.tab").size(), 5u * 12);
+
+    // The same ladder again: nothing to keep, the earlier copy stays.
+    made = tool({"make", "five.txt", "domrek.tab"});
+    EXPECT_EQ(made.err, "domrek-tab: wrote domrek.tab\n");
+    EXPECT_EQ(readBytes("domrek.tab~"), readBytes(sampleTab));
+
+    // Where the old one cannot be kept, it is not replaced either.
+    ASSERT_EQ(unlink("domrek.tab~"), 0);
+    ASSERT_EQ(mkdir("domrek.tab~", 0755), 0);
+    made = tool({"make", sampleText, "domrek.tab"});
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err.rfind("domrek-tab: domrek.tab~: cannot keep the ladder domrek.tab holds now (", 0), 0u)
+        << made.err;
+    EXPECT_EQ(readBytes("domrek.tab").size(), 5u * 12);
+}
+
+TEST_F(TabTool, WithoutALadderHereThePersonsOwnIsUsedAndMadeWithItsFolders) {
+    const std::string own = std::string(std::getenv("XDG_DATA_HOME")) + "/domrek/domrek.tab";
+    ToolRun made = tool({"make", sampleText});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "domrek-tab: wrote " + own + "\n");
+    EXPECT_EQ(readBytes(own), readBytes(sampleTab));
+    struct stat st;
+    ASSERT_EQ(stat((std::string(std::getenv("XDG_DATA_HOME")) + "/domrek").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+    ToolRun shown = tool({"show"});
+    EXPECT_EQ(shown.out.substr(0, shown.out.find(':')), "# Ladder from " + own);
+    EXPECT_EQ(tool({"project", "1000", "10", "10"}).status, 0);
+
+    // One here comes first.
+    writeText("five.txt", fiveStepText);
+    ASSERT_EQ(tool({"make", "five.txt", "domrek.tab"}).status, 0);
+    EXPECT_EQ(tool({"show"}).out.substr(0, 34), "# Ladder from domrek.tab: 5 steps.");
+}
+
 TEST_F(TabTool, MakeWaitsForACalculatorSavingTheSameFile) {
     writeBytes("domrek.tab", readBytes(sampleTab));
     int other = open("domrek.tab", O_RDONLY);
@@ -333,7 +378,7 @@ TEST_F(TabTool, MakeWaitsForACalculatorSavingTheSameFile) {
     ToolRun made = tool({"make", "t.txt"});
     release.join();
     EXPECT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(made.err, "domrek-tab: wrote domrek.tab; the ladder it replaced is kept in domrek.tab~\n");
     // The table replaces the whole file, after the other save and not under it.
     ASSERT_TRUE(loadLadderFile("domrek.tab"));
     EXPECT_EQ(ladderCount(), 5);

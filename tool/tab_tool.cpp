@@ -13,6 +13,7 @@
 #include "core/text_format.h"
 #include "storage/file_bytes.h"
 #include "storage/ladder.h"
+#include "storage/user_folder.h"
 #include "tool/tab_advise.h"
 
 namespace {
@@ -143,8 +144,9 @@ int badInput(std::ostream& err, const std::string& what) {
     return statusBadInput;
 }
 
-const char* fileArgument(const Arguments& a, size_t index) {
-    return a.words.size() > index ? a.words[index].c_str() : ladderFileName;
+// The FILE given, else "domrek.tab" here or the person's own ladder.
+std::string fileArgument(const Arguments& a, size_t index) {
+    return a.words.size() > index ? a.words[index] : defaultLadderPath();
 }
 
 // What check finds in the file just loaded from path.
@@ -159,7 +161,8 @@ void printWarnings(std::ostream& err, const std::string& where, const std::vecto
 
 int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() > 1) return usageError(err, "show takes at most one FILE", "show");
-    const char* file = fileArgument(a, 0);
+    const std::string name = fileArgument(a, 0);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     out << formatLadderText(currentLadder(), file);
@@ -169,7 +172,8 @@ int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() > 1) return usageError(err, "check takes at most one FILE", "check");
-    const char* file = fileArgument(a, 0);
+    const std::string name = fileArgument(a, 0);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     if (ladderFileIsText(file, &error)) return badInput(err, error);
@@ -185,6 +189,25 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     return statusDone;
 }
 
+// Before make replaces a ladder that differs from the new one, its bytes
+// go to FILE~ (*backup), so a table made over the wrong file costs nothing.
+// False when they could not be kept: the file is then not replaced.
+bool keepReplacedLadder(const std::string& file, std::string* backup, std::string* problem) {
+    const size_t limit = size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit;
+    FileBytes old = readFileBytes(file.c_str(), limit);
+    if (!old.complete || old.bytes == encodeLadder(currentLadder())) return true;
+    std::string name = file + "~";
+    FileBytes before = readFileBytes(name.c_str(), limit);
+    std::string why;
+    if (!writeFileBytes(name.c_str(), old.bytes, before.complete ? &before.bytes : nullptr, &why)) {
+        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + why + "), so " +
+                   shownText(file) + " is left as it was";
+        return false;
+    }
+    *backup = name;
+    return true;
+}
+
 int runMake(const Arguments& a, std::ostream& err) {
     if (a.words.empty() || a.words.size() > 2) return usageError(err, "make takes TEXT and at most one FILE", "make");
     const std::string& textName = a.words[0];
@@ -196,9 +219,16 @@ int runMake(const Arguments& a, std::ostream& err) {
         return badInput(err, error);
     setLadderSteps(steps);
     printWarnings(err, textName, ladderStepWarnings(currentLadder()));
+    const std::string file = fileArgument(a, 1);
+    std::string backup;
+    std::string problem;
+    if (!keepReplacedLadder(file, &backup, &problem)) return badInput(err, problem);
     // The whole table replaces what the file holds, under the same lock a
     // calculator saving beside us takes.
-    LadderSave save = saveLadderFile(fileArgument(a, 1), true);
+    LadderSave save = saveLadderFile(file.c_str(), true);
+    if (save.wrote)
+        err << "domrek-tab: wrote " << shownText(file)
+            << (backup.empty() ? std::string() : "; the ladder it replaced is kept in " + shownText(backup)) << "\n";
     for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
     return save.saved ? statusDone : statusBadInput;
 }
@@ -268,7 +298,8 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!readStep(a.words[1], &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
-    const char* file = fileArgument(a, 3);
+    const std::string name = fileArgument(a, 3);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     if (ladderFileIsText(file, &error)) return badInput(err, error);
@@ -294,7 +325,8 @@ int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!readNumber(a.words[2], "RATE", &r.ratePercent, err)) return statusBadInput;
     if (!readNumber(a.words[3], "DAMAGE", &r.damage, err)) return statusBadInput;
     if (r.damage < 0.0) return badInput(err, "DAMAGE \"" + a.words[3] + "\" is below zero: no damage to weigh");
-    const char* file = fileArgument(a, 4);
+    const std::string name = fileArgument(a, 4);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     if (ladderFileIsText(file, &error)) return badInput(err, error);
