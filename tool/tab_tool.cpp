@@ -36,37 +36,42 @@ const char* const toolHelp =
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--csv] [--net]\n"
     "                                           claim the damage or pay it yourself\n"
     "\n"
-    "FILE is \"domrek.tab\" in the current folder unless given.\n"
+    "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
+    "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
+    "Amounts are written as 612,40, 612.40 or 1.350,75.\n"
     "\"domrek-tab COMMAND --help\" tells more about a command.\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
     "2 wrong usage. Messages go to stderr, results to stdout.\n";
 
 const char* const showHelp =
     "Usage: domrek-tab show [FILE]\n"
-    "Prints the ladder in FILE (default \"domrek.tab\") as a text table, highest\n"
-    "step first, one step a line: the step, its discount in percent (negative: a\n"
-    "surcharge) and the next step after 0, 1, 2 and 3 or more claims. Lines\n"
-    "starting with # are comments. \"make\" reads this table back unchanged.\n"
+    "Prints the ladder in FILE (default: see \"domrek-tab --help\") as a text table,\n"
+    "highest step first, one step a line: the step, its discount in percent\n"
+    "(negative: a surcharge) and the next step after 0, 1, 2 and 3 or more claims.\n"
+    "Lines starting with # are comments. \"make\" reads this table back unchanged.\n"
     "What \"check\" finds in the ladder is said on stderr as well.\n";
 
 const char* const makeHelp =
     "Usage: domrek-tab make TEXT [FILE]\n"
-    "Writes FILE (default \"domrek.tab\") from the text table in TEXT, the form\n"
-    "\"show\" prints. Each line holds six numbers: the step (1 to 31), its discount\n"
-    "in percent (a decimal comma is fine), and the next step after 0, 1, 2 and 3\n"
-    "or more claims (-32768 to 32767). Lines may come in any order, but every step\n"
-    "from 1 to the highest must be there once. # starts a comment.\n"
+    "Writes FILE (default: see \"domrek-tab --help\") from the text table in TEXT,\n"
+    "the form \"show\" prints. Each line holds six numbers: the step (1 to 31), its\n"
+    "discount in percent (a decimal comma is fine), and the next step after 0, 1,\n"
+    "2 and 3 or more claims (-32768 to 32767). Lines may come in any order, but\n"
+    "every step from 1 to the highest must be there once. # starts a comment.\n"
     "FILE is replaced whole, under the lock a calculator saving it takes too; on\n"
-    "any error it is left as it was. What \"check\" would find in the new ladder\n"
-    "is said on stderr; the file is written all the same.\n";
+    "any error it is left as it was. When it held a different ladder, that one is\n"
+    "kept as FILE~ first (if it cannot be kept, FILE is not replaced). Which file\n"
+    "was written, and what \"check\" would find in the new ladder, is said on\n"
+    "stderr; the file is written all the same.\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
-    "Says, one line each, what looks wrong in the ladder in FILE (default\n"
-    "\"domrek.tab\"): a next step outside the ladder, a discount above 100 % or not\n"
-    "a finite number, a step that no other step leads to, a file length that is\n"
-    "not a whole number of 12-byte records, a file that holds text instead.\n"
-    "The calculator works with such a ladder all the same.\n"
+    "Says, one line each, what looks wrong in the ladder in FILE (default: see\n"
+    "\"domrek-tab --help\"): a next step outside the ladder, a discount above 100 %\n"
+    "or not a finite number, a step that no other step leads to, a file length\n"
+    "that is not a whole number of 12-byte records. The calculator works with\n"
+    "such a ladder all the same. A file that holds text instead of records is\n"
+    "refused, as the calculator refuses it.\n"
     "Exit status: 0 nothing found, 1 something found or the file not readable.\n";
 
 const char* const projectHelp =
@@ -74,8 +79,8 @@ const char* const projectHelp =
     "Prints, for each of the next thirteen years, how much more premium 1, 2 or 3\n"
     "claims this year cost in total through that year than a claim-free year, and\n"
     "those extras corrected for interest: the numbers of the calculator's\n"
-    "projection screen, on the ladder in FILE (default \"domrek.tab\").\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000 or 1000,50\n"
+    "projection screen, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  --csv    comma-separated values with a header row, for a spreadsheet\n";
@@ -85,10 +90,10 @@ const char* const adviseHelp =
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does: for a first claim this year, and for a second and a third\n"
     "one on top, the extra premium the claim costs over the next thirteen years,\n"
-    "corrected for interest, against the damage, on the ladder in FILE (default\n"
-    "\"domrek.tab\"). Below that extra premium paying it yourself saves money,\n"
-    "above it claiming does.\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000 or 1000,50\n"
+    "corrected for interest, against the damage, on the ladder in FILE (default:\n"
+    "see \"domrek-tab --help\"). Below that extra premium paying it yourself saves\n"
+    "money, above it claiming does.\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  DAMAGE   the amount of the damage\n"
