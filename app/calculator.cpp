@@ -1,13 +1,17 @@
 #include "app/calculator.h"
 
+#include <vector>
+
 #include "app/ladder_notice.h"
 #include "app/main_form.h"
 #include "core/message_text.h"
 #include "screen/screen.h"
+#include "storage/file_bytes.h"
 #include "storage/file_target.h"
 #include "storage/ladder.h"
 
 bool loadCalculatorLadder(std::string* error) {
+    chooseLadderPath();
     // A link someone else could have planted is refused before anything is
     // typed (its save would be refused anyway), and not even read.
     std::string problem = plantedLinkProblem(ladderPath());
@@ -19,9 +23,12 @@ bool loadCalculatorLadder(std::string* error) {
     // Only a missing file is an empty ladder. One that is there but cannot
     // be read whole, or a directory or device in its place, is refused now:
     // its save would fail after a whole session of edits.
-    if (complete || !ladderFileFound()) return true;
-    if (error != nullptr) *error = problem;
-    return false;
+    if (!complete && ladderFileFound()) {
+        if (error != nullptr) *error = problem;
+        return false;
+    }
+    // A text table saved as the ladder would load as garbage steps.
+    return !ladderFileIsText(ladderPath(), error);
 }
 
 int runCalculator(std::string* messages) {
@@ -40,7 +47,10 @@ int runCalculator(std::string* messages) {
     screenClose();
     if (messages != nullptr) {
         messages->clear();
-        for (const std::string& line : save.messages) *messages += (messages->empty() ? "" : "\n") + line;
+        std::vector<std::string> lines = save.messages;
+        if (save.wrote)
+            lines.insert(lines.begin(), "the ladder is saved in " + shownText(absolutePath(ladderPath()), 400));
+        for (const std::string& line : lines) *messages += (messages->empty() ? "" : "\n") + line;
     }
     return save.saved ? 0 : 1;
 }

@@ -1,53 +1,84 @@
 #include "app/ladder_notice.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 
+#include "storage/file_bytes.h"
 #include "storage/ladder.h"
+#include "storage/user_folder.h"
 #include "widgets/boxes.h"
 
 namespace {
 
 // The widest path line that keeps the box and its shadow on 80 columns.
-constexpr size_t pathRoom = 70;
+constexpr int pathRoom = 70;
 
-// Where the file is, as the user would look for it: a relative name is
-// joined to the current folder.
-std::string absolutePath(const char* path) {
-    std::string name = path;
-    if (!name.empty() && name[0] == '/') return name;
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return name;
-    while (name.compare(0, 2, "./") == 0) name.erase(0, 2);
-    std::string folder = cwd;
-    return folder + (folder.size() > 1 ? "/" : "") + name;
-}
-
-// One line of the box: control bytes (a new line would split it) as '?',
-// and a path too long for the box shortened at its start, where the folders
-// the user knows least are.
-std::string boxLine(const std::string& text) {
+// Control bytes (a new line would split a line) as '?', and a text too
+// long for width shortened at its start.
+std::string shortened(const std::string& text, int width) {
     std::string out;
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
         out += c < 0x20 || c == 0x7F ? '?' : ch;
     }
-    if (out.size() > pathRoom) out = "..." + out.substr(out.size() - (pathRoom - 3));
-    return out;
+    size_t room = width > 0 ? static_cast<size_t>(width) : 0;
+    if (out.size() <= room) return out;
+    if (room <= 3) return out.substr(out.size() - room);
+    return "..." + out.substr(out.size() - (room - 3));
+}
+
+// Where the file is, as the user would look for it: a relative name is
+// joined to the current folder.
+std::string fromRoot(const char* path) {
+    std::string name = path;
+    while (name.compare(0, 2, "./") == 0) name.erase(0, 2);
+    return absolutePath(name.c_str());
+}
+
+bool isFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder the running program lies in, "" when it cannot be told.
+std::string programFolder() {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    std::string path(exe, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
 }  // namespace
 
+std::string sampleTablePath() {
+    std::string folder = programFolder();
+    if (folder.empty()) return "";
+    for (const char* place : {"/../share/domrek/domrek.txt", "/../examples/domrek.txt"}) {
+        std::string path = folder + place;
+        if (!isFile(path)) continue;
+        char real[PATH_MAX];
+        return realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
+    }
+    return "";
+}
+
 std::string missingLadderText(const char* path) {
-    return "Geen bonus/malus-tabel gevonden:\n" + boxLine(absolutePath(path)) +
-           "\n"
-           "\n"
-           "Zonder tabel is elke korting 0 % en lijkt een schade\n"
-           "niets extra te kosten: geen basis voor een beslissing.\n"
-           "\n"
-           "Voer de tabel in via het menu \"Bonus/Malus-Tabel\",\n"
-           "of maak hem van een teksttabel met \"domrek-tab make\".";
+    std::string text = "Geen bonus/malus-tabel gevonden:\n" + shortened(fromRoot(path), pathRoom) + "\n";
+    std::string personal = personalLadderPath();
+    if (!personal.empty() && personal == path) text += "(en in deze map staat geen domrek.tab)\n";
+    text +=
+        "\n"
+        "Zonder tabel is elke korting 0 % en lijkt een schade\n"
+        "niets extra te kosten: geen basis voor een beslissing.\n"
+        "Voer de tabel in via het menu \"Bonus/Malus-Tabel\" (hij\n"
+        "wordt dan in dat bestand bewaard), of maak hem met\n";
+    std::string sample = sampleTablePath();
+    if (sample.empty()) return text + "\"domrek-tab make\" van een teksttabel.";
+    return text + "\"domrek-tab make\" van een teksttabel, zoals het voorbeeld\n" + shortened(sample, pathRoom);
 }
 
 void noticeWhenNoLadder() {
@@ -55,3 +86,5 @@ void noticeWhenNoLadder() {
     std::string text = missingLadderText(ladderPath());
     noticeUntilKey(text.c_str());
 }
+
+std::string ladderFileShown(int width) { return shortened(fromRoot(ladderPath()), width); }

@@ -1,10 +1,24 @@
-// The notice at start that there is no ladder, so every discount is 0.
+// The notice at start that there is no ladder, so every discount is 0, and
+// the ladder file's name as screens show it.
 #pragma once
 
 #include <string>
 
 // The box's text for the ladder file at path, the path made absolute and cut
-// to fit the screen.
+// to fit the screen. When path is the person's own ladder, the box says the
+// current folder had none either; it names the sample table to start from
+// when sampleTablePath finds one.
 std::string missingLadderText(const char* path);
 // Shows that notice over the form when the ladder has no steps, until any key.
 void noticeWhenNoLadder();
+
+// The sample ladder's text form, found from the program's own place: the
+// installed PREFIX/share/domrek/domrek.txt beside PREFIX/bin, or
+// examples/domrek.txt of the source tree the program was built in. "" when
+// neither is there.
+std::string sampleTablePath();
+
+// The ladder file in use, from the root, in at most width characters: a
+// longer path loses its start ("..." and the end of the path), where the
+// folders the user knows least are. Control bytes show as '?'.
+std::string ladderFileShown(int width);

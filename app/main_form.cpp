@@ -1,11 +1,12 @@
 #include "app/main_form.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/advice_view.h"
 #include "app/ladder_editor.h"
+#include "app/number_fields.h"
 #include "app/projection.h"
 #include "core/number_text.h"
 #include "core/premium.h"
@@ -17,7 +18,8 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
-#include "widgets/field.h"
+#include "widgets/number_field.h"
+#include "widgets/status_line.h"
 
 const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}, {{"Advies"}}};
 
@@ -32,7 +34,6 @@ constexpr int menuRow = 1;
 constexpr int labelCol = 2;
 constexpr int fieldCol = 32;
 constexpr int outputCol = 32;
-constexpr int statusRow = 24;
 // The help box: its top row, its left column and the width inside its frame.
 constexpr int helpTop = 9;
 constexpr int helpCol = 10;
@@ -47,6 +48,8 @@ constexpr int stepRow = 4;
 constexpr int interestRow = 5;
 constexpr int discountRow = 7;
 constexpr int netRow = 8;
+// Below the results: a step the ladder does not hold.
+constexpr int stepNoteRow = 10;
 constexpr int premiumWidth = 8;
 constexpr int stepWidth = 2;
 
@@ -81,8 +84,9 @@ void drawLabels() {
 }
 
 void drawStatusLine() {
-    for (int col = 0; col < layoutCols; ++col) putCharAt(statusRow, col, attrStatusLine(), ' ');
-    putTextAt(statusRow, 0, statusText);
+    int row = statusLineRow();
+    for (int col = 0; col < layoutCols; ++col) putCharAt(row, col, attrStatusLine(), ' ');
+    putTextAt(row, 0, statusText);
 }
 
 // The premium in its eight cells: "%-8.2f" when that fits, else a shorter
@@ -103,18 +107,18 @@ void showInputs(const FormState& form) {
     putStringAt(interestRow, fieldCol, attrField(), line);
 }
 
-// Edits one field offered as text and says whether the text came back
-// exactly as offered: the field then keeps its value unrounded, so passing
-// through a field never changes what it holds.
+// Edits one field offered as text until it holds a number, and says
+// whether the text came back other than offered: only then is it read, so
+// passing through a field never changes (rounds) what it holds.
 struct FieldEdit {
     KeyCode key;
     bool changed;
 };
 
-FieldEdit editOffered(int row, int width, char* line) {
+FieldEdit editOffered(int row, int width, char* line, NumberCheck check) {
     char offered[lineSize];
     std::snprintf(offered, sizeof offered, "%-*.*s", width, width, line);
-    KeyCode key = editField(row, fieldCol, width, attrField(), line);
+    KeyCode key = editNumberField(row, fieldCol, width, attrField(), line, check);
     return {key, std::strcmp(line, offered) != 0};
 }
 
@@ -125,18 +129,18 @@ KeyCode editCurrentField(FormState& form) {
     switch (form.field) {
     case 1:
         formatPremium(line, form.gross);
-        edit = editOffered(premiumRow, premiumWidth, line);
-        if (edit.changed) form.gross = std::strtod(line, nullptr);  // as atof reads, but defined when out of range
+        edit = editOffered(premiumRow, premiumWidth, line, checkAmount);
+        if (edit.changed) readAmount(line, &form.gross);
         break;
     case 2:
         formatSmall(line, form.step);
-        edit = editOffered(stepRow, stepWidth, line);
-        if (edit.changed) form.step = std::atoi(line);
+        edit = editOffered(stepRow, stepWidth, line, checkWhole);
+        if (edit.changed) readWhole(line, &form.step);
         break;
     default:
         formatSmall(line, form.interest);
-        edit = editOffered(interestRow, stepWidth, line);
-        if (edit.changed) form.interest = std::atoi(line);
+        edit = editOffered(interestRow, stepWidth, line, checkWhole);
+        if (edit.changed) readWhole(line, &form.interest);
         break;
     }
     return edit.key;
@@ -156,6 +160,24 @@ void showNet(double net) {
     for (int col = outputCol + length; col < layoutCols; ++col) putCharAt(netRow, col, attrText(), ' ');
 }
 
+// Says so when the ladder does not hold the step, whose discount then
+// reads as 0; a blank line otherwise.
+void showStepNote(int step) {
+    int steps = std::min(ladderCount(), ladderMaxStep);
+    char line[lineSize] = "";
+    if (step < 1 || step > steps) {
+        char range[32];
+        if (steps == 0)
+            std::snprintf(range, sizeof range, "de tabel is leeg");
+        else if (steps == 1)
+            std::snprintf(range, sizeof range, "alleen trede 1");
+        else
+            std::snprintf(range, sizeof range, "treden 1 tot %d", steps);
+        std::snprintf(line, sizeof line, "Trede %d staat niet in de tabel (%s)", step, range);
+    }
+    putFieldAt(stepNoteRow, labelCol, layoutCols - labelCol, attrText(), line);
+}
+
 void showResults(const FormState& form) {
     // The ladder answers steps outside its table like the empty step 0.
     float discount = ladderDiscount(form.step);
@@ -164,6 +186,7 @@ void showResults(const FormState& form) {
     putStringAt(discountRow, outputCol, attrOutput(), line);
     putCharAt(discountRow, percentCol, attrText(), '%');
     showNet(netPremium(form.gross, discount));
+    showStepNote(form.step);
 }
 
 void moveField(FormState& form, KeyCode key) {

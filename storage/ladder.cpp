@@ -1,16 +1,19 @@
 #include "storage/ladder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <utility>
 
+#include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
 #include "storage/file_target.h"
 #include "storage/rescue_file.h"
+#include "storage/user_folder.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ struct LadderState {
     bool loadedFound = false;
     bool loaded = false;
     std::string filePath = ladderFileName;
+    bool pathNamed = false;
     // The file loaded last could not be read to its end, so writing the
     // table over it would lose whatever was not read.
     bool loadedPartly = false;
@@ -119,8 +123,10 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
 
 void resetLadder() {
     std::string path = std::move(ladderState.filePath);
+    bool named = ladderState.pathNamed;
     ladderState = LadderState{};
     ladderState.filePath = std::move(path);
+    ladderState.pathNamed = named;
 }
 
 void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }
@@ -164,6 +170,16 @@ LadderSave saveLadderFile(const char* path, bool force) {
         rescue(path, encodeLadder(ladderState.table), planted, force, &result);
         return result;
     }
+    // The person's own ladder is made, folders and all, at its first save.
+    std::string personal = personalLadderPath();
+    if (!personal.empty() && personal == path) {
+        std::string folder = folderOf(personal);
+        if (!makePrivateFolders(folder)) {
+            int failure = errno;
+            rescue(path, encodeLadder(ladderState.table), folder + ": " + std::strerror(failure), force, &result);
+            return result;
+        }
+    }
     std::string lockProblem;
     FileLock lock = lockFileOf(path, LockWait{lockWaitMs, hurriedLockWaitMs, ladderState.hurry}, &lockProblem);
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
@@ -179,6 +195,7 @@ LadderSave saveLadderFile(const char* path, bool force) {
     }
     bool locked = lock.held;
     unlockFile(&lock);
+    result.wrote = written;
     if (!written) rescue(path, image, problem, force, &result);
     // Only a save that wrote can have raced another one.
     if (written && !locked)
@@ -188,7 +205,12 @@ LadderSave saveLadderFile(const char* path, bool force) {
 }
 
 void setLadderPath(const char* file) {
-    ladderState.filePath = file != nullptr && *file != '\0' ? file : ladderFileName;
+    ladderState.pathNamed = file != nullptr && *file != '\0';
+    ladderState.filePath = ladderState.pathNamed ? file : ladderFileName;
+}
+
+void chooseLadderPath() {
+    if (!ladderState.pathNamed) ladderState.filePath = defaultLadderPath();
 }
 
 const char* ladderPath() { return ladderState.filePath.c_str(); }
@@ -198,6 +220,20 @@ void loadLadder() { loadLadderFile(ladderPath()); }
 LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 
 bool ladderFileFound() { return ladderState.loadedFound; }
+
+bool ladderFileIsText(const char* path, std::string* error) {
+    // The bytes at load are the steps' and then the surplus the table keeps.
+    const std::vector<uint8_t>& surplus = ladderState.table.surplus;
+    if (!ladderState.loadedFound || !ladderLooksLikeText(ladderState.loadedSteps) ||
+        (!surplus.empty() && !ladderLooksLikeText(surplus)))
+        return false;
+    if (error != nullptr)
+        *error = shownText(path) +
+                 ": holds text, not a ladder file; to make one from a text table, keep the table under another "
+                 "name and run: domrek-tab make TABLE " +
+                 shellQuoted(path);
+    return true;
+}
 
 bool ladderLoaded() { return ladderState.loaded; }
 

@@ -14,9 +14,12 @@ constexpr const char* ladderFileName = "domrek.tab";
 // rewritten, since its tail could not be written back.
 constexpr size_t ladderSurplusLimit = size_t{16} << 20;
 
-// The file loadLadder and saveLadder use: "domrek.tab" in the current
-// folder unless the user named another.
+// The file loadLadder and saveLadder use: the one the user named, else
+// (once chooseLadderPath has looked) "domrek.tab" in the current folder or,
+// when that holds none, the person's own ladder (storage/user_folder.h).
+// A null or empty path names none.
 void setLadderPath(const char* path);
+void chooseLadderPath();
 const char* ladderPath();
 
 // Reads the ladder file. A missing or unreadable file gives an empty ladder.
@@ -28,13 +31,16 @@ void loadLadder();
 // that could not be had). A line names the file it is about.
 struct LadderSave {
     bool saved = true;
+    bool wrote = false;  // the file was written
     std::vector<std::string> messages;
 };
 
 // Writes the table to the ladder file if it changed. The file is read again
 // under a lock first: when another instance saved it since it was loaded,
 // only this session's own changes are applied onto what it holds now. When
-// the file cannot be written the ladder goes to a rescue file instead.
+// the file cannot be written the ladder goes to a rescue file instead. The
+// person's own ladder gets its folders (private to the user) at its first
+// save.
 LadderSave saveLadder();
 
 // Asked while a save waits for another instance's lock: true once the
@@ -49,6 +55,11 @@ void setLadderSaveHurry(bool (*hurry)());
 // whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
+// Whether the file loaded last (from path) holds text where records
+// should be, as a text table saved under the ladder's name does: its
+// "steps" would be garbage. True with *error naming the file and the way
+// to make a ladder of such a table.
+bool ladderFileIsText(const char* path, std::string* error);
 // Whether something was found at the path loaded last (a file, or a
 // directory or device in its place), readable or not.
 bool ladderFileFound();

@@ -12,35 +12,9 @@
 #include <ctime>
 
 #include "storage/file_bytes.h"
+#include "storage/user_folder.h"
 
 namespace {
-
-// Only an absolute folder counts, as the XDG rules have it.
-std::string absoluteEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] == '/' ? value : "";
-}
-
-std::string dataFolder() {
-    std::string data = absoluteEnv("XDG_DATA_HOME");
-    if (data.empty()) {
-        std::string home = absoluteEnv("HOME");
-        if (home.empty()) return "";
-        data = home + "/.local/share";
-    }
-    return data + "/domrek";
-}
-
-// Makes folder and the folders above it, private to the user when new.
-bool makeFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st;
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
@@ -112,18 +86,18 @@ std::string writeInUpToHardLimit(const std::string& folder, const std::vector<ui
 
 std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* problem) {
     ignoreFileSizeSignal();
-    std::string folder = dataFolder();
+    std::string folder = userDataFolder();
     std::string firstProblem;
     if (!folder.empty()) {
-        if (makeFolders(folder)) {
+        if (makePrivateFolders(folder)) {
             std::string kept = writeInUpToHardLimit(folder, bytes, &firstProblem);
             if (!kept.empty()) return kept;
         } else {
             firstProblem = folder + ": " + std::strerror(errno);
         }
     }
-    std::string temp = absoluteEnv("TMPDIR");
-    if (temp.empty()) temp = "/tmp";
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string temp = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
     std::string kept = writeInUpToHardLimit(temp, bytes, problem);
     if (kept.empty() && !firstProblem.empty()) *problem = firstProblem + "; " + *problem;
     return kept;

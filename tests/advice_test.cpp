@@ -214,7 +214,7 @@ TEST(AdviceView, TheSampleLadderAtStepTenAdvisesOnEightHundredAndTwoThousand) {
 TEST(AdviceView, EscInTheAmountGoesBackToTheFieldAndOddAmountsStayInTheirColumns) {
     Result r = run({"1000",     Key::Tab,   "10",    Key::Enter, "a",        "1234",   Key::Esc, snap,
                     Key::Enter, "a",        "1e999", Key::Enter, snap,       Key::Esc, Key::Up,  Key::CtrlDel,
-                    "1e308",    Key::Enter, "a",     "5",        Key::Enter, snap},
+                    "99999999", Key::Enter, "a",     "5",        Key::Enter, snap},
                    bytesOf(sampleLadder()));
     ASSERT_EQ(r.snaps.size(), 3u);
     const Screen& esc = r.snaps[0];
@@ -223,11 +223,10 @@ TEST(AdviceView, EscInTheAmountGoesBackToTheFieldAndOddAmountsStayInTheirColumns
     // An infinite damage: claiming wins by as much.
     EXPECT_EQ(slice(r.snaps[1], 11, 7, 27), "║ Schadebedrag          inf");
     EXPECT_EQ(slice(r.snaps[1], 14, 7, 61), "║ 1e domrek         1245.99  Claimen, wint                inf");
-    // A premium whose totals overflow: no advice, and the frame holds.
+    // The largest premium the field holds keeps the frame whole.
     const Screen& huge = r.snaps[2];
-    EXPECT_EQ(slice(huge, 10, 7, 50), "║ Bruto jaarpremie 1e+308, trede 10, rente 10 %   ");
-    EXPECT_EQ(slice(huge, 14, 7, 66), "║ 1e domrek       1.25e+308  Zelf betalen, bespaart 1.25e+308    ║");
-    EXPECT_EQ(slice(huge, 16, 7, 66), "║ 3e domrek             nan  Geen advies mogelijk                ║");
+    EXPECT_EQ(slice(huge, 10, 7, 50), "║ Bruto jaarpremie 99999999, trede 10, rente 10 % ");
+    EXPECT_EQ(slice(huge, 14, 7, 66), "║ 1e domrek       124599317  Zelf betalen, bespaart 124599312    ║");
     for (int row = 10; row <= 20; ++row) EXPECT_EQ(slice(huge, row, 72, 1), "║") << row;
 }
 
@@ -255,7 +254,7 @@ TEST(AdviceView, AStepOffTheLadderOrADamageBelowZeroGivesNoVerdict) {
          "Trede 2 staat niet in de tabel (alleen trede 1): geen advies"},
         {"no ladder at all (the notice closed first)",
          std::nullopt,
-         {"x", "1000", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
+         {"1000", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
          "Geen bonus/malus-tabel ingevoerd: geen advies"},
         {"a damage below zero",
          bytesOf(sampleLadder()),

@@ -239,8 +239,8 @@ TEST(MainForm, DiscountSharesItsColumnsWithThePercentSign) {
     struct Case {
         const char* step;
         const char* shown;  // columns 32..37
-    } cases[] = {{"1", "35.00%"}, {"2", "100.0%"}, {"3", "-25.0%"},  {"4", " 5.50%"},  {"5", "1e+05%"},
-                 {"6", "  nan%"}, {"0", " 0.00%"}, {"99", " 0.00%"}, {"-9", " 0.00%"}, {"x", " 0.00%"}};
+    } cases[] = {{"1", "35.00%"}, {"2", "100.0%"}, {"3", "-25.0%"},  {"4", " 5.50%"}, {"5", "1e+05%"},
+                 {"6", "  nan%"}, {"0", " 0.00%"}, {"99", " 0.00%"}, {"-9", " 0.00%"}};
     for (const Case& c : cases) {
         Result r = run({"1000", Key::Tab, Key::CtrlDel, c.step, Key::Tab, snap}, ladder);
         ASSERT_EQ(r.snaps.size(), 1u);
@@ -258,9 +258,9 @@ TEST(MainForm, ValuesTooLargeForTheirPlacesStayBounded) {
         const char* net;    // from column 32
     } cases[] = {
         {"123456.7", "[123456.7]", "111111.03"},
-        {"1e300", "[1e+300  ]", "9e+299"},
-        {"9e999", "[inf     ]", "nan"},
-        {"-1e15", "[-1e+15  ]", "-900000000000000.00"},
+        {"99999999", "[99999999]", "89999999.10"},
+        {"-9999999", "[-9999999]", "-8999999.10"},
+        {"1.234,56", "[1234.56 ]", "1111.10"},
     };
     for (const Case& c : cases) {
         // Type the value, then edit the field once more: the text the field
@@ -273,7 +273,8 @@ TEST(MainForm, ValuesTooLargeForTheirPlacesStayBounded) {
         EXPECT_EQ(s.row(4), padded("  Huidige bonus/malus trede. . [1 ]")) << c.typed;
     }
     // A long net followed by a short one leaves nothing of the first.
-    Result r = run({Key::CtrlDel, "1e30", Key::Up, Key::Down, Key::CtrlDel, "5", Key::Tab, snap}, tenPercentLadder());
+    Result r =
+        run({Key::CtrlDel, "99999999", Key::Up, Key::Down, Key::CtrlDel, "5", Key::Tab, snap}, tenPercentLadder());
     ASSERT_EQ(r.snaps.size(), 1u);
     EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  4.50"));
 }
@@ -293,7 +294,10 @@ TEST(MainForm, EscEndsAndSavesAChangedLadder) {
     // Ladder editor via the bar's hot key, step 1's discount changed, F3.
     Result r = run({Key::Enter, "b", Key::CtrlDel, "35", Key::F3, Key::Esc}, workedExampleLadder());
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.saveError.empty());
+    // Said once the screen is handed back: the file written, from the root.
+    EXPECT_EQ(r.saveError.rfind("the ladder is saved in /tmp/", 0), 0u) << r.saveError;
+    EXPECT_EQ(r.saveError.find('\n'), std::string::npos) << r.saveError;
+    EXPECT_EQ(r.saveError.substr(r.saveError.size() - 11), "/domrek.tab") << r.saveError;
     ASSERT_TRUE(r.file.has_value());
     ASSERT_EQ(r.file->size(), 20u * 12);
     EXPECT_EQ(recordAt(*r.file, 1).discount, 35.0f);
@@ -362,5 +366,112 @@ TEST(MainForm, TheKeyboardGoingAwayEndsEveryViewThroughTheNormalExit) {
         EXPECT_EQ(recordAt(*r.file, 1).discount, 35.0f) << c.where;
         EXPECT_EQ(recordAt(*r.file, 1).next[0], 2) << c.where;  // the uncommitted 9 is gone
         EXPECT_EQ(r.final.row(3), padded("")) << c.where;
+    }
+}
+
+namespace {
+
+Bytes sampleTab() { return readBytes(std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.tab"); }
+
+}  // namespace
+
+TEST(MainForm, NumbersAsPeopleTypeThem) {
+    // Step 10 of the sample ladder gives 55 %.
+    struct Case {
+        const char* premium;
+        const char* field;  // columns 31..40 once the field is left
+        const char* net;
+    } cases[] = {
+        {"612,40", "[612.40  ]", "275.58"},
+        {"1.350,75", "[1350.75 ]", "607.84"},
+        {"612.40", "[612.40  ]", "275.58"},
+    };
+    for (const Case& c : cases) {
+        Result r = run({c.premium, Key::Tab, Key::CtrlDel, "10", Key::Tab, snap}, sampleTab());
+        ASSERT_EQ(r.snaps.size(), 1u);
+        EXPECT_EQ(slice(r.snaps[0], 3, 31, 10), c.field) << c.premium;
+        EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  " + std::string(c.net))) << c.premium;
+        EXPECT_EQ(r.tones, 0u) << c.premium;
+    }
+}
+
+TEST(MainForm, TextThatIsNoNumberIsRefusedWhereItIsTyped) {
+    // Each ending key rings, keeps the field open with the cursor on the
+    // first wrong character, says on the status line what is expected and
+    // leaves every output as it was (as the first field left them).
+    struct Case {
+        std::vector<Step> keys;
+        int row;
+        int cursorCol;
+        size_t tones;  // the editor's own bell for a character without room, then the refusal
+        const char* note;
+    } cases[] = {
+        {{"12x", Key::Tab}, 3, 34, 1, "  Alleen cijfers, met een komma of punt voor de decimalen: 612,40 of 1.350,75"},
+        {{"1,2,3", Key::Enter}, 3, 35, 1, "  Een komma of punt voor de decimalen, niet twee: 612,40 of 1.350,75"},
+        {{"12-3", Key::Down}, 3, 34, 1, "  Een min-teken hoort vooraan, bijvoorbeeld -12,50"},
+        {{"1.35,0", Key::Tab}, 3, 33, 1, "  Punten alleen tussen groepen van drie cijfers voor de komma: 1.350,75"},
+        {{Key::CtrlDel, Key::Tab}, 3, 32, 1, "  Vul een getal in, bijvoorbeeld 612,40 of 1.350,75"},
+        {{"5", Key::Up, "200", Key::Tab}, 5, 33, 2, "  Te lang voor dit veld: er passen 2 tekens in"},
+        {{"5", Key::Down, "5,", Key::Tab}, 4, 33, 1, "  Een heel getal, zonder komma of punt, bijvoorbeeld 10"},
+        {{"5", Key::Down, "a", Key::F3}, 4, 32, 1, "  Alleen cijfers, eventueel met een min-teken vooraan: 10 of -2"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Step> script = c.keys;
+        script.push_back(snap);
+        Result r = run(script, tenPercentLadder());
+        ASSERT_EQ(r.snaps.size(), 1u);
+        const Screen& s = r.snaps[0];
+        EXPECT_EQ(r.tones, c.tones) << c.note;
+        EXPECT_EQ(s.cursorRow, c.row) << c.note;
+        EXPECT_EQ(s.cursorCol, c.cursorCol) << c.note;
+        EXPECT_EQ(s.row(24), padded(c.note));
+        EXPECT_EQ(s.attr(24, 0), attrStatusLine());
+        bool moved = c.row != 3;
+        EXPECT_EQ(s.row(7),
+                  padded(moved ? "  Kortingspercentage . . . . :  10.00%" : "  Kortingspercentage . . . . :       %"))
+            << c.note;
+        EXPECT_EQ(s.row(8), padded(moved ? "  Netto jaarpremie . . . . . :  4.50" : "  Netto jaarpremie . . . . . :"))
+            << c.note;
+    }
+}
+
+TEST(MainForm, ARefusedFieldIsPutRightOrLeftWithEsc) {
+    // Put right where the cursor stands, the field is read and the status
+    // line comes back; Esc puts the offered value back and ends as ever.
+    Result r = run({"12x", Key::Tab, snap, Key::Del, Key::Tab, snap, Key::Up, "7a", Key::Esc}, tenPercentLadder());
+    ASSERT_EQ(r.snaps.size(), 2u);
+    EXPECT_EQ(slice(r.snaps[0], 3, 31, 10), "[12x     ]");
+    const Screen& fixed = r.snaps[1];
+    EXPECT_EQ(slice(fixed, 3, 31, 10), "[12.00   ]");
+    EXPECT_EQ(fixed.row(8), padded("  Netto jaarpremie . . . . . :  10.80"));
+    EXPECT_EQ(fixed.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies"));
+    EXPECT_EQ(fixed.cursorRow, 4);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.tones, 1u);  // Esc leaves without a word
+}
+
+TEST(MainForm, SaysWhenTheStepIsNotOnTheLadder) {
+    struct Case {
+        std::optional<Bytes> ladder;
+        const char* step;
+        const char* line;  // row 10
+    } cases[] = {
+        {sampleTab(), "40", "  Trede 40 staat niet in de tabel (treden 1 tot 20)"},
+        {sampleTab(), "0", "  Trede 0 staat niet in de tabel (treden 1 tot 20)"},
+        {sampleTab(), "-9", "  Trede -9 staat niet in de tabel (treden 1 tot 20)"},
+        {sampleTab(), "20", ""},
+        {ladderBytes({{40.0f, {1, 1, 1, 1}}}), "2", "  Trede 2 staat niet in de tabel (alleen trede 1)"},
+        {std::nullopt, "1", "  Trede 1 staat niet in de tabel (de tabel is leeg)"},
+    };
+    for (const Case& c : cases) {
+        Result r =
+            run({"1000", Key::Tab, Key::CtrlDel, c.step, Key::Tab, snap, Key::Up, Key::CtrlDel, "1", Key::Tab, snap},
+                c.ladder);
+        ASSERT_EQ(r.snaps.size(), 2u);
+        EXPECT_EQ(r.snaps[0].row(10), padded(c.line)) << c.step;
+        // Back on a step the ladder holds, the line goes.
+        if (c.ladder) {
+            EXPECT_EQ(r.snaps[1].row(10), padded("")) << c.step;
+        }
     }
 }

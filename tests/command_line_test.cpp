@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/calculator.h"
 #include "app/command_line.h"
-#include "storage/ladder.h"
 #include "app/ladder_notice.h"
 #include "input/keys.h"
+#include "storage/ladder.h"
 #include "tests/scenario.h"
 
 using namespace scenario;
@@ -87,7 +89,13 @@ TEST(LadderNotice, ShowsOverTheFormWithoutALadderUntilAnyKey) {
     std::string all;
     for (int r = 0; r < 25; ++r) all += shots[0].row(r) + "\n";
     EXPECT_NE(all.find("Geen bonus/malus-tabel gevonden:"), std::string::npos);
-    EXPECT_NE(all.find(folder.path() + "/domrek.tab"), std::string::npos) << all;
+    // With none here, the person's own ladder is the one looked for, and
+    // the sample table is named to start from.
+    EXPECT_NE(all.find(std::string(std::getenv("XDG_DATA_HOME")) + "/domrek/domrek.tab "), std::string::npos) << all;
+    EXPECT_NE(all.find("(en in deze map staat geen domrek.tab)"), std::string::npos) << all;
+    EXPECT_NE(all.find(" " + std::filesystem::canonical(DOMREK_SOURCE_DIR).string() + "/examples/domrek.txt "),
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("> Enter"), std::string::npos);
     EXPECT_EQ(shots[1].row(3).substr(0, 41), "  Bruto jaarpremie . . . . . . [0.00    ]");
     EXPECT_EQ(shots[1].row(12), shots[1].row(22));  // the box is gone: both rows blank

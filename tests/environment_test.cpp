@@ -42,7 +42,7 @@ TEST(OddSetting, EveryShortSchermPatternRunsAndRestoresTheScreen) {
         TestConsole c;
         c.writeCharsAttr("before", 6, 10, 0, 0x07);
         // Help, the projection, the ladder editor, then leave.
-        c.feedKeys({Key::F1, 'x', Key::Enter, 'r', 'x', Key::Enter, 'b', Key::Down, Key::Esc, Key::Esc});
+        c.feedKeys({Key::F1, '5', Key::Enter, 'r', 'x', Key::Enter, 'b', Key::Down, Key::Esc, Key::Esc});
         std::string error;
         EXPECT_EQ(runCalculator(&error), 0) << error;
         EXPECT_TRUE(c.keyboardGone());

@@ -74,6 +74,8 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
         {"a directory in the file's place",
          {},
          [] {
+             // Named, so the session saves here though the folder had no ladder at start.
+             setLadderPath("domrek.tab");
              ASSERT_EQ(mkdir("domrek.tab", 0755), 0);
              writeBytes("domrek.tab/keep", Bytes{'x'});
          },
@@ -82,7 +84,10 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
          true},
         {"a device in the file's place",
          {},
-         [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
+         [] {
+             setLadderPath("domrek.tab");
+             ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0);
+         },
          nullptr,
          "not a regular file",
          true},
@@ -128,7 +133,7 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
 
 // Something that is no ladder file in its place at start: refused before
 // the screen is taken, so no session's edits can be lost on it.
-TEST(SaveFailure, ADirectoryOrDeviceInTheFilesPlaceIsRefusedAtStart) {
+TEST(SaveFailure, ADirectoryDeviceOrTextInTheFilesPlaceIsRefusedAtStart) {
     const struct {
         const char* name;
         std::function<void()> setUp;
@@ -138,6 +143,10 @@ TEST(SaveFailure, ADirectoryOrDeviceInTheFilesPlaceIsRefusedAtStart) {
          "domrek.tab: cannot read the ladder: Is a directory"},
         {"a device", [] { ASSERT_EQ(symlink("/dev/null", "domrek.tab"), 0); },
          "domrek.tab: cannot read the ladder: not a regular file"},
+        {"a text table",
+         [] { writeBytes("domrek.tab", readBytes(std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.txt")); },
+         "domrek.tab: holds text, not a ladder file; to make one from a text table, keep the table under another "
+         "name and run: domrek-tab make TABLE 'domrek.tab'"},
     };
     for (const auto& c : cases) {
         TempFolder dir;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "storage/ladder.h"
 #include "core/ladder_text.h"
+#include "storage/ladder.h"
 #include "tests/support.h"
 #include "tests/tool_run.h"
 
@@ -87,18 +87,27 @@ TEST_F(LadderCheck, FileLengthAndTextWhereRecordsShouldBe) {
               "short.tab: step 19: the next step after 0 claims, 20, is outside the ladder (steps 1 to 19)\n");
 
     // The table itself where the ladder should be, with or without a
-    // byte-order mark: one finding, not one per "step" cut from the text.
+    // byte-order mark, is refused by every command that uses the ladder,
+    // as the calculator refuses it; show still shows what it holds.
     writeBytes("text.tab", readBytes(sampleText));
     std::vector<uint8_t> marked = {0xEF, 0xBB, 0xBF, '1', ' ', '0', ' ', '1', ' ', '1', ' ', '1', ' ', '1', '\n'};
     writeBytes("marked.tab", marked);
-    for (const char* name : {"text.tab", "marked.tab"}) {
-        ToolRun r = runTool({"check", name});
-        EXPECT_EQ(r.status, 1) << name;
-        std::string last = r.out.substr(r.out.rfind(name));
-        EXPECT_EQ(last, std::string(name) +
-                            ": the file looks like text, not a ladder: a table is made into one with \"domrek-tab "
-                            "make\"\n");
-        EXPECT_EQ(r.out.find("step 1:"), std::string::npos) << r.out;
+    for (std::string name : {"text.tab", "marked.tab"}) {
+        for (std::vector<std::string> args : {std::vector<std::string>{"check", name},
+                                              {"project", "1000", "1", "10", name},
+                                              {"advise", "1000", "1", "10", "500", name}}) {
+            ToolRun r = runTool(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << name;
+            EXPECT_EQ(r.out, "") << args[0] << " " << name;
+            EXPECT_EQ(r.err, "domrek-tab: " + name +
+                                 ": holds text, not a ladder file; to make one from a text table, keep the table "
+                                 "under another name and run: domrek-tab make TABLE '" +
+                                 name + "'\n")
+                << args[0];
+        }
+        ToolRun shown = runTool({"show", name});
+        EXPECT_EQ(shown.status, 0) << name;
+        EXPECT_NE(shown.err.find("the file looks like text, not a ladder"), std::string::npos) << shown.err;
     }
 
     ToolRun missing = runTool({"check", "none.tab"});
@@ -118,7 +127,7 @@ TEST_F(LadderCheck, ShowAndMakeSayTheSameOnStderrAndStillDoTheirWork) {
     const std::string findings[] = {"step 3: the discount 120.0 % is above 100 %: the premium turns negative",
                                     "step 3: the next step after 0 claims, 9, is outside the ladder (steps 1 to 3)"};
     EXPECT_EQ(made.err, "domrek-tab: warning: table.txt: " + findings[0] +
-                            "\ndomrek-tab: warning: table.txt: " + findings[1] + "\n");
+                            "\ndomrek-tab: warning: table.txt: " + findings[1] + "\ndomrek-tab: wrote t.tab\n");
     EXPECT_EQ(readBytes("t.tab").size(), 36u);
 
     ToolRun shown = runTool({"show", "t.tab"});

@@ -23,6 +23,11 @@
 
 namespace {
 
+// A save that went well says which file it wrote, and nothing more.
+bool onlySaid(const std::string& messages) {
+    return messages.rfind("the ladder is saved in /", 0) == 0 && messages.find('\n') == std::string::npos;
+}
+
 // The worked example with step's discount set, as another instance saves it.
 Bytes exampleWith(std::initializer_list<std::pair<int, float>> discounts) {
     Bytes bytes = workedExampleLadder();
@@ -123,7 +128,7 @@ TEST_F(Saving, TwoInstancesLeavingInEitherOrderKeepBothChanges) {
                     // Loaded: say so and wait for the turn to save.
                     if (write(ready[i][1], "r", 1) != 1 || read(go[i][0], &byte, 1) != 1) _exit(4);
                 });
-                _exit(o.status == 0 && o.error.empty() ? 0 : 5);
+                _exit(o.status == 0 && onlySaid(o.error) ? 0 : 5);
             }
         }
         char byte = 0;
@@ -240,7 +245,7 @@ TEST_F(Saving, WhereTheSafeReplaceCannotBeDoneTheFileIsWrittenInPlace) {
         chmod("locked", 0755);
         ASSERT_NE(o.status, 3) << c.name << ": the child could not become the user";
         EXPECT_EQ(o.status, 0) << c.name << ": " << o.error;
-        EXPECT_TRUE(o.error.empty()) << c.name << ": " << o.error;
+        EXPECT_TRUE(onlySaid(o.error)) << c.name << ": " << o.error;
         Bytes expected = exampleWith({{1, 55.0f}});
         expected.resize(240, 0);
         EXPECT_EQ(readBytes(c.file), expected) << c.name;

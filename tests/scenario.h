@@ -72,9 +72,10 @@ struct Result {
     int status = -1;
     std::string saveError;
     std::vector<Screen> snaps;
-    std::optional<Bytes> file;       // "domrek.tab" after the run, if present
+    std::optional<Bytes> file;       // the ladder file the run used, after it, if present
     std::vector<std::string> names;  // everything in the folder after the run
     Screen final;                    // the screen handed back at exit
+    size_t tones = 0;                // bells rung during the run
 };
 
 inline void writeFile(const char* name, const Bytes& bytes) { writeBytes(name, bytes); }
@@ -141,7 +142,9 @@ inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& l
     result.status = runCalculator(&result.saveError);
     con.setOnRead(nullptr);
     result.final = takeScreen(con);
-    result.file = readFile(ladderFileName);
+    result.tones = con.tones().size();
+    // "domrek.tab" here, or the person's own when the folder had none.
+    result.file = readFile(ladderPath());
     result.names = folder.names();
     return result;
 }

@@ -114,6 +114,9 @@ TEST(Soak, RandomKeysThroughEveryView) {
         for (int i = 0; i < 800; ++i) {
             int p = percent(rng);
             if (p < 2) c.feedPause(1 + percent(rng) * 20);  // let the clock tick
+            // A field holding no number stays open until it does: now and
+            // then the field is typed afresh, as a user would put it right.
+            if (p < 25) c.feedKeys({Key::Home, Key::CtrlDel, '1'});
             c.feedKey(p < 35 ? navigation[navKey(rng)] : keys[anyKey(rng)]);
         }
         bool prefix = false;

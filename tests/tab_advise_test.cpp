@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "storage/ladder.h"
 #include "core/ladder_text.h"
+#include "storage/ladder.h"
 #include "tests/support.h"
 #include "tests/tool_run.h"
 
@@ -112,8 +112,14 @@ TEST_F(TabAdvise, StepsOffTheLadderAndBadArgumentsAreRefused) {
         {{"project", "1000", "1", "10", "empty.tab"},
          1,
          "domrek-tab: STEP 1 is not on the ladder in empty.tab, which has no steps\n"},
-        {{"advise", "1000", "1", "10", "x"}, 1, "domrek-tab: DAMAGE \"x\" is not a number\n"},
-        {{"advise", "1000", "1", "10", "inf"}, 1, "domrek-tab: DAMAGE \"inf\" is not finite\n"},
+        {{"advise", "1000", "1", "10", "x"},
+         1,
+         "domrek-tab: DAMAGE \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
+         "1.350,75\n"},
+        {{"advise", "1000", "1", "10", "inf"},
+         1,
+         "domrek-tab: DAMAGE \"inf\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
+         "1.350,75\n"},
         {{"advise", "1000", "1", "10", "-50"}, 1, "domrek-tab: DAMAGE \"-50\" is below zero: no damage to weigh\n"},
         {{"advise", "1000", "1.5", "10", "800"},
          1,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -73,9 +74,9 @@ class TabTool : public ::testing::Test {
 };
 
 TEST_F(TabTool, ShowAfterMakeGivesBackTheSameTable) {
-    ToolRun made = tool({"make", sampleText});
+    ToolRun made = tool({"make", sampleText, "domrek.tab"});
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(made.out + made.err, "");
+    EXPECT_EQ(made.out + made.err, "domrek-tab: wrote domrek.tab\n");
     EXPECT_EQ(readBytes("domrek.tab"), readBytes(sampleTab));
 
     ToolRun shown = tool({"show"});
@@ -117,7 +118,7 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
 
 TEST_F(TabTool, MakeReadsCommasCommentsAnyOrderAndCrlf) {
     writeText("t.txt", "# a ladder\r\n2 12,5 2 1 1 1 # top\r\n\r\n\t1 -30,25 2 1 1 1\r\n");
-    ToolRun made = tool({"make", "t.txt"});
+    ToolRun made = tool({"make", "t.txt", "domrek.tab"});
     ASSERT_EQ(made.status, 0) << made.err;
     ASSERT_TRUE(loadLadderFile("domrek.tab"));
     EXPECT_EQ(ladderCount(), 2);
@@ -207,6 +208,9 @@ TEST_F(TabTool, ProjectGivesTheCalculatorsNumbers) {
     expected += "corrected," + fixed2(p.correctedTotal[0]) + "," + fixed2(p.correctedTotal[1]) + "," +
                 fixed2(p.correctedTotal[2]) + "\n";
     EXPECT_EQ(csv.out, expected);
+    // Amounts written with points between thousands before a comma.
+    ToolRun grouped = tool({"project", "1.000,00", "10", "10,0", sampleTab, "--csv"});
+    EXPECT_EQ(grouped.out, expected) << grouped.err;
 }
 
 TEST_F(TabTool, ProjectOnTheFiveStepLadderGivesItsKnownTotals) {
@@ -253,11 +257,22 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"show", "-x"}, 2, "domrek-tab: unknown option \"-x\"\n"},
         {{"show", "--csv"}, 2, "domrek-tab: --csv belongs to project and advise\n"},
         {{"project", "1000", "5", "-9", "--csv"}, 0, "year,1 claim,2 claims,3 claims\n"},
-        {{"project", "x", "5", "10"}, 1, "domrek-tab: PREMIUM \"x\" is not a number\n"},
-        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not finite\n"},
+        {{"project", "x", "5", "10"},
+         1,
+         "domrek-tab: PREMIUM \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
+         "1.350,75\n"},
+        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not a number (not a digit at character 1)"},
+        {{"project", "1,2,3", "5", "10"},
+         1,
+         "PREMIUM \"1,2,3\" is not a number (a second decimal separator at character 4)"},
+        {{"project", "1e3", "5", "10"}, 1, "PREMIUM \"1e3\" is not a number (not a digit at character 2)"},
+        {{"project", "1.35,0", "5", "10"},
+         1,
+         "(points stand between groups of three digits before the comma at character 2)"},
         {{"project", "1", "5.5", "10"}, 1, "domrek-tab: STEP \"5.5\" is not a whole number from -32768 to 32767\n"},
         {{"project", "1", "99999", "10"}, 1, "domrek-tab: STEP \"99999\" is not a whole number"},
-        {{"project", "1", "5", "ten"}, 1, "domrek-tab: RATE \"ten\" is not a number\n"},
+        {{"project", "1", "5", "ten"}, 1, "domrek-tab: RATE \"ten\" is not a number (not a digit at character 1)"},
+        {{"project", "1", "5", ""}, 1, "domrek-tab: RATE \"\" is not a number (nothing is given)"},
         {{"project", "1", "5", "10", "none.tab"},
          1,
          "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
@@ -321,7 +336,9 @@ TEST_F(TabTool, MessagesEscapeControlBytesAndCutHugeFields) {
          "1 \x1b]0;title\x07 1 1 1 1\n",
          "t.txt:1: the discount \"\\e]0;title\\x07\" is not a number"},
         {{"show", "\x1b[2J.tab"}, nullptr, "\\e[2J.tab: cannot read the ladder: No such file or directory"},
-        {{"project", "1\x1b[H", "1", "0"}, nullptr, "PREMIUM \"1\\e[H\" is not a number"},
+        {{"project", "1\x1b[H", "1", "0"},
+         nullptr,
+         "PREMIUM \"1\\e[H\" is not a number (not a digit at character 2); write it as 612,40, 612.40 or 1.350,75"},
         {{"unknown\x07"}, nullptr, "unknown command \"unknown\\x07\""},
     };
     for (const Case& c : cases) {
@@ -338,6 +355,50 @@ TEST_F(TabTool, MessagesEscapeControlBytesAndCutHugeFields) {
     EXPECT_NE(huge.err.find("999..."), std::string::npos) << huge.err.substr(0, 200);
 }
 
+TEST_F(TabTool, MakeKeepsTheLadderItReplacesWhenTheyDiffer) {
+    writeText("five.txt", fiveStepText);
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    ToolRun made = tool({"make", "five.txt", "domrek.tab"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "domrek-tab: wrote domrek.tab; the ladder it replaced is kept in domrek.tab~\n");
+    EXPECT_EQ(readBytes("domrek.tab~"), readBytes(sampleTab));
+    EXPECT_EQ(readBytes("domrek.tab").size(), 5u * 12);
+
+    // The same ladder again: nothing to keep, the earlier copy stays.
+    made = tool({"make", "five.txt", "domrek.tab"});
+    EXPECT_EQ(made.err, "domrek-tab: wrote domrek.tab\n");
+    EXPECT_EQ(readBytes("domrek.tab~"), readBytes(sampleTab));
+
+    // Where the old one cannot be kept, it is not replaced either.
+    ASSERT_EQ(unlink("domrek.tab~"), 0);
+    ASSERT_EQ(mkdir("domrek.tab~", 0755), 0);
+    made = tool({"make", sampleText, "domrek.tab"});
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err.rfind("domrek-tab: domrek.tab~: cannot keep the ladder domrek.tab holds now (", 0), 0u)
+        << made.err;
+    EXPECT_EQ(readBytes("domrek.tab").size(), 5u * 12);
+}
+
+TEST_F(TabTool, WithoutALadderHereThePersonsOwnIsUsedAndMadeWithItsFolders) {
+    const std::string own = std::string(std::getenv("XDG_DATA_HOME")) + "/domrek/domrek.tab";
+    ToolRun made = tool({"make", sampleText});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "domrek-tab: wrote " + own + "\n");
+    EXPECT_EQ(readBytes(own), readBytes(sampleTab));
+    struct stat st;
+    ASSERT_EQ(stat((std::string(std::getenv("XDG_DATA_HOME")) + "/domrek").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+    ToolRun shown = tool({"show"});
+    EXPECT_EQ(shown.out.substr(0, shown.out.find(':')), "# Ladder from " + own);
+    EXPECT_EQ(tool({"project", "1000", "10", "10"}).status, 0);
+
+    // One here comes first.
+    writeText("five.txt", fiveStepText);
+    ASSERT_EQ(tool({"make", "five.txt", "domrek.tab"}).status, 0);
+    EXPECT_EQ(tool({"show"}).out.substr(0, 34), "# Ladder from domrek.tab: 5 steps.");
+}
+
 TEST_F(TabTool, MakeWaitsForACalculatorSavingTheSameFile) {
     writeBytes("domrek.tab", readBytes(sampleTab));
     int other = open("domrek.tab", O_RDONLY);
@@ -352,7 +413,7 @@ TEST_F(TabTool, MakeWaitsForACalculatorSavingTheSameFile) {
     ToolRun made = tool({"make", "t.txt"});
     release.join();
     EXPECT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(made.err, "domrek-tab: wrote domrek.tab; the ladder it replaced is kept in domrek.tab~\n");
     // The table replaces the whole file, after the other save and not under it.
     ASSERT_TRUE(loadLadderFile("domrek.tab"));
     EXPECT_EQ(ladderCount(), 5);

@@ -1,7 +1,6 @@
 #include "tool/tab_tool.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,10 +8,12 @@
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
+#include "core/number_input.h"
 #include "core/premium.h"
 #include "core/text_format.h"
 #include "storage/file_bytes.h"
 #include "storage/ladder.h"
+#include "storage/user_folder.h"
 #include "tool/tab_advise.h"
 
 namespace {
@@ -35,7 +36,9 @@ const char* const toolHelp =
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--csv] [--net]\n"
     "                                           claim the damage or pay it yourself\n"
     "\n"
-    "FILE is \"domrek.tab\" in the current folder unless given.\n"
+    "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
+    "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
+    "Amounts are written as 612,40, 612.40 or 1.350,75.\n"
     "\"domrek-tab COMMAND --help\" tells more about a command;\n"
     "\"domrek-tab --version\" shows the version.\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
@@ -43,30 +46,33 @@ const char* const toolHelp =
 
 const char* const showHelp =
     "Usage: domrek-tab show [FILE]\n"
-    "Prints the ladder in FILE (default \"domrek.tab\") as a text table, highest\n"
-    "step first, one step a line: the step, its discount in percent (negative: a\n"
-    "surcharge) and the next step after 0, 1, 2 and 3 or more claims. Lines\n"
-    "starting with # are comments. \"make\" reads this table back unchanged.\n"
+    "Prints the ladder in FILE (default: see \"domrek-tab --help\") as a text table,\n"
+    "highest step first, one step a line: the step, its discount in percent\n"
+    "(negative: a surcharge) and the next step after 0, 1, 2 and 3 or more claims.\n"
+    "Lines starting with # are comments. \"make\" reads this table back unchanged.\n"
     "What \"check\" finds in the ladder is said on stderr as well.\n";
 
 const char* const makeHelp =
     "Usage: domrek-tab make TEXT [FILE]\n"
-    "Writes FILE (default \"domrek.tab\") from the text table in TEXT, the form\n"
-    "\"show\" prints. Each line holds six numbers: the step (1 to 31), its discount\n"
-    "in percent (a decimal comma is fine), and the next step after 0, 1, 2 and 3\n"
-    "or more claims (-32768 to 32767). Lines may come in any order, but every step\n"
-    "from 1 to the highest must be there once. # starts a comment.\n"
+    "Writes FILE (default: see \"domrek-tab --help\") from the text table in TEXT,\n"
+    "the form \"show\" prints. Each line holds six numbers: the step (1 to 31), its\n"
+    "discount in percent (a decimal comma is fine), and the next step after 0, 1,\n"
+    "2 and 3 or more claims (-32768 to 32767). Lines may come in any order, but\n"
+    "every step from 1 to the highest must be there once. # starts a comment.\n"
     "FILE is replaced whole, under the lock a calculator saving it takes too; on\n"
-    "any error it is left as it was. What \"check\" would find in the new ladder\n"
-    "is said on stderr; the file is written all the same.\n";
+    "any error it is left as it was. When it held a different ladder, that one is\n"
+    "kept as FILE~ first (if it cannot be kept, FILE is not replaced). Which file\n"
+    "was written, and what \"check\" would find in the new ladder, is said on\n"
+    "stderr; the file is written all the same.\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
-    "Says, one line each, what looks wrong in the ladder in FILE (default\n"
-    "\"domrek.tab\"): a next step outside the ladder, a discount above 100 % or not\n"
-    "a finite number, a step that no other step leads to, a file length that is\n"
-    "not a whole number of 12-byte records, a file that holds text instead.\n"
-    "The calculator works with such a ladder all the same.\n"
+    "Says, one line each, what looks wrong in the ladder in FILE (default: see\n"
+    "\"domrek-tab --help\"): a next step outside the ladder, a discount above 100 %\n"
+    "or not a finite number, a step that no other step leads to, a file length\n"
+    "that is not a whole number of 12-byte records. The calculator works with\n"
+    "such a ladder all the same. A file that holds text instead of records is\n"
+    "refused, as the calculator refuses it.\n"
     "Exit status: 0 nothing found, 1 something found or the file not readable.\n";
 
 const char* const projectHelp =
@@ -74,8 +80,8 @@ const char* const projectHelp =
     "Prints, for each of the next thirteen years, how much more premium 1, 2 or 3\n"
     "claims this year cost in total through that year than a claim-free year, and\n"
     "those extras corrected for interest: the numbers of the calculator's\n"
-    "projection screen, on the ladder in FILE (default \"domrek.tab\").\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000 or 1000,50\n"
+    "projection screen, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  --csv    comma-separated values with a header row, for a spreadsheet\n";
@@ -85,10 +91,10 @@ const char* const adviseHelp =
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does: for a first claim this year, and for a second and a third\n"
     "one on top, the extra premium the claim costs over the next thirteen years,\n"
-    "corrected for interest, against the damage, on the ladder in FILE (default\n"
-    "\"domrek.tab\"). Below that extra premium paying it yourself saves money,\n"
-    "above it claiming does.\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000 or 1000,50\n"
+    "corrected for interest, against the damage, on the ladder in FILE (default:\n"
+    "see \"domrek-tab --help\"). Below that extra premium paying it yourself saves\n"
+    "money, above it claiming does.\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  DAMAGE   the amount of the damage\n"
@@ -144,8 +150,9 @@ int badInput(std::ostream& err, const std::string& what) {
     return statusBadInput;
 }
 
-const char* fileArgument(const Arguments& a, size_t index) {
-    return a.words.size() > index ? a.words[index].c_str() : ladderFileName;
+// The FILE given, else "domrek.tab" here or the person's own ladder.
+std::string fileArgument(const Arguments& a, size_t index) {
+    return a.words.size() > index ? a.words[index] : defaultLadderPath();
 }
 
 // What check finds in the file just loaded from path.
@@ -160,7 +167,8 @@ void printWarnings(std::ostream& err, const std::string& where, const std::vecto
 
 int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() > 1) return usageError(err, "show takes at most one FILE", "show");
-    const char* file = fileArgument(a, 0);
+    const std::string name = fileArgument(a, 0);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     out << formatLadderText(currentLadder(), file);
@@ -170,9 +178,11 @@ int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() > 1) return usageError(err, "check takes at most one FILE", "check");
-    const char* file = fileArgument(a, 0);
+    const std::string name = fileArgument(a, 0);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (ladderFileIsText(file, &error)) return badInput(err, error);
     std::vector<std::string> warnings = fileWarnings(file);
     for (const std::string& w : warnings) out << shownText(file) << ": " << w << "\n";
     if (!warnings.empty()) return statusBadInput;
@@ -183,6 +193,25 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
                          : std::to_string(count) + " steps")
         << ", nothing found\n";
     return statusDone;
+}
+
+// Before make replaces a ladder that differs from the new one, its bytes
+// go to FILE~ (*backup), so a table made over the wrong file costs nothing.
+// False when they could not be kept: the file is then not replaced.
+bool keepReplacedLadder(const std::string& file, std::string* backup, std::string* problem) {
+    const size_t limit = size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit;
+    FileBytes old = readFileBytes(file.c_str(), limit);
+    if (!old.complete || old.bytes == encodeLadder(currentLadder())) return true;
+    std::string name = file + "~";
+    FileBytes before = readFileBytes(name.c_str(), limit);
+    std::string why;
+    if (!writeFileBytes(name.c_str(), old.bytes, before.complete ? &before.bytes : nullptr, &why)) {
+        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + why + "), so " +
+                   shownText(file) + " is left as it was";
+        return false;
+    }
+    *backup = name;
+    return true;
 }
 
 int runMake(const Arguments& a, std::ostream& err) {
@@ -196,22 +225,51 @@ int runMake(const Arguments& a, std::ostream& err) {
         return badInput(err, error);
     setLadderSteps(steps);
     printWarnings(err, textName, ladderStepWarnings(currentLadder()));
+    const std::string file = fileArgument(a, 1);
+    std::string backup;
+    std::string problem;
+    if (!keepReplacedLadder(file, &backup, &problem)) return badInput(err, problem);
     // The whole table replaces what the file holds, under the same lock a
     // calculator saving beside us takes.
-    LadderSave save = saveLadderFile(fileArgument(a, 1), true);
+    LadderSave save = saveLadderFile(file.c_str(), true);
+    if (save.wrote)
+        err << "domrek-tab: wrote " << shownText(file)
+            << (backup.empty() ? std::string() : "; the ladder it replaced is kept in " + shownText(backup)) << "\n";
     for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
     return save.saved ? statusDone : statusBadInput;
 }
 
+// What is wrong with a number as typed, and where (counting from 1).
+std::string numberFault(const TypedNumber& n) {
+    std::string at = " at character " + std::to_string(n.wrongAt + 1);
+    switch (n.fault) {
+    case NumberFault::Empty: return "nothing is given";
+    case NumberFault::SignInMiddle: return "a sign belongs in front" + at;
+    case NumberFault::SecondSeparator: return "a second decimal separator" + at;
+    case NumberFault::Grouping: return "points stand between groups of three digits before the comma" + at;
+    case NumberFault::NoDigits: return "no digits";
+    case NumberFault::NotWhole: return "a decimal separator" + at;
+    case NumberFault::TooLarge: return "too large";
+    default: return "not a digit" + at;
+    }
+}
+
+// An amount or a rate as people write it: "612,40", "612.40", "1.350,75".
 bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err) {
-    if (!parseDecimal(word, value)) {
-        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not a number");
+    TypedNumber n = readTypedNumber(word, NumberKind::Amount);
+    if (!n.ok) {
+        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not a number (" + numberFault(n) +
+                          "); write it as 612,40, 612.40 or 1.350,75");
         return false;
     }
-    if (!std::isfinite(*value)) {
-        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not finite");
-        return false;
-    }
+    *value = n.value;
+    return true;
+}
+
+bool readStep(const std::string& word, long* step) {
+    TypedNumber n = readTypedNumber(word, NumberKind::Whole);
+    if (!n.ok || n.value < -32768 || n.value > 32767) return false;
+    *step = static_cast<long>(n.value);
     return true;
 }
 
@@ -243,12 +301,14 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     double ratePercent = 0.0;
     if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
-    if (!parseWhole(a.words[1], &step) || step < -32768 || step > 32767)
+    if (!readStep(a.words[1], &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
-    const char* file = fileArgument(a, 3);
+    const std::string name = fileArgument(a, 3);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (ladderFileIsText(file, &error)) return badInput(err, error);
     if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
     // As the main form passes it: the percentage as a fraction.
     ClaimProjection p = projectClaims(currentLadder(), premium, static_cast<int>(step), ratePercent / 100.0);
@@ -266,14 +326,16 @@ int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
     AdviseRequest r{};
     if (!readNumber(a.words[0], "PREMIUM", &r.premium, err)) return statusBadInput;
     long step = 0;
-    if (!parseWhole(a.words[1], &step) || step < -32768 || step > 32767)
+    if (!readStep(a.words[1], &step))
         return badInput(err, "STEP \"" + a.words[1] + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &r.ratePercent, err)) return statusBadInput;
     if (!readNumber(a.words[3], "DAMAGE", &r.damage, err)) return statusBadInput;
     if (r.damage < 0.0) return badInput(err, "DAMAGE \"" + a.words[3] + "\" is below zero: no damage to weigh");
-    const char* file = fileArgument(a, 4);
+    const std::string name = fileArgument(a, 4);
+    const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (ladderFileIsText(file, &error)) return badInput(err, error);
     if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
     r.step = static_cast<int>(step);
     r.net = a.net;

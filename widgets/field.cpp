@@ -29,6 +29,8 @@ struct Field {
     // as a user expects of a field that offers a value; any editing or
     // moving key first keeps the text for editing.
     bool untouched;
+    // A typed character found no room since the text last changed.
+    bool overflowed;
 };
 
 bool isBlank(const Field& f, int i) { return f.text[i] == ' '; }
@@ -58,8 +60,10 @@ void typeChar(Field& f, int c) {
     if (f.untouched) blankAll(f);
     if (f.pos >= f.width) {
         f.beeper->beep();
+        f.overflowed = true;
         return;
     }
+    f.overflowed = false;
     if (fieldState.insertFlag == 0) {
         putChar(c);
         f.text[f.pos++] = static_cast<char>(c);
@@ -68,6 +72,7 @@ void typeChar(Field& f, int c) {
     // Insert: the blank in the last cell makes room; without one the field is full.
     if (!isBlank(f, f.width - 1)) {
         f.beeper->beep();
+        f.overflowed = true;
         return;
     }
     for (int i = f.width - 1; i > f.pos; --i) f.text[i] = f.text[i - 1];
@@ -80,6 +85,7 @@ void typeChar(Field& f, int c) {
 void removeAt(Field& f, int from) {
     for (int i = from; i < f.width - 1; ++i) f.text[i] = f.text[i + 1];
     f.text[f.width - 1] = ' ';
+    f.overflowed = false;
     redraw(f);
 }
 
@@ -106,6 +112,7 @@ void blankToEnd(Field& f) {
         f.text[i] = ' ';
         putChar(' ');
     }
+    f.overflowed = false;
 }
 
 // One past the last non-blank character, at most the last cell.
@@ -196,6 +203,10 @@ void Beeper::beep() { console().tone(frequency, toneMs); }
 void Beeper::setFrequency(int hz) { frequency = hz; }
 
 KeyCode editField(int row, int col, int width, int attr, char* buffer) {
+    return editFieldFrom(row, col, width, attr, buffer, -1, nullptr);
+}
+
+KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int startPos, bool* overflowed) {
     Beeper beeper;
     // A field of no cells edits nothing; a negative width or a missing buffer
     // gets a one-byte stand-in, so nothing is written outside the caller's bytes.
@@ -205,7 +216,9 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
         buffer = none;
     }
     padBuffer(buffer, width);
-    Field f{row, col, width, buffer, 0, &beeper, true};
+    bool offered = startPos < 0;
+    int pos = offered ? 0 : startPos < width ? startPos : width > 0 ? width - 1 : 0;
+    Field f{row, col, width, buffer, pos, &beeper, offered, false};
 
     gotoRowCol(row, col);
     setAttr(attr);
@@ -230,6 +243,7 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
     }
     setCursorMode(0);
     buffer[width] = '\0';
+    if (overflowed != nullptr) *overflowed = f.overflowed;
     return key;
 }
 

@@ -19,6 +19,14 @@ class Beeper {
 // width characters, blank-padded, then a NUL; the cursor is hidden.
 KeyCode editField(int row, int col, int width, int attr, char* buffer);
 
+// The same, opened for correcting: with startPos 0 or more the cursor starts
+// there (at most on the last cell) and the text is kept for editing, not
+// offered for replacement; with startPos below 0 it is editField. When
+// overflowed is given it says whether a typed character found no room
+// (typed past the end, or inserted into a full field) since the text last
+// changed.
+KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int startPos, bool* overflowed);
+
 // 0 overwrite, 1 insert; shared by all fields, changed only by Ins.
 int insertMode();
 void resetInsertMode();

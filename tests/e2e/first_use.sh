@@ -2,8 +2,10 @@
 # A new user's first minute, in tmux at 80 x 25. Usage: first_use.sh CASE DOMREK SOURCE_DIR
 #   typing    a value typed over the one a field shows replaces it; Home
 #             first keeps it for editing
-#   noladder  the notice without a ladder, closed by any key; a discount
-#             typed over "  0.0" in the editor is stored as typed
+#   noladder  the notice without a ladder, naming the person's own ladder
+#             and the sample table, closed by any key; a discount typed over
+#             "  0.0" in the editor is saved in the person's own ladder, said
+#             on stderr, and a start from another empty folder loads it
 #   passing   every cell of a step passed through and committed: no write
 #   file      domrek FILE reads and writes that file, and names it when missing
 #   options   --help and --version print and leave the terminal alone;
@@ -52,8 +54,10 @@ typing)
 noladder)
   start_program 80 25 TERM=tmux-256color -- "$domrek"
   wait_for "Geen bonus/malus-tabel gevonden:"
-  wait_for "$E2E_WORK/domrek.tab"
+  wait_for "$E2E_DATA/domrek/domrek.tab"
+  wait_for "(en in deze map staat geen domrek.tab)"
   wait_for "domrek-tab make"
+  wait_for "$(cd "$source" && pwd -P)/examples/domrek.txt"
   # F3 closes the notice only.
   send_key F3
   wait_gone "Geen bonus/malus-tabel gevonden:"
@@ -66,11 +70,25 @@ noladder)
   wait_gone "Trede   Korting"
   send_key F3
   expect_exit 0
-  file="$E2E_WORK/domrek.tab"
-  [ "$(stat -c %s "$file")" = 240 ] || fail "domrek.tab is not twenty records"
+  file="$E2E_DATA/domrek/domrek.tab"
+  [ "$(stat -c %s "$file")" = 240 ] || fail "the person's domrek.tab is not twenty records"
   # 35.0 as a float: 00 00 0c 42; then next steps 2, 0, 0, 0.
   [ "$(file_bytes "$file" 0 12)" = "00 00 0c 42 02 00 00 00 00 00 00 00" ] \
     || fail "step 1 holds $(file_bytes "$file" 0 12)"
+  [ "$(stat -c %a "$E2E_DATA/domrek")" = 700 ] || fail "the data folder is not private"
+  [ "$(cat "$E2E_DIR/stderr")" = "domrek: the ladder is saved in $file" ] ||
+    fail "stderr: $(cat "$E2E_DIR/stderr")"
+  expect_no_files
+  # Another empty folder: the same ladder, no notice.
+  start_program 80 25 TERM=tmux-256color -- "$domrek"
+  wait_for "Enter=Verwerk"
+  pane_lacks "Geen bonus/malus-tabel" || fail "a notice although the person's ladder is there"
+  send_key 1000 Tab
+  wait_for "Kortingspercentage . . . . :  35.00%"
+  wait_for "Netto jaarpremie . . . . . :  650.00"
+  send_key F3
+  expect_exit 0
+  [ ! -s "$E2E_DIR/stderr" ] || fail "a message without a save: $(cat "$E2E_DIR/stderr")"
   ;;
 passing)
   # Step 1 at 11.25 % (offered as " 11.2"), step 2 at -0.04 % (" -0.0").

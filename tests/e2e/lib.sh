@@ -20,6 +20,10 @@ fi
 
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/domrek-$E2E_NAME.XXXXXX")
 E2E_WORK="$E2E_DIR/work"
+# A person's own ladder and rescue files go here, never to the real
+# user's data folder.
+E2E_DATA="$E2E_DIR/data"
+export XDG_DATA_HOME="$E2E_DATA"
 # Each start_program gets a server of its own (a server being shut down may
 # still answer on its socket).
 E2E_SOCKET_BASE="domrek-$E2E_NAME-$$"
@@ -73,6 +77,7 @@ start_program() {
 cd "$E2E_WORK"
 printf 'shell text before the start\n'
 stty -g >../before
+export XDG_DATA_HOME='$E2E_DATA'
 env $envs sh -c 'echo \$\$ >../pid; exec "\$0"' "$1" 2>../stderr
 echo "exit status \$?"
 stty -g >../after

@@ -91,7 +91,10 @@ for first in 1 2; do
   [ "$(discount_bytes 2)" = "00 00 38 c1" ] || fail "order $first: step 2 is $(discount_bytes 2), not -11.5"
   [ "$(od -An -tx1 -j 24 "$shared/domrek.tab")" = "$(od -An -tx1 -j 24 "$sample")" ] ||
     fail "order $first: other steps changed"
-  [ ! -s "$E2E_DIR/stderr-1" ] && [ ! -s "$E2E_DIR/stderr-2" ] || fail "order $first: messages without a conflict"
+  for n in 1 2; do
+    [ "$(cat "$E2E_DIR/stderr-$n")" = "domrek: the ladder is saved in $(cd "$shared" && pwd -P)/domrek.tab" ] ||
+      fail "order $first: instance $n says more than which file it wrote: $(cat "$E2E_DIR/stderr-$n")"
+  done
 done
 
 # The same step in both: the one leaving last wins and says so.

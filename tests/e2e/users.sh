@@ -60,12 +60,13 @@ fresh_folders() {
   chmod 1777 "$E2E_DIR/pub"
 }
 
-# run_in FOLDER: the calculator as the owner in FOLDER, in a fresh pane.
+# run_in FOLDER [FILE]: the calculator as the owner in FOLDER, in a fresh
+# pane, with the ladder FILE named when given.
 run_in() {
   cat >"$E2E_DIR/as-owner" <<RUN
 #!/bin/sh
 cd "$1" || exit 9
-exec setpriv --reuid="$owner" --regid="$owner" --init-groups env XDG_DATA_HOME="$data" "$binary"
+exec setpriv --reuid="$owner" --regid="$owner" --init-groups env XDG_DATA_HOME="$data" "$binary" ${2:-}
 RUN
   chmod 755 "$E2E_DIR/as-owner"
   start_program 80 25 TERM=tmux-256color -- "$E2E_DIR/as-owner"
@@ -132,8 +133,10 @@ as "$planter" ln -s ../home/.bashrc "$E2E_DIR/pub/domrek.tab" || fail "the plant
 run_in "$E2E_DIR/pub"
 refused_at_start "1777, planted before the start"
 
+# Without a ladder in the folder the person's own one would be used, so the
+# file there is named.
 fresh_folders
-run_in "$E2E_DIR/pub"
+run_in "$E2E_DIR/pub" domrek.tab
 wait_for "Geen bonus/malus-tabel gevonden:"
 send_key F3
 wait_gone "Geen bonus/malus-tabel gevonden:"

@@ -1,8 +1,11 @@
 // Any bytes as a ladder file and as a text table: the table "show" prints
 // is read back by "make" as exactly the steps it came from (every discount's
 // bits included, NaNs too), the checks and the advice run on whatever was loaded, and
-// a text that reads as a table prints as one that reads back the same.
+// a text that reads as a table prints as one that reads back the same. The
+// same bytes as a typed number: a finite value, or a wrong character within
+// the text.
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/ladder_value.h"
+#include "core/number_input.h"
 
 namespace {
 
@@ -62,6 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sink += a.claims[0].amount + a.claims[2].extra;
     }
     (void)sink;
+
+    std::string text(data, data + size);
+    for (NumberKind kind : {NumberKind::Amount, NumberKind::Whole}) {
+        TypedNumber n = readTypedNumber(text, kind);
+        if (n.ok && !std::isfinite(n.value)) std::abort();
+        if (!n.ok && (n.fault == NumberFault::None || n.wrongAt > size)) std::abort();
+        if (n.ok && kind == NumberKind::Whole && n.value != std::trunc(n.value)) std::abort();
+    }
 
     std::vector<LadderStep> steps;
     std::string error;

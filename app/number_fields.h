@@ -1,0 +1,22 @@
+// The number fields of the calculator's screens: what editNumberField
+// checks a field's text against, and the value of a text it accepted.
+//
+//   char line[80];                       // the value as the field shows it
+//   KeyCode key = editNumberField(row, col, width, attrField(), line, checkAmount);
+//   double value;
+//   if (readAmount(line, &value)) ...;   // false only for text left as offered
+//                                        // that was no number (e.g. "******")
+//
+// An amount is a decimal number with a comma or a point ("612,40",
+// "1.350,75", "72,5"); a whole number has digits only, with a sign in front
+// if any. The notes are the screen's own (Dutch) texts.
+#pragma once
+
+#include "widgets/number_field.h"
+
+FieldVerdict checkAmount(const char* text);
+FieldVerdict checkWhole(const char* text);
+
+// True, with *value, when text is such a number.
+bool readAmount(const char* text, double* value);
+bool readWhole(const char* text, int* value);

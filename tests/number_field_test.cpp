@@ -1,0 +1,85 @@
+// The number field on its own, with a check of its own: what it checks,
+// what Esc does, and that the status line comes back as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "input/keys.h"
+#include "screen/output.h"
+#include "tests/support.h"
+#include "widgets/number_field.h"
+#include "widgets/status_line.h"
+
+namespace {
+
+constexpr int row = 3;
+constexpr int col = 10;
+
+// Digits only; the first other character is wrong.
+FieldVerdict digitsOnly(const char* text) {
+    for (int i = 0; text[i] != '\0'; ++i)
+        if ((text[i] < '0' || text[i] > '9') && text[i] != ' ') return {false, i, "Alleen cijfers"};
+    return {};
+}
+
+}  // namespace
+
+TEST(NumberField, RefusesUntilTheCheckAcceptsAndPutsTheStatusLineBack) {
+    TestConsole con;
+    putStringAt(statusLineRow(), 0, 0x30, "  de toetsen");
+    char buffer[16] = "12";
+    // "4a5", Tab: refused with the cursor on the "a"; Del, Tab: accepted.
+    con.feedText("4a5");
+    con.feedKeys({Key::Tab});
+    std::string note;
+    int cursorCol = -1;
+    int reads = 0;
+    con.setOnRead([&](int) {
+        if (++reads == 5) {
+            note = con.rowText(statusLineRow(), 0, 16);
+            cursorCol = con.cursorCol();
+        }
+    });
+    con.feedKeys({Key::Del, Key::Tab});
+    EXPECT_EQ(editNumberField(row, col, 4, 0x70, buffer, digitsOnly), Key::Tab);
+    con.setOnRead(nullptr);
+    EXPECT_STREQ(buffer, "45  ");
+    EXPECT_EQ(note, "  Alleen cijfers");
+    EXPECT_EQ(cursorCol, col + 1);
+    EXPECT_EQ(con.tones().size(), 1u);
+    EXPECT_EQ(con.rowText(statusLineRow(), 0, 12), "  de toetsen");
+    EXPECT_EQ(con.attrAt(statusLineRow(), 2), 0x30);
+}
+
+TEST(NumberField, TextLeftAsOfferedIsNotCheckedAndEscPutsTheOfferBack) {
+    {
+        // A value too wide for the field, offered as stars, passes through.
+        TestConsole con;
+        char buffer[16] = "****";
+        con.feedKeys({Key::Tab});
+        EXPECT_EQ(editNumberField(row, col, 4, 0x70, buffer, digitsOnly), Key::Tab);
+        EXPECT_STREQ(buffer, "****");
+        EXPECT_TRUE(con.tones().empty());
+    }
+    {
+        TestConsole con;
+        char buffer[16] = "12";
+        con.feedText("x");
+        con.feedKeys({Key::Enter, Key::Esc});
+        EXPECT_EQ(editNumberField(row, col, 4, 0x70, buffer, digitsOnly), Key::Esc);
+        EXPECT_STREQ(buffer, "12  ");
+        EXPECT_EQ(con.rowText(row, col, 4), "12  ");
+    }
+    {
+        // A number too long for the field: refused though what fits is digits.
+        TestConsole con;
+        char buffer[16] = "";
+        con.feedText("123");
+        con.feedKeys({Key::Tab, Key::Tab});
+        EXPECT_EQ(editNumberField(row, col, 2, 0x70, buffer, digitsOnly), Key::Tab);
+        EXPECT_STREQ(buffer, "12");
+        EXPECT_EQ(con.tones().size(), 2u);  // the character without room, then the refusal
+    }
+}
