@@ -122,11 +122,14 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
 }  // namespace
 
 void resetLadder() {
-    std::string path = std::move(ladderState.filePath);
-    bool named = ladderState.pathNamed;
-    ladderState = LadderState{};
-    ladderState.filePath = std::move(path);
-    ladderState.pathNamed = named;
+    // The file named on the command line stays; a file only chosen goes,
+    // so the next start chooses again.
+    LadderState fresh;
+    if (ladderState.pathNamed) {
+        fresh.filePath = std::move(ladderState.filePath);
+        fresh.pathNamed = true;
+    }
+    ladderState = std::move(fresh);
 }
 
 void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }

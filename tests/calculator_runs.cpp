@@ -13,8 +13,10 @@
 #include "storage/ladder.h"
 #include "tests/support.h"
 
-Outcome runChangingTheLadder(int step, const char* discount, const std::function<void()>& afterLoad) {
+Outcome runChangingTheLadder(int step, const char* discount, const std::function<void()>& afterLoad,
+                             const char* ladderFile) {
     TestConsole c;
+    if (ladderFile != nullptr) setLadderPath(ladderFile);
     // Where no ladder can be read, a key first closes the notice saying so.
     if (!std::filesystem::is_regular_file(ladderPath())) c.feedKey(' ');
     if (afterLoad) {
@@ -33,14 +35,14 @@ Outcome runChangingTheLadder(int step, const char* discount, const std::function
 }
 
 Outcome runChangingTheLadderInChild(const std::function<void()>& prepare, int step, const char* discount,
-                                    const std::function<void()>& afterLoad) {
+                                    const std::function<void()>& afterLoad, const char* ladderFile) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         prepare();
-        Outcome o = runChangingTheLadder(step, discount, afterLoad);
+        Outcome o = runChangingTheLadder(step, discount, afterLoad, ladderFile);
         std::string msg = std::to_string(o.status) + "\n" + o.error;
         ssize_t w = write(fds[1], msg.data(), msg.size());
         (void)w;

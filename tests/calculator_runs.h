@@ -16,15 +16,17 @@ struct Outcome {
 
 // One run that sets step's discount to the text in the ladder editor,
 // commits it with F3 and leaves with Esc. afterLoad, when given, runs once
-// the ladder is loaded and before the calculator starts.
+// the ladder is loaded and before the calculator starts. ladderFile, when
+// given, is named as on the command line.
 Outcome runChangingTheLadder(int step = 1, const char* discount = "55",
-                             const std::function<void()>& afterLoad = nullptr);
+                             const std::function<void()>& afterLoad = nullptr, const char* ladderFile = nullptr);
 
 // The same in a child that first calls prepare; a prepare that cannot do
 // its part ends the child with _exit(3), which the outcome shows as status 3.
-// afterLoad as for runChangingTheLadder, in the child.
+// afterLoad and ladderFile as for runChangingTheLadder, in the child.
 Outcome runChangingTheLadderInChild(const std::function<void()>& prepare, int step = 1, const char* discount = "55",
-                                    const std::function<void()>& afterLoad = nullptr);
+                                    const std::function<void()>& afterLoad = nullptr,
+                                    const char* ladderFile = nullptr);
 
 // For a child: becomes uid with primary group gid and the given extra
 // groups, or ends the child with _exit(3).

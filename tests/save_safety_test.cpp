@@ -99,6 +99,9 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
         bool asTheUser;                       // in a child as the user, else as root in this process
         const char* message;                  // how the error begins
         const char* target = "home/.bashrc";  // the file the link leads to
+        // Named on the command line: without a ladder in the folder at the
+        // start, the person's own one would be used instead.
+        const char* named = nullptr;
     } cases[] = {
         {"a colleague's link to their own file in a 2775 group folder", "shared",
          [] { plantLink("../theirs/trap", "domrek.tab", colleague); }, nullptr, true,
@@ -118,13 +121,14 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
          [] { plantLink("../home/.bashrc", "domrek.tab", colleague); }, nullptr, true, "domrek.tab: not used: "},
         {"a link in a 1777 folder planted while running", "tmp", nullptr,
          [] { plantLink("../home/.bashrc", "domrek.tab", colleague); }, false,
-         "domrek.tab: cannot write the ladder: a symbolic link of another user"},
+         "domrek.tab: cannot write the ladder: a symbolic link of another user", "home/.bashrc", "domrek.tab"},
         {"a colleague's link in their own folder to the user's file", "theirs",
          [] { plantLink("../home/.bashrc", "domrek.tab", colleague); }, nullptr, true,
          "domrek.tab: not used: a symbolic link to a file of someone else"},
         {"the same, made while running", "theirs", nullptr,
          [] { plantLink("../home/.bashrc", "domrek.tab", colleague); }, false,
-         "domrek.tab: cannot write the ladder: a symbolic link to a file of someone else"},
+         "domrek.tab: cannot write the ladder: a symbolic link to a file of someone else", "home/.bashrc",
+         "domrek.tab"},
     };
     for (const Case& c : cases) {
         TempFolder dir;
@@ -133,8 +137,8 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
         makeFolders();
         ASSERT_EQ(chdir(c.folder), 0);
         if (c.before) c.before();
-        Outcome o = c.asTheUser ? runChangingTheLadderInChild(becomeTheUser, 1, "55", c.afterLoad)
-                                : runChangingTheLadder(1, "55", c.afterLoad);
+        Outcome o = c.asTheUser ? runChangingTheLadderInChild(becomeTheUser, 1, "55", c.afterLoad, c.named)
+                                : runChangingTheLadder(1, "55", c.afterLoad, c.named);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         ASSERT_NE(o.status, 3) << c.name << ": the child could not become the user";
         EXPECT_EQ(o.status, 1) << c.name;

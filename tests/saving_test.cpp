@@ -302,7 +302,8 @@ TEST_F(Saving, TemporariesOfKilledSavesGoAtTheNextSave) {
     writeBytes("domrek.tab", workedExampleLadder());
     loadLadder();
     setLadderDiscount(1, 1.0f);
-    ASSERT_TRUE(saveLadder().saved);
+    LadderSave save = saveLadder();
+    ASSERT_TRUE(save.saved) << (save.messages.empty() ? "" : save.messages[0]);
     std::vector<std::string> expected = {"domrek.tab", liveName,      othersName, linkName,
                                          unlikeName,   otherFileName, copyName,   prefixName};
     std::sort(expected.begin(), expected.end());
