@@ -32,7 +32,7 @@ const char* const toolHelp =
     "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
-    "         [--years N] [--net] [--csv]   claim the damage or pay it yourself\n"
+    "         [--years N] [--net] [--csv]       claim the damage or pay it yourself\n"
     "\n"
     "FILE is \"domrek.tab\" in the current folder unless given.\n"
     "\"domrek-tab COMMAND --help\" tells more about a command.\n"
