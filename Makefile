@@ -18,7 +18,8 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 # What `make install` puts under $(DESTDIR)$(PREFIX), for `make uninstall`.
 INSTALLED  = bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt \
-             share/man/man1/domrek.1 share/man/man1/domrek-tab.1 share/man/man5/domrek.tab.5
+             share/man/man1/domrek.1.gz share/man/man1/domrek-tab.1.gz share/man/man5/domrek.tab.5.gz \
+             share/doc/domrek/copyright share/doc/domrek/changelog.gz
 
 .PHONY: all build programs configure run test test-plain test-asan test-fuzz fuzz fuzz-build bench clean distclean \
 	install uninstall deb deps-build deps-test deps-fuzz deps-bench deps-deb
@@ -48,9 +49,10 @@ configure: deps-build
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The programs and the sample ladder only, whatever else the folder builds.
+# What make install and make deb take: the programs, the sample ladder and
+# the compressed pages and changelog, whatever else the folder builds.
 programs: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target domrek domrek-tab example_ladder
+	@cmake --build $(BUILD) -j $(JOBS) --target domrek domrek-tab example_ladder docs
 
 # The working folder keeps its own domrek.tab, so edits survive the next run.
 # It starts as the sample ladder the build made from examples/domrek.txt.
@@ -60,8 +62,9 @@ run: programs
 	@cd $(BUILD)/run && ../domrek
 
 # Three phases (fuzz, sanitizers, plain), each saying on one line what runs
-# and on one line what came of it, what the tools print kept in logs in the
-# build folders. Every phase runs; the target fails when any of them did.
+# and on one line what came of it ("NAME: N passed, N failed, N skipped"),
+# what the tools print kept in logs in the build folders. Every phase runs;
+# the target fails when any of them did.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 FUZZ_CONFIGURE = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_FUZZ=ON
 test: deps-test
@@ -73,7 +76,7 @@ test: deps-test
 	  FUZZ_HEADER=no scripts/fuzz.sh $(FUZZ_BUILD) 10 || status=1; \
 	else \
 	  grep -E "error|Error" $(FUZZ_BUILD)/build.log | head -n 20 >&2; \
-	  echo "fuzz: FAILED to build, see $(FUZZ_BUILD)/build.log" >&2; status=1; \
+	  echo "fuzz: 0 passed, 1 failed, 0 skipped (the build failed, see $(FUZZ_BUILD)/build.log)"; status=1; \
 	fi; \
 	$(SANITIZER_ENV) scripts/test_suite.sh sanitizers $(ASAN_BUILD) $(JOBS) \
 	  -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON -DDOMREK_TESTS=ON $(CMAKE_FLAGS) || status=1; \
@@ -114,11 +117,17 @@ install: programs
 
 uninstall:
 	@for f in $(INSTALLED); do rm -f "$(DESTDIR)$(PREFIX)/$$f"; done
-	@rmdir "$(DESTDIR)$(PREFIX)/share/domrek" 2>/dev/null || true
+	@rmdir "$(DESTDIR)$(PREFIX)/share/domrek" "$(DESTDIR)$(PREFIX)/share/doc/domrek" 2>/dev/null || true
 
-# A Debian package of the same files, installed under /usr: build/packages/.
+# A Debian package of the same files, installed under /usr, in
+# build/packages/; prints the full path of the package it made. What cpack
+# says is kept in build/cpack.log.
 deb: deps-deb programs
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls packages/*.deb
+	@cd $(BUILD) && if cpack -G DEB >cpack.log 2>&1; then \
+	  sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' cpack.log; \
+	else \
+	  cat cpack.log >&2; exit 1; \
+	fi
 
 # Everything built goes; the ladder a `make run` user edited stays.
 clean:

@@ -24,7 +24,8 @@ const char* const calculatorHelp =
     "and the layout size; NO_COLOR (not empty) turns colour off.\n"
     "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n";
 
-const char* const calculatorVersion = "domrek 2.1\n";
+// Both programs show the version the build sets.
+const char* const calculatorVersion = "domrek " DOMREK_VERSION "\n";
 
 namespace {
 

@@ -13,10 +13,10 @@ fi
 need="cmake g++ make pkg-config libncurses-dev"
 case "${1:-build}" in
   build) ;;
-  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev python3 screen xvfb xterm kitty xdotool locales" ;;
+  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev lintian python3 screen xvfb xterm kitty xdotool locales" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
   bench) need="$need dialog python3 xvfb kitty xdotool" ;;
-  deb)   need="$need dpkg-dev" ;;
+  deb)   need="$need dpkg-dev lintian" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
 esac
 
@@ -57,7 +57,10 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   echo "deps.sh: installing$missing" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >/dev/null && apt-get install -y -qq $missing >/dev/null || {
+  # Another install running at the same time (a second make, a test) holds
+  # dpkg's lock for a while: wait for it rather than fail.
+  wait_lock="-o DPkg::Lock::Timeout=300"
+  apt-get update -qq $wait_lock >/dev/null && apt-get install -y -qq $wait_lock $missing >/dev/null || {
     echo "deps.sh: apt-get could not install$missing" >&2
     exit 1
   }

@@ -3,7 +3,9 @@
 # SECONDS, starting from the seed corpus in tests/fuzz/corpus/<target>/
 # (copied, so the repository's seeds stay as they are). What a target prints
 # goes to BUILD/<target>.log and is shown only when it fails. One line says
-# what runs, one line what came of it. Fails when a target finds a crash.
+# what runs, one line what came of it, in the form of the test phases: each
+# target is a test, "fuzz: N passed, N failed, 0 skipped", and in brackets
+# the executions per target. Fails when a target finds a crash.
 # Usage: scripts/fuzz.sh BUILD SECONDS   (FUZZ_HEADER=no: the caller said what runs)
 set -u
 build=$1
@@ -13,7 +15,7 @@ for target in "$build"/fuzzers/*_fuzz; do
   [ -x "$target" ] && targets="$targets $target"
 done
 if [ -z "$targets" ]; then
-  echo "fuzz: no fuzz targets built" >&2
+  echo "fuzz: 0 passed, 1 failed, 0 skipped (no fuzz targets built in $build)"
   exit 1
 fi
 count=$(echo $targets | wc -w | tr -d ' ')
@@ -35,6 +37,8 @@ done
 wait
 
 status=0
+passed=0
+failed=0
 results=""
 for target in $targets; do
   name=$(basename "$target")
@@ -42,15 +46,14 @@ for target in $targets; do
   if [ "$(cat "$build/$name.status" 2>/dev/null)" = 0 ]; then
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     results="$results${results:+, }$name ${execs:-?}"
+    passed=$((passed + 1))
   else
     echo "fuzz: $name FAILED, its log $log ends:" >&2
     tail -n 30 "$log" >&2
+    results="$results${results:+, }$name FAILED"
+    failed=$((failed + 1))
     status=1
   fi
 done
-if [ "$status" -eq 0 ]; then
-  echo "fuzz: passed, no failure in ${seconds} s; executions: $results"
-else
-  echo "fuzz: FAILED" >&2
-fi
+echo "fuzz: $passed passed, $failed failed, 0 skipped (${seconds} s each; executions: $results)"
 exit $status

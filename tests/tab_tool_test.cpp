@@ -9,9 +9,10 @@
 #include <sstream>
 #include <thread>
 
-#include "storage/ladder.h"
+#include "app/command_line.h"
 #include "core/ladder_text.h"
 #include "core/premium.h"
+#include "storage/ladder.h"
 #include "tool/tab_tool.h"
 #include "tests/support.h"
 
@@ -216,6 +217,17 @@ TEST_F(TabTool, ProjectOnTheFiveStepLadderGivesItsKnownTotals) {
     EXPECT_NE(r.out.find("\n1,200.00,300.00,400.00\n2,300.00,500.00,700.00\n3,300.00,600.00,900.00\n"),
               std::string::npos);
     EXPECT_NE(r.out.find("\n13,300.00,600.00,1000.00\ncorrected,290.91,564.46,913.15\n"), std::string::npos) << r.out;
+}
+
+// The tool and the calculator come in one package: one version, each under
+// its own name, printed without looking for a ladder.
+TEST_F(TabTool, VersionIsTheCalculators) {
+    const std::string calculator = calculatorVersion;
+    ASSERT_EQ(calculator.rfind("domrek ", 0), 0u) << calculator;
+    ToolRun r = tool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "domrek-tab " + calculator.substr(7));
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(TabTool, UsageHelpAndBadArguments) {

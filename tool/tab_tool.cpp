@@ -35,7 +35,8 @@ const char* const toolHelp =
     "         [--years N] [--net] [--csv]       claim the damage or pay it yourself\n"
     "\n"
     "FILE is \"domrek.tab\" in the current folder unless given.\n"
-    "\"domrek-tab COMMAND --help\" tells more about a command.\n"
+    "\"domrek-tab COMMAND --help\" tells more about a command;\n"
+    "\"domrek-tab --version\" shows the version.\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
     "2 wrong usage. Messages go to stderr, results to stdout.\n";
 
@@ -255,6 +256,10 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         out << toolHelp;
+        return statusDone;
+    }
+    if (command == "--version") {
+        out << "domrek-tab " DOMREK_VERSION "\n";
         return statusDone;
     }
     const char* help = command == "show"      ? showHelp

@@ -2,9 +2,11 @@
 # The make targets a user meets first, on a build folder of their own, with
 # GoogleTest made unfindable as on a machine without libgtest-dev:
 # `make run` builds no test and starts the calculator on the sample ladder;
-# `make install DESTDIR=...` puts the programs, the sample and the manual
-# pages in place, each page readable with man -l; `make uninstall` removes
-# all of it; `make clean` keeps the ladder the run edited.
+# `make install DESTDIR=...` puts the programs, the sample, the manual
+# pages and the copyright and changelog in place, each page readable with
+# man -l; `make uninstall` removes all of it; `make deb` makes a package of
+# the same files that lintian passes and prints its path; `make clean` keeps
+# the ladder the run edited.
 # Usage: make_targets.sh SOURCE_DIR
 set -u
 source=$1
@@ -18,7 +20,7 @@ dest="$E2E_DIR/dest"
 # Every build folder the targets know is one of this test's own: make clean
 # must not reach the checkout's.
 mk() {
-  make -C "$source" BUILD="$scratch" ASAN_BUILD="$E2E_DIR/asan" FUZZ_BUILD="$E2E_DIR/fuzz" JOBS=4 \
+  make --no-print-directory -C "$source" BUILD="$scratch" ASAN_BUILD="$E2E_DIR/asan" FUZZ_BUILD="$E2E_DIR/fuzz" JOBS=4 \
     CMAKE_FLAGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON "$@" \
     >>"$E2E_DIR/make.log" 2>&1 || fail "make $* failed: $(tail -n 20 "$E2E_DIR/make.log")"
 }
@@ -52,15 +54,19 @@ ladder="$scratch/run/domrek.tab"
 cp "$ladder" "$E2E_DIR/edited.tab"
 
 mk install DESTDIR="$dest" PREFIX=/usr
-for f in bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt; do
+for f in bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt \
+  share/doc/domrek/copyright share/doc/domrek/changelog.gz; do
   [ -f "$dest/usr/$f" ] || fail "make install left out $f"
 done
-[ "$("$dest/usr/bin/domrek" --version)" = "domrek 2.1" ] || fail "the installed domrek does not run"
+version=$("$dest/usr/bin/domrek" --version)
+[ "$version" = "domrek 2.1" ] || fail "the installed domrek does not run"
+[ "$("$dest/usr/bin/domrek-tab" --version)" = "domrek-tab ${version#domrek }" ] ||
+  fail "domrek-tab --version does not print the calculator's version"
 "$dest/usr/bin/domrek-tab" show "$dest/usr/share/domrek/domrek.tab" >/dev/null 2>&1 || fail "the installed sample is unreadable"
-for page in man1/domrek.1 man1/domrek-tab.1 man5/domrek.tab.5; do
+for page in man1/domrek.1.gz man1/domrek-tab.1.gz man5/domrek.tab.5.gz; do
   file="$dest/usr/share/man/$page"
   [ -f "$file" ] || fail "make install left out $page"
-  name=$(basename "$file" | sed 's/\.[0-9]$//')
+  name=$(basename "$file" | sed 's/\.[0-9]\.gz$//')
   MANWIDTH=80 man --warnings -l "$file" >"$E2E_DIR/page" 2>"$E2E_DIR/warnings" || fail "man -l $page failed"
   [ ! -s "$E2E_DIR/warnings" ] || fail "man -l $page: $(cat "$E2E_DIR/warnings")"
   grep -q "^NAME" "$E2E_DIR/page" || fail "$page has no NAME section"
@@ -70,20 +76,35 @@ mk uninstall DESTDIR="$dest" PREFIX=/usr
 left=$(find "$dest" -type f)
 [ -z "$left" ] || fail "make uninstall left: $left"
 [ ! -e "$dest/usr/share/domrek" ] || fail "make uninstall left share/domrek"
+[ ! -e "$dest/usr/share/doc/domrek" ] || fail "make uninstall left share/doc/domrek"
 
-# make deb: the same files in a package installed under /usr.
-if command -v dpkg-deb >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1; then
+# make deb: the same files in a package installed under /usr, which lintian
+# accepts without an error or a warning. Without the tools the rest still
+# runs and the test then says it skipped the package.
+"$source/scripts/deps.sh" deb >/dev/null 2>&1
+no_deb=""
+for tool in dpkg-deb dpkg-shlibdeps lintian; do
+  command -v "$tool" >/dev/null 2>&1 || no_deb="${no_deb:-make deb needs} $tool"
+done
+if [ -z "$no_deb" ]; then
+  : >"$E2E_DIR/make.log"
   mk deb
-  deb=$(ls "$scratch"/packages/*.deb 2>/dev/null | head -n 1)
-  [ -n "$deb" ] || fail "make deb made no package"
+  deb=$(tail -n 1 "$E2E_DIR/make.log")
+  case "$deb" in
+  /*.deb) [ -f "$deb" ] || fail "make deb printed $deb, which is no file" ;;
+  *) fail "make deb did not print the package's full path but: $deb" ;;
+  esac
   dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$E2E_DIR/deb-files"
   printf '%s\n' ./usr/bin/domrek ./usr/bin/domrek-tab ./usr/share/domrek/domrek.tab ./usr/share/domrek/domrek.txt \
-    ./usr/share/man/man1/domrek-tab.1 ./usr/share/man/man1/domrek.1 ./usr/share/man/man5/domrek.tab.5 \
+    ./usr/share/man/man1/domrek-tab.1.gz ./usr/share/man/man1/domrek.1.gz ./usr/share/man/man5/domrek.tab.5.gz \
+    ./usr/share/doc/domrek/copyright ./usr/share/doc/domrek/changelog.gz \
     | sort >"$E2E_DIR/deb-expected"
   cmp -s "$E2E_DIR/deb-files" "$E2E_DIR/deb-expected" || fail "the package holds: $(cat "$E2E_DIR/deb-files")"
   dpkg-deb -f "$deb" Depends | grep -q libncurses || fail "the package does not depend on ncurses"
-else
-  echo "make deb not tried: dpkg-deb or dpkg-shlibdeps (dpkg-dev) is not installed"
+  lintian --fail-on error,warning "$deb" >"$E2E_DIR/lintian" 2>"$E2E_DIR/lintian.err"
+  lint_status=$?
+  ! grep -E '^[EW]: ' "$E2E_DIR/lintian" >/dev/null || fail "lintian on the package: $(grep -E '^[EW]: ' "$E2E_DIR/lintian")"
+  [ "$lint_status" -eq 0 ] || fail "lintian failed ($lint_status): $(cat "$E2E_DIR/lintian" "$E2E_DIR/lintian.err")"
 fi
 
 mkdir "$E2E_DIR/asan" "$E2E_DIR/fuzz"
@@ -92,4 +113,8 @@ mk clean
 cmp -s "$ladder" "$E2E_DIR/edited.tab" || fail "make clean took the run's ladder"
 [ "$(ls -A "$scratch")" = run ] || fail "make clean left: $(ls -A "$scratch")"
 [ "$(ls -A "$scratch/run")" = domrek.tab ] || fail "make clean left in run/: $(ls -A "$scratch/run")"
+if [ -n "$no_deb" ]; then
+  echo "skipped: $E2E_NAME checked all but the package: $no_deb, which is not installed (scripts/deps.sh deb)"
+  exit 77
+fi
 echo "make targets: ok"
