@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Measures what a user feels of a terminal program, side by side with a peer.
+"""Measures what a user feels of a terminal program, side by side with peers.
 
 Each program runs on a pseudo-terminal of 80 x 25 (TERM=xterm-256color) and
 is measured for: time to its first complete frame and the bytes of that
-frame; bytes sent per typed digit; bytes sent when a view opens and closes;
-time from a lone Esc to process exit, and from an Esc in the progressive
-keyboard protocol's form where the pseudo-terminal answers that protocol's
-query as a terminal that speaks it does; CPU used while it idles; peak resident
-memory. DOMREK is compared with the input box of the dialog tool, which
-does the same kind of work: a form with a field, drawn with ncurses.
+frame (up to the output that completes it, so a clock's tick after it does
+not count); bytes sent per typed digit, per Backspace and per cursor key;
+system calls per typed key (strace counting while the keys are typed); bytes
+sent when a view opens and closes; time from a lone Esc to process exit,
+at each program's own default Esc delay and at the same ESCDELAY for all,
+and from an Esc in the progressive keyboard protocol's form where the
+pseudo-terminal answers that protocol's query as a terminal that speaks it
+does; the bytes written from that Esc to the exit; CPU used while it idles;
+peak resident memory, also with a 10 MB ladder file. DOMREK is compared with
+the input boxes of dialog (ncurses) and whiptail (newt), which do the same
+kind of work: a form with a field.
 
 Usage: run_bench.py [--domrek build/domrek] [--ladder examples/domrek.tab]
                     [--runs 5] [--idle 5] [--strict]
@@ -17,210 +22,37 @@ BENCH_TRACE=1 in the environment prints the bytes of each measured step.
 
 import argparse
 import datetime
-import fcntl
 import os
-import select
 import shutil
 import signal
 import statistics
-import struct
+import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-from term_model import TermModel
+from pty_session import COLS, ROWS, Session
+from syscall_count import count_calls, strace_attach
 
-COLS, ROWS = 80, 25
 # A frame is over once the output has been quiet this long.
 FRAME_QUIET = 0.15
 KEY_QUIET = 0.05
 DIGITS = "12345"
+BACKSPACE = b"\x7f"
+# The cursor keys as the keypad mode all three programs switch on sends them.
+LEFT, RIGHT = b"\x1bOD", b"\x1bOC"
+# The Esc delay all programs get for the like-for-like Esc figure: DOMREK's
+# own default.
+SAME_ESCDELAY = "25"
+BIG_LADDER_BYTES = 10 * 1024 * 1024
 TRACE = os.environ.get("BENCH_TRACE") == "1"  # prints the bytes of each step
 
 
-class Session:
-    """One run of a program on a fresh pseudo-terminal."""
-
-    def __init__(self, argv, cwd, env, keyboard_protocol=False):
-        # keyboard_protocol: answer the progressive keyboard protocol's
-        # query as a terminal that speaks it does.
-        self.keyboard_protocol = keyboard_protocol
-        self.protocol_answered = False
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        self.t0 = time.monotonic()
-        pid = os.fork()
-        if pid == 0:
-            try:
-                os.close(master)
-                os.setsid()
-                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-                for fd in (0, 1, 2):
-                    os.dup2(slave, fd)
-                if slave > 2:
-                    os.close(slave)
-                os.chdir(cwd)
-                os.execvpe(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        os.close(slave)
-        self.pid = pid
-        self.fd = master
-        self.model = TermModel(COLS, ROWS)
-        self.total = 0
-        self.output = bytearray()
-        self.last_byte = None
-        self.eof = False
-        self.status = None
-        self.rusage = None
-        self.exit_time = None
-        self.on_chunk = None
-        try:
-            self.pidfd = os.pidfd_open(pid)
-        except (AttributeError, OSError):
-            self.pidfd = None
-
-    # ---- output ----
-
-    def pump(self, timeout):
-        """Waits up to timeout for output or exit; the bytes read."""
-        fds = [] if self.eof else [self.fd]
-        if self.pidfd is not None and self.status is None:
-            fds.append(self.pidfd)
-        if not fds:
-            time.sleep(max(timeout, 0))
-            self._try_reap()
-            return 0
-        ready, _, _ = select.select(fds, [], [], max(timeout, 0))
-        now = time.monotonic()
-        got = 0
-        if self.fd in ready:
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                data = b""
-            if not data:
-                self.eof = True
-            else:
-                got = len(data)
-                self.output += data
-                self.total += got
-                self.last_byte = now
-                self.model.feed(data)
-                if self.keyboard_protocol and not self.protocol_answered and b"\x1b[?u" in self.output:
-                    self.protocol_answered = True
-                    os.write(self.fd, b"\x1b[?0u")
-                if self.on_chunk:
-                    self.on_chunk(now, data)
-        if self.pidfd is not None and self.pidfd in ready:
-            self._reap(os.wait4(self.pid, 0), now)
-        elif self.pidfd is None:
-            self._try_reap()
-        return got
-
-    def _try_reap(self):
-        if self.status is None:
-            result = os.wait4(self.pid, os.WNOHANG)
-            if result[0] != 0:
-                self._reap(result, time.monotonic())
-
-    def _reap(self, result, now):
-        _, self.status, self.rusage = result
-        self.exit_time = now
-
-    def collect(self, quiet, first_timeout, limit=10.0, until=None):
-        """Reads one burst: waits up to first_timeout for its first byte, then
-        until the output has been quiet for `quiet` (and `until()` holds).
-        Answers (bytes, time of first byte, time of last byte)."""
-        start = time.monotonic()
-        start_total = self.total
-        first = None
-        while True:
-            now = time.monotonic()
-            if now - start > limit:
-                break
-            if first is None:
-                wait = first_timeout - (now - start)
-                if wait <= 0:
-                    break
-            else:
-                wait = quiet - (now - self.last_byte)
-                if wait <= 0:
-                    if until is None or until():
-                        break
-                    wait = quiet
-            if self.eof and self.status is not None:
-                break
-            if self.pump(min(wait, 0.05)) and first is None:
-                first = self.last_byte
-        return self.total - start_total, first, self.last_byte
-
-    def run_for(self, seconds):
-        end = time.monotonic() + seconds
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                return
-            self.pump(min(left, 0.25))
-
-    # ---- input and exit ----
-
-    def send(self, data):
-        t = time.monotonic()
-        os.write(self.fd, data)
-        return t
-
-    def wait_exit(self, timeout):
-        end = time.monotonic() + timeout
-        while self.status is None and time.monotonic() < end:
-            self.pump(min(end - time.monotonic(), 0.05))
-        return self.exit_time
-
-    def close(self):
-        if self.status is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self._reap(os.wait4(self.pid, 0), time.monotonic())
-        os.close(self.fd)
-        if self.pidfd is not None:
-            os.close(self.pidfd)
-
-    # ---- the process ----
-
-    def cpu_ns(self):
-        try:
-            with open(f"/proc/{self.pid}/schedstat") as f:
-                return int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            with open(f"/proc/{self.pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            ticks = int(fields[11]) + int(fields[12])
-            return ticks * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
-
-    def peak_rss_kib(self):
-        # The high-water mark of the program's own memory. The rusage of the
-        # reaped child would also count the runner's pages it had before exec.
-        with open(f"/proc/{self.pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        return None
-
-    def context_switches(self):
-        count = 0
-        with open(f"/proc/{self.pid}/status") as f:
-            for line in f:
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                    count += int(line.split()[1])
-        return count
-
-
 class Program:
-    def __init__(self, name, argv, cwd, markers, views, clock=None, keyboard_protocol=False):
+    def __init__(self, name, argv, cwd, markers, views, clock=None, keyboard_protocol=False,
+                 big_ladder_cwd=None):
         self.keyboard_protocol = keyboard_protocol  # speaks the keyboard protocol
+        self.big_ladder_cwd = big_ladder_cwd  # a folder with a 10 MB ladder file, or None
         self.name = name
         self.argv = argv
         self.cwd = cwd
@@ -234,12 +66,21 @@ def frame_complete(session, program):
 
 
 def first_frame(session, program):
-    """(ms, bytes) of the first complete frame, or (None, None)."""
-    collect_until = lambda: frame_complete(session, program)  # noqa: E731
-    session.collect(FRAME_QUIET, first_timeout=5.0, limit=10.0, until=collect_until)
-    if not frame_complete(session, program) or session.last_byte is None:
+    """(ms, bytes) of the first complete frame, or (None, None): up to the
+    output that completes it, so a tick of a clock after it counts for
+    neither."""
+    done = {}
+
+    def watch(now, _data):
+        if "at" not in done and frame_complete(session, program):
+            done["at"] = now
+            done["bytes"] = session.total
+    session.on_chunk = watch
+    session.collect(FRAME_QUIET, first_timeout=5.0, limit=10.0, until=lambda: "at" in done)
+    session.on_chunk = None
+    if "at" not in done:
         return None, None
-    return (session.last_byte - session.t0) * 1000.0, session.total
+    return (done["at"] - session.t0) * 1000.0, done["bytes"]
 
 
 def align_to_clock(session, program):
@@ -263,6 +104,33 @@ def measure_step(session, program, keys, quiet, first_timeout=2.0):
         "changed": session.model.changed_cells(before),
         "resent": session.model.cells_resent - resent0,
     }
+
+
+def syscalls_per_key(session, program, keys):
+    """System calls per key while keys are typed one after another, right
+    after a clock tick; None where strace cannot watch the program."""
+    attached = strace_attach(session)
+    if attached is None:
+        return None
+    proc, log = attached
+    try:
+        align_to_clock(session, program)
+        start = time.time()
+        for k in keys:
+            session.send(k)
+            session.collect(KEY_QUIET, 0.5)
+        end = time.time()
+    finally:
+        proc.send_signal(signal.SIGINT)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    try:
+        return count_calls(log, start, end) / len(keys)
+    finally:
+        os.unlink(log)
 
 
 def parse_clock(text):
@@ -343,6 +211,15 @@ def run_main_session(program, env, idle_seconds):
         r["digit_bytes_most"] = max(d["bytes"] for d in digits)
         lat = [d["latency_ms"] for d in digits if d["latency_ms"] is not None]
         r["digit_latency_ms"] = statistics.median(lat) if lat else None
+        # While typing, as a user corrects a number: right after a tick, a
+        # digit and then the keys measured, so no tick counts and the first
+        # key after it (which puts the field's colours back, as "typed
+        # digit, bytes (most)" shows) is the digit.
+        align_to_clock(s, program)
+        measure_step(s, program, b"9", KEY_QUIET, 0.5)
+        for figure, keys in (("backspace", BACKSPACE), ("left", LEFT), ("right", RIGHT)):
+            r[figure + "_bytes"] = measure_step(s, program, keys, KEY_QUIET, 0.5)["bytes"]
+        r["syscalls_per_key"] = syscalls_per_key(s, program, [d.encode() for d in "678"] + [BACKSPACE] * 3)
         for figure, keys in program.views:
             if keys is not None:
                 align_to_clock(s, program)
@@ -352,9 +229,12 @@ def run_main_session(program, env, idle_seconds):
             return r
         r["idle"] = measure_idle(s, program, idle_seconds)
         r["maxrss_kib"] = s.peak_rss_kib()
+        before = s.total
         sent = s.send(b"\x1b")
         exited = s.wait_exit(5.0)
         r["esc_ms"] = None if exited is None else (exited - sent) * 1000.0
+        s.collect(0.05, first_timeout=0.2, limit=1.0)  # what is still in the pseudo-terminal
+        r["exit_bytes"] = s.total - before if exited is not None else None
         return r
     finally:
         s.close()
@@ -364,12 +244,12 @@ def protocol_pushed(session):
     return b"\x1b[>1u" in session.output
 
 
-def run_esc_session(program, env, keyboard_protocol=False):
+def run_esc_session(program, env, keyboard_protocol=False, cwd=None):
     """A fresh start, then a lone Esc: (frame ms, Esc to exit ms, peak KiB).
     With keyboard_protocol the pseudo-terminal answers the protocol's query,
     and Esc is sent in the protocol's form once the program has switched it
     on."""
-    s = Session(program.argv, program.cwd, env, keyboard_protocol)
+    s = Session(program.argv, cwd or program.cwd, env, keyboard_protocol)
     try:
         frame_ms, _ = first_frame(s, program)
         if frame_ms is None:
@@ -404,6 +284,12 @@ def measure(program, env, runs, idle_seconds):
     r["esc_ms"] = statistics.median(escs) if escs else None
     r["esc_all"] = escs
     r["maxrss_kib"] = max(rss) if rss else None
+    same = dict(env, ESCDELAY=SAME_ESCDELAY)
+    escs = [run_esc_session(program, same)[1] for _ in range(runs)]
+    escs = [v for v in escs if v is not None]
+    r["esc_same_ms"] = statistics.median(escs) if escs else None
+    if program.big_ladder_cwd is not None:
+        r["big_rss_kib"] = run_esc_session(program, env, cwd=program.big_ladder_cwd)[2]
     if program.keyboard_protocol:
         protocol = [run_esc_session(program, env, True)[1] for _ in range(runs)]
         protocol = [v for v in protocol if v is not None]
@@ -417,11 +303,19 @@ def domrek_program(binary, ladder, workdir):
     folder = os.path.join(workdir, "domrek")
     os.makedirs(folder)
     shutil.copyfile(ladder, os.path.join(folder, "domrek.tab"))
+    # The sample's steps, then surplus records up to 10 MB: kept byte for
+    # byte, so the whole file is read and held.
+    big = os.path.join(workdir, "domrek-big")
+    os.makedirs(big)
+    with open(ladder, "rb") as f:
+        steps = f.read()
+    with open(os.path.join(big, "domrek.tab"), "wb") as f:
+        f.write(steps + bytes(max(BIG_LADDER_BYTES - len(steps), 0)))
     return Program(
         "domrek", [os.path.abspath(binary)], folder,
         markers=["DOMREK 2.1", "Netto jaarpremie", "F10=Balk"],
         views=[("menu_open", b"\r"), ("view_open", b"\r"), ("view_close", b" ")],
-        clock=(0, COLS - 10), keyboard_protocol=True)
+        clock=(0, COLS - 10), keyboard_protocol=True, big_ladder_cwd=big)
 
 
 def dialog_program(workdir):
@@ -442,6 +336,15 @@ def dialog_program(workdir):
         folder,
         markers=["Bruto jaarpremie", "OK", "Cancel"],
         views=[("menu_open", None), ("view_open", b"\x1bOP"), ("view_close", b"\r")])
+
+
+def whiptail_program(workdir):
+    folder = os.path.join(workdir, "whiptail")
+    os.makedirs(folder)
+    return Program(
+        "whiptail", ["whiptail", "--inputbox", "Bruto jaarpremie", "10", "40"], folder,
+        markers=["Bruto jaarpremie", "<Ok>", "<Cancel>"],
+        views=[("menu_open", None), ("view_open", None), ("view_close", None)])
 
 
 def program_env(workdir):
@@ -482,12 +385,23 @@ def idle_figure(r, field):
     return r["idle"][field] if "idle" in r else None
 
 
+def big_ladder_figure(r):
+    """Peak memory with the 10 MB ladder over that with the sample, in KiB."""
+    if r.get("big_rss_kib") is None or r.get("maxrss_kib") is None:
+        return None
+    return r["big_rss_kib"] - r["maxrss_kib"]
+
+
 ROWS_OF_TABLE = [
     ("first frame, ms (median)", lambda r: r.get("frame_ms"), 1),
     ("first frame, bytes", lambda r: r.get("frame_bytes"), 0),
     ("typed digit, bytes (median)", lambda r: r.get("digit_bytes"), 1),
     ("typed digit, bytes (most)", lambda r: r.get("digit_bytes_most"), 0),
     ("typed digit, echo ms (median)", lambda r: r.get("digit_latency_ms"), 2),
+    ("Backspace in the field, bytes", lambda r: r.get("backspace_bytes"), 0),
+    ("cursor left, bytes", lambda r: r.get("left_bytes"), 0),
+    ("cursor right, bytes", lambda r: r.get("right_bytes"), 0),
+    ("system calls per typed key", lambda r: r.get("syscalls_per_key"), 1),
     ("menu bar opens, bytes", lambda r: view_figure(r, "menu_open", "bytes"), 0),
     ("view opens, bytes", lambda r: view_figure(r, "view_open", "bytes"), 0),
     ("view opens, cells changed", lambda r: view_figure(r, "view_open", "changed"), 0),
@@ -495,30 +409,48 @@ ROWS_OF_TABLE = [
     ("view closes, bytes", lambda r: view_figure(r, "view_close", "bytes"), 0),
     ("view closes, cells changed", lambda r: view_figure(r, "view_close", "changed"), 0),
     ("view closes, unchanged cells sent", lambda r: view_figure(r, "view_close", "resent"), 0),
-    ("Esc to exit, ms (median)", lambda r: r.get("esc_ms"), 1),
+    ("Esc to exit, own default delay, ms (median)", lambda r: r.get("esc_ms"), 1),
+    (f"Esc to exit, ESCDELAY={SAME_ESCDELAY} for all, ms (median)", lambda r: r.get("esc_same_ms"), 1),
     ("Esc to exit, keyboard protocol, ms (median)", lambda r: r.get("esc_protocol_ms"), 1),
+    ("Esc to exit, bytes written", lambda r: r.get("exit_bytes"), 0),
     ("idle CPU, % of one core", lambda r: idle_figure(r, "cpu_pct"), 3),
     ("idle wakeups per second", lambda r: idle_figure(r, "wakeups"), 1),
     ("idle output, bytes per second", lambda r: idle_figure(r, "bytes_per_s"), 1),
     ("clock shows a second late, ms", lambda r: idle_figure(r, "clock_late_ms"), 1),
     ("peak resident memory, KiB", lambda r: r.get("maxrss_kib"), 0),
+    ("  with a 10 MB ladder, KiB more", big_ladder_figure, 0),
 ]
 
 
-def print_table(ours, peer):
+def print_table(results):
+    """results: (name, figures) with DOMREK first; each peer gets a column
+    and DOMREK's ratio to it."""
     width = max(len(name) for name, _, _ in ROWS_OF_TABLE)
-    print(f"{'figure':<{width}}  {'domrek':>10}  {'dialog':>10}  {'ratio':>7}")
-    print("-" * (width + 33))
+    head = f"{'figure':<{width}}"
+    for who, _ in results:
+        head += f"  {who:>9}"
+    for who, _ in results[1:]:
+        head += f"  {'/' + who:>9}"
+    print(head)
+    print("-" * len(head))
+    ours = results[0][1]
     for name, get, digits in ROWS_OF_TABLE:
-        a, b = get(ours), get(peer)
-        print(f"{name:<{width}}  {fmt(a, digits):>10}  {fmt(b, digits):>10}  {ratio(a, b):>7}")
-    for who, r in (("domrek", ours), ("dialog", peer)):
+        line = f"{name:<{width}}"
+        for _, r in results:
+            line += f"  {fmt(get(r), digits):>9}"
+        for _, r in results[1:]:
+            line += f"  {ratio(get(ours), get(r)):>9}"
+        print(line)
+    for who, r in results:
         if "error" in r:
             print(f"{who}: {r['error']}")
 
 
-def check_goals(ours, peer):
-    """Prints each goal with its verdict; the number missed."""
+def check_goals(ours, peers):
+    """Prints each goal with its verdict; the number missed. peers: the
+    figures of each peer, dialog first."""
+    peer = peers[0]
+
     def le(a, b):
         return a is not None and b is not None and a <= b
 
@@ -529,10 +461,23 @@ def check_goals(ours, peer):
         resent = view_figure(ours, figure, "resent")
         return le(resent, None if changed is None else changed * 0.05 + 8)
 
+    def near_peers(key):
+        figures = [p.get(key) for p in peers if p.get(key) is not None]
+        return bool(figures) and le(ours.get(key), min(figures) * 1.1)
+
+    cursor = [ours.get("left_bytes"), ours.get("right_bytes")]
+    big = big_ladder_figure(ours)
     goals = [
         ("Esc to exit within 30 ms", le(ours.get("esc_ms"), 30.0)),
         ("Esc to exit within 5 ms with the keyboard protocol", le(ours.get("esc_protocol_ms"), 5.0)),
+        (f"Esc to exit no slower than dialog's at ESCDELAY={SAME_ESCDELAY}",
+         le(ours.get("esc_same_ms"), None if peer.get("esc_same_ms") is None
+            else peer["esc_same_ms"] * 1.1 + 2.0)),
         ("typed digit at most 2 bytes", le(ours.get("digit_bytes"), 2)),
+        ("Backspace at most 3 bytes", le(ours.get("backspace_bytes"), 3)),
+        ("a cursor key at most 3 bytes", None not in cursor and max(cursor) <= 3),
+        ("at most 6 system calls per typed key", le(ours.get("syscalls_per_key"), 6.0)),
+        ("exit writes each reset once: within 10 % of the peers' fewest bytes", near_peers("exit_bytes")),
         ("view opens: only changed cells sent", only_changed("view_open")),
         ("view closes: only changed cells sent", only_changed("view_close")),
         ("idle CPU at most 0.2 % of one core", le(idle_figure(ours, "cpu_pct"), 0.2)),
@@ -541,6 +486,7 @@ def check_goals(ours, peer):
          le(ours.get("frame_ms"), None if peer.get("frame_ms") is None
             else peer["frame_ms"] * 1.1 + 2.0)),
         ("peak memory no more than dialog's", le(ours.get("maxrss_kib"), peer.get("maxrss_kib"))),
+        ("a 10 MB ladder held at most twice", le(big, 2 * BIG_LADDER_BYTES // 1024)),
     ]
     print()
     missed = 0
@@ -560,10 +506,11 @@ def main():
                         help="exit with status 1 when a goal is missed")
     args = parser.parse_args()
 
-    if shutil.which("dialog") is None:
-        print("run_bench: dialog is missing; install it with: sudo apt-get install -y dialog",
-              file=sys.stderr)
-        return 2
+    for tool in ("dialog", "whiptail", "strace"):
+        if shutil.which(tool) is None:
+            print(f"run_bench: {tool} is missing; install it with: sudo apt-get install -y {tool}",
+                  file=sys.stderr)
+            return 2
     if not os.path.isfile(args.ladder):
         print(f"run_bench: no ladder file {args.ladder}", file=sys.stderr)
         return 2
@@ -575,13 +522,15 @@ def main():
         env = program_env(workdir)
         ours = measure(domrek_program(args.domrek, args.ladder, workdir), env,
                        args.runs, args.idle)
-        peer = measure(dialog_program(workdir), env, args.runs, args.idle)
+        peers = [("dialog", measure(dialog_program(workdir), env, args.runs, args.idle)),
+                 ("whiptail", measure(whiptail_program(workdir), env, args.runs, args.idle))]
 
     print(f"pseudo-terminal {COLS} x {ROWS}, TERM=xterm-256color, "
-          f"{args.runs} runs for the medians, {args.idle:g} s idle")
+          f"{args.runs} runs for the medians, {args.idle:g} s idle; dialog waits "
+          f"1000 ms for a lone Esc by default, DOMREK {SAME_ESCDELAY} ms")
     print()
-    print_table(ours, peer)
-    missed = check_goals(ours, peer)
+    print_table([("domrek", ours)] + peers)
+    missed = check_goals(ours, [r for _, r in peers])
     return 1 if args.strict and missed else 0
 
 

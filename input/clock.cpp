@@ -5,6 +5,7 @@
 #include "input/keyboard.h"
 #include "screen/console.h"
 #include "screen/output.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -24,9 +25,25 @@ ClockState clockState;
 
 }  // namespace
 
+namespace {
+
+// A view closed over the clock has put back the time it opened at: the
+// current time goes over it at once, not at the next second. Before its
+// first tick the clock shows nothing, and stays so.
+void clockRestored() {
+    if (clockState.shownText[0] == '\0') return;
+    console().timeOfDay(clockState.timeText);
+    clockState.timeText[textSize - 1] = '\0';
+    putTextAt(clockState.clockRow, clockState.clockCol, clockState.timeText);
+    std::memcpy(clockState.shownText, clockState.timeText, textSize);
+}
+
+}  // namespace
+
 int startClock(int row, int col) {
     clockState.clockRow = row;
     clockState.clockCol = col;
+    setScreenRestoredHook(clockRestored);
     return addIdleTask(&clockState.clockHandle, clockTick);
 }
 
@@ -47,5 +64,6 @@ void clockTick() {
 
 void resetClock() {
     removeIdleTask(&clockState.clockHandle);
+    setScreenRestoredHook(nullptr);
     clockState = ClockState{};
 }

@@ -2,7 +2,8 @@
 // an idle task while the program waits for keys.
 #pragma once
 
-// Places the clock at (row, col) and registers its idle task; always 1.
+// Places the clock at (row, col) and registers its idle task; always 1. A
+// view that closes over it gets the current time written at once.
 // A second call only moves it: the text at the old place stays, and the new
 // place is written when the time text next changes.
 int startClock(int row, int col);

@@ -19,11 +19,13 @@ struct SavedScreen {
 
 namespace {
 
-// The scheme flags and the save stack, newest entry last.
+// The scheme flags, the save stack (newest entry last) and what is called
+// after a restore.
 struct ScreenState {
     int monoFlag = 0;
     int plainMonoFlag = 0;
     std::vector<SavedScreen> saved;
+    ScreenRestoredHook restoredHook = nullptr;
 };
 
 ScreenState screenState;
@@ -111,7 +113,10 @@ void popScreen() {
     setAttr(entry.attribute);
     syncCursor();
     screenState.saved.pop_back();
+    if (!screenState.saved.empty() && screenState.restoredHook != nullptr) screenState.restoredHook();
 }
+
+void setScreenRestoredHook(ScreenRestoredHook hook) { screenState.restoredHook = hook; }
 
 int screenMono() { return screenState.monoFlag; }
 int screenPlainMono() { return screenState.plainMonoFlag; }

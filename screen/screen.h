@@ -13,6 +13,11 @@ void screenOpen();
 void screenClose();
 void pushScreen();
 void popScreen();
+// Called after popScreen has restored a saved screen, unless it was the one
+// found at start: for what must be true at once again over the restored
+// cells (the clock). Null: nothing.
+using ScreenRestoredHook = void (*)();
+void setScreenRestoredHook(ScreenRestoredHook hook);
 int screenMono();
 int screenPlainMono();
 

@@ -15,7 +15,7 @@ case "${1:-build}" in
   build) ;;
   test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev lintian python3 screen xvfb xterm kitty xdotool locales" ;;
   fuzz)  need="$need clang libclang-rt-dev" ;;
-  bench) need="$need dialog python3 xvfb kitty xdotool" ;;
+  bench) need="$need dialog whiptail strace python3 xvfb kitty xdotool" ;;
   deb)   need="$need dpkg-dev lintian" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
 esac

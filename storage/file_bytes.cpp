@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -256,9 +257,19 @@ FileBytes readFileBytes(const char* path, size_t limit) {
         close(fd);
         return r;
     }
-    uint8_t chunk[65536];
+    // Read straight into room for the whole file and the one byte that
+    // tells it ended: grown piece by piece, or read through a buffer of its
+    // own, a large file would be held up to twice over while it is read.
+    size_t expected = st.st_size > 0 ? std::min(static_cast<size_t>(st.st_size), limit) : 0;
+    r.bytes.reserve(expected + 1);
     for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
+        size_t had = r.bytes.size();
+        size_t room = limit - had;
+        size_t ask = r.bytes.capacity() > had ? r.bytes.capacity() - had : size_t{65536};
+        ask = std::min(ask, room + 1);
+        r.bytes.resize(had + ask);
+        ssize_t n = read(fd, r.bytes.data() + had, ask);
+        r.bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
         if (n < 0) {
             if (errno == EINTR) continue;
             r.partial = true;
@@ -269,14 +280,12 @@ FileBytes readFileBytes(const char* path, size_t limit) {
             r.complete = true;
             break;
         }
-        size_t room = limit - r.bytes.size();
         if (static_cast<size_t>(n) > room) {
-            r.bytes.insert(r.bytes.end(), chunk, chunk + room);
+            r.bytes.resize(limit);
             r.partial = true;
             r.problem = textFormat("longer than %zu bytes", limit);
             break;
         }
-        r.bytes.insert(r.bytes.end(), chunk, chunk + n);
     }
     close(fd);
     return r;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "core/ladder_text.h"
 #include "core/message_text.h"
@@ -16,8 +18,10 @@ struct LadderState {
     LadderTable table{};
     // The table and the bytes as the file held them at load: what this
     // session changed is the difference between that table and the one now.
+    // Both leave out the surplus: the table in use holds it, and nothing
+    // changes it, so a large file is held once.
     LadderTable loadedTable{};
-    std::vector<uint8_t> loadedBytes;
+    std::vector<uint8_t> loadedSteps;
     bool loadedFound = false;
     bool loaded = false;
     std::string filePath = ladderFileName;
@@ -32,6 +36,24 @@ LadderState ladderState;
 // How long a save waits for another instance's save to finish.
 constexpr int lockWaitMs = 2000;
 
+// Whether bytes are what the file held at load: its steps, then the
+// surplus the table still holds.
+bool sameAsLoaded(const std::vector<uint8_t>& bytes) {
+    const std::vector<uint8_t>& steps = ladderState.loadedSteps;
+    const std::vector<uint8_t>& surplus = ladderState.table.surplus;
+    return bytes.size() == steps.size() + surplus.size() && std::equal(steps.begin(), steps.end(), bytes.begin()) &&
+           std::equal(surplus.begin(), surplus.end(), bytes.begin() + static_cast<long>(steps.size()));
+}
+
+// t without its surplus: what a merge compares with.
+LadderTable stepsOf(const LadderTable& t) {
+    LadderTable steps{};
+    std::copy(std::begin(t.stepSlots), std::end(t.stepSlots), steps.stepSlots);
+    steps.stepCount = t.stepCount;
+    steps.changed = t.changed;
+    return steps;
+}
+
 std::string stepList(const std::vector<int>& steps) {
     std::string text;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -44,7 +66,7 @@ std::string stepList(const std::vector<int>& steps) {
 // The image to write: this table, or, when another instance saved the file
 // since it was loaded, this session's changes applied onto what it holds.
 std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result) {
-    if (force || !now.complete || (now.bytes == ladderState.loadedBytes && now.found == ladderState.loadedFound))
+    if (force || !now.complete || (sameAsLoaded(now.bytes) && now.found == ladderState.loadedFound))
         return encodeLadder(ladderState.table);
     std::vector<int> alsoChanged;
     LadderTable merged = mergeLadder(ladderState.loadedTable, ladderState.table, decodeLadder(now.bytes), &alsoChanged);
@@ -99,10 +121,15 @@ bool loadLadderFile(const char* path, std::string* error) {
     bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
-    st.table = decodeLadder(file.bytes);
+    // The steps are decoded from the bytes before the surplus, which then
+    // becomes the table's without a copy: a large file is held once.
+    const size_t steps = std::min(file.bytes.size(), stepBytes);
+    st.table = decodeLadder(file.bytes.data(), steps);
     st.table.changed = changed;
-    st.loadedTable = st.table;
-    st.loadedBytes = file.bytes;
+    st.loadedTable = stepsOf(st.table);
+    st.loadedSteps.assign(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
+    file.bytes.erase(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
+    st.table.surplus = std::move(file.bytes);
     st.loadedFound = file.found;
     st.loaded = true;
     st.loadedPartly = file.partial;
@@ -160,8 +187,9 @@ bool ladderLoaded() { return ladderState.loaded; }
 void installLadder(const LadderTable& value) {
     resetLadder();
     ladderState.table = value;
-    ladderState.loadedTable = value;
-    ladderState.loadedBytes = encodeLadder(value);
+    ladderState.loadedTable = stepsOf(value);
+    ladderState.loadedSteps = encodeLadder(value);
+    ladderState.loadedSteps.resize(ladderState.loadedSteps.size() - value.surplus.size());
     ladderState.loadedFound = true;
     ladderState.loaded = true;
 }

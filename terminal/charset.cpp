@@ -1,9 +1,11 @@
 #include "terminal/charset.h"
 
 #include <langinfo.h>
+#include <strings.h>
 
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -119,27 +121,60 @@ std::array<int16_t, 128> typedHighBytes(const ByteDecoder& decode) {
     return table;
 }
 
+namespace {
+
+// The C and POSIX locales: ASCII, whatever the C library makes of the bytes
+// above it.
+bool asciiLocale() {
+    const char* set = nl_langinfo(CODESET);
+    return set == nullptr || std::strcmp(set, "ANSI_X3.4-1968") == 0 || std::strcmp(set, "ASCII") == 0;
+}
+
+// The locale the environment asks for, as setlocale reads it.
+const char* localeSetting() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0') return v;
+    }
+    return nullptr;
+}
+
+bool namesUtf8(const char* locale) {
+    if (locale == nullptr) return false;
+    for (const char* p = locale; *p != '\0'; ++p) {
+        if (strncasecmp(p, "utf-8", 5) == 0 || strncasecmp(p, "utf8", 4) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool chooseLocaleCharacters() {
     const char* found = std::setlocale(LC_CTYPE, "");
     const char* set = nl_langinfo(CODESET);
     if (set != nullptr && std::strcmp(set, "UTF-8") == 0) return true;
-    bool plain = found == nullptr || set == nullptr || std::strcmp(set, "ANSI_X3.4-1968") == 0;
-    if (!plain) return false;
+    // C, POSIX or a locale of another character set: its own bytes.
+    if (found != nullptr) return false;
+    // A locale that is not installed: its name says what the terminal
+    // expects. The C library's own locale is C then, which holds no UTF-8.
+    if (!namesUtf8(localeSetting())) return false;
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
     return true;
 }
 
 std::string characterInLocale(char32_t cp) {
+    if (cp >= 0x80 && asciiLocale()) return {};
     char buf[MB_LEN_MAX];
-    std::mbstate_t state{};
-    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &state);
+    std::mbstate_t shift{};
+    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &shift);
     return n == static_cast<size_t>(-1) ? std::string() : std::string(buf, n);
 }
 
 long characterOfLocaleByte(unsigned char b) {
+    if (b >= 0x80 && asciiLocale()) return -1;
     wchar_t w = 0;
-    std::mbstate_t state{};
+    std::mbstate_t shift{};
     char c = static_cast<char>(b);
-    size_t n = std::mbrtowc(&w, &c, 1, &state);
+    size_t n = std::mbrtowc(&w, &c, 1, &shift);
     return n == 1 ? static_cast<long>(w) : -1;
 }

@@ -28,9 +28,22 @@ bool isPlainAttrSequence(const std::string& s, size_t from) {
     return true;
 }
 
+// A one-cell move made count times over; empty where that is long anyway.
+std::string repeated(const std::string& one, int count) {
+    std::string out;
+    if (one.empty() || count > longestGap) return out;
+    for (int i = 0; i < count; ++i) out += one;
+    return out;
+}
+
 }  // namespace
 
-FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth) : strings_(std::move(strings)), depth_(depth) {}
+FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth, bool readableColours)
+    : strings_(std::move(strings)), depth_(depth), looks_() {
+    for (int attr = 0; attr < 256; ++attr) {
+        looks_[static_cast<size_t>(attr)] = readableColours ? readableCellLook(attr, depth) : cellLook(attr, depth);
+    }
+}
 
 void FrameWriter::redrawAll(int termRows, int termCols) {
     termRows_ = std::max(termRows, 0);
@@ -53,7 +66,7 @@ void FrameWriter::cursorIsHidden() {
 }
 
 FrameWriter::Pen FrameWriter::penOf(uint8_t attr) const {
-    CellLook look = cellLook(attr, depth_);
+    const CellLook& look = looks_[attr];
     Pen pen;
     if (depth_ != ColourDepth::Mono) {
         PairColours colours = pairColours(look.pair, depth_);
@@ -227,9 +240,19 @@ void FrameWriter::moveTo(std::string& out, int row, int col, const std::vector<u
     auto consider = [&best](std::string candidate) {
         if (!candidate.empty() && (best.empty() || candidate.size() < best.size())) best = std::move(candidate);
     };
+    auto relative = [&consider](const std::string& one, const std::function<std::string(int)>& many, int count) {
+        consider(repeated(one, count));
+        if (many) consider(many(count));
+    };
+    if (placeKnown_ && row_ != row && col_ == col) {
+        if (row < row_) relative(strings_.cursorUp, strings_.moveUp, row_ - row);
+        if (row > row_) relative(std::string(), strings_.moveDown, row - row_);
+    }
     if (placeKnown_ && row_ == row) {
         if (col == 0) consider("\r");
         if (strings_.moveToColumn) consider(strings_.moveToColumn(col));
+        if (col < col_) relative(strings_.cursorLeft, strings_.moveLeft, col_ - col);
+        if (col > col_) relative(strings_.cursorRight, strings_.moveRight, col - col_);
         if (col > col_ && col - col_ <= longestGap && penKnown_) {
             // The cells between are drawn again as they are, in the pen in
             // force; any that needs another pen or is not known rules it out.

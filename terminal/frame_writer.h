@@ -6,6 +6,7 @@
 // strings, so every byte can be checked without a terminal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,14 @@ struct TerminalStrings {
     std::string eraseToEnd;         // blanks from the cursor to the end of its row
     std::function<std::string(int row, int col)> moveTo;
     std::function<std::string(int col)> moveToColumn;
+    // Relative moves: one cell left, right or up, and that many cells.
+    std::string cursorLeft;
+    std::string cursorRight;
+    std::string cursorUp;
+    std::function<std::string(int count)> moveLeft;
+    std::function<std::string(int count)> moveRight;
+    std::function<std::string(int count)> moveUp;
+    std::function<std::string(int count)> moveDown;
     // Blanks this many cells from the cursor on; the cursor stays.
     std::function<std::string(int count)> eraseChars;
     std::function<std::string(int colour)> foreground;
@@ -42,7 +51,9 @@ struct TerminalStrings {
 
 class FrameWriter {
   public:
-    FrameWriter(TerminalStrings strings, ColourDepth depth);
+    // readableColours: the terminal keeps its own colours, and a pair hard
+    // to read in them is drawn in a readable one (readableCellLook).
+    FrameWriter(TerminalStrings strings, ColourDepth depth, bool readableColours = false);
 
     // The next frame clears a terminal of this size and draws every cell.
     void redrawAll(int termRows, int termCols);
@@ -75,7 +86,7 @@ class FrameWriter {
 
     Pen penOf(uint8_t attr) const;
     // Whether a cell in this attribute shows its character as a blank.
-    bool hidesChar(uint8_t attr) const { return cellLook(attr, depth_).blank; }
+    bool hidesChar(uint8_t attr) const { return looks_[attr].blank; }
     void clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols, bool coversTerminal);
     void setPen(std::string& out, const Pen& want);
     void appendAttr(std::string& out, const std::string& s);
@@ -93,6 +104,7 @@ class FrameWriter {
 
     TerminalStrings strings_;
     ColourDepth depth_;
+    std::array<CellLook, 256> looks_;  // per attribute, worked out once
     int termRows_ = 0;
     int termCols_ = 0;
     bool mustClear_ = true;

@@ -8,34 +8,40 @@ constexpr const char* push = "\x1b[>1u";
 constexpr const char* pop = "\x1b[<u";
 constexpr const char* query = "\x1b[?u";
 
-bool answered = false;  // the terminal speaks the protocol
-bool pushed = false;
+// Whether the terminal speaks the protocol, and whether the flag is pushed.
+struct KeyboardProtocolState {
+    bool answered = false;
+    bool pushed = false;
+};
+
+KeyboardProtocolState keyboardProtocolState;
 
 }  // namespace
 
+void resetKeyboardProtocol() { keyboardProtocolState = KeyboardProtocolState{}; }
+
 std::string keyboardProtocolStart() {
-    answered = false;
-    pushed = false;
+    resetKeyboardProtocol();
     return query;
 }
 
 std::string keyboardProtocolAnswered() {
-    if (answered) return {};
-    answered = true;
+    if (keyboardProtocolState.answered) return {};
+    keyboardProtocolState.answered = true;
     return keyboardProtocolReturn();
 }
 
-bool keyboardProtocolOn() { return pushed; }
+bool keyboardProtocolOn() { return keyboardProtocolState.pushed; }
 
 std::string keyboardProtocolLeave() {
-    if (!pushed) return {};
-    pushed = false;
+    if (!keyboardProtocolState.pushed) return {};
+    keyboardProtocolState.pushed = false;
     return pop;
 }
 
 std::string keyboardProtocolReturn() {
-    if (!answered || pushed) return {};
-    pushed = true;
+    if (!keyboardProtocolState.answered || keyboardProtocolState.pushed) return {};
+    keyboardProtocolState.pushed = true;
     return push;
 }
 

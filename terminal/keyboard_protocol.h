@@ -9,6 +9,8 @@
 
 #include <string>
 
+// Not answered, not pushed: as before the start.
+void resetKeyboardProtocol();
 // Forgets any earlier state; the query to send at start.
 std::string keyboardProtocolStart();
 // The bytes that switch the protocol on, once the terminal has answered.

@@ -31,3 +31,17 @@ int nearestIndexed(RgbColour c);
 // The select-graphic-rendition sequence for the foreground or background in
 // a 24-bit colour.
 std::string rgbSequence(bool foreground, RgbColour c);
+
+// xterm's default sixteen colours: the palette a terminal that keeps its own
+// colours most likely shows, and so the one readability is judged in.
+RgbColour xtermColour(int ansi);
+// The contrast of two of those colours as the web's accessibility
+// guidelines count it: 1 (the same) to 21 (black and white).
+double xtermContrast(int a, int b);
+// The least contrast a pair of the terminal's own colours is drawn with.
+constexpr double leastContrast = 4.5;
+// The foreground (ANSI 0..15) drawn on background bg instead of fg: fg
+// itself where the pair is readable in xterm's palette, or where the two
+// are the same colour (a character meant not to show); otherwise the
+// foreground nearest to fg that reaches leastContrast.
+int readableForeground(int fg, int bg);

@@ -18,9 +18,9 @@ namespace Terminal {
 
 namespace {
 
-// One of the sixteen colours (ANSI numbering) in the state.palette in use.
+// One of the sixteen colours (ANSI numbering) in the terminalState.palette in use.
 std::string colourString(const char* cap, bool foreground, int colour) {
-    switch (state.palette) {
+    switch (terminalState.palette) {
     case Palette::Own: break;
     case Palette::Indexed: return filledIn(cap, nearestIndexed(pcColour(colour)));
     case Palette::Rgb: return rgbSequence(foreground, pcColour(colour));
@@ -81,6 +81,17 @@ TerminalStrings terminalStrings() {
     t.moveTo = [cup](int row, int col) { return filledIn(cup, row, col); };
     t.moveToColumn = [hpa](int col) { return filledIn(hpa, col); };
     t.eraseChars = [ech](int count) { return filledIn(ech, count); };
+    t.cursorLeft = expanded(capability("cub1"));
+    t.cursorRight = expanded(capability("cuf1"));
+    t.cursorUp = expanded(capability("cuu1"));
+    const char* cub = capability("cub");
+    const char* cuf = capability("cuf");
+    const char* cuu = capability("cuu");
+    const char* cud = capability("cud");
+    t.moveLeft = [cub](int count) { return filledIn(cub, count); };
+    t.moveRight = [cuf](int count) { return filledIn(cuf, count); };
+    t.moveUp = [cuu](int count) { return filledIn(cuu, count); };
+    t.moveDown = [cud](int count) { return filledIn(cud, count); };
     // Worked out once: the frames ask for them at every change of colour.
     std::array<std::string, 16> fg;
     std::array<std::string, 16> bg;
@@ -92,8 +103,9 @@ TerminalStrings terminalStrings() {
     t.background = [bg](int colour) { return bg[static_cast<size_t>(colour & 15)]; };
     // Blinking, as a PC text cursor: 1 block, 3 underline.
     t.cursorStyle = [](CursorStyle style) {
-        return state.styleOn.empty() ? std::string()
-                                     : filledIn(state.styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
+        return terminalState.styleOn.empty()
+                   ? std::string()
+                   : filledIn(terminalState.styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
     };
     t.characters = characterSet();
     t.clearUsesBackground = tigetflag("bce") > 0;
@@ -102,7 +114,7 @@ TerminalStrings terminalStrings() {
 }
 
 CharacterSet characterSet() {
-    if (state.utf8Characters) return CharacterSet{};
+    if (terminalState.utf8Characters) return CharacterSet{};
     return localeCharacterSet(characterInLocale, capability("acsc"), expanded(capability("smacs")).c_str(),
                               expanded(capability("rmacs")).c_str(), expanded(capability("enacs")).c_str());
 }
@@ -125,43 +137,35 @@ std::string keypadOff() { return expanded(capability("rmkx")); }
 // frame after it sets the cursor and draws every cell.
 std::string takeOverBytes() { return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn(); }
 
-// The screen is blanked before the alternate screen is left: a terminal
-// that ignores the alternate screen would otherwise keep the form under the
-// shell's prompt.
-std::string leavingBytes() {
-    std::string out = withoutPadding(capability("sgr0"));
-    out += withoutPadding(capability("clear"));
-    return out;
-}
-
-// What gives the terminal back to the shell for a stop: the user's cursor
-// and attributes, the keyboard protocol and keypad mode off, and the user's
-// own screen; without an alternate screen, a blank one instead of the form
-// under the prompt.
-std::string handBackBytes() {
-    std::string out = state.styleSent ? state.styleReset : std::string();
+// What gives the terminal back to the shell, for a stop and at the end: the
+// user's cursor style, the keyboard protocol (popped while the alternate
+// screen whose flag it is still shows) and keypad mode off, attrsOff, the
+// screen blanked (a terminal that ignores the alternate screen would
+// otherwise keep the form under the shell's prompt), the cursor shown and
+// the user's own screen. Each reset once.
+std::string handBackBytes(const std::string& attrsOff) {
+    std::string out = terminalState.styleSent ? terminalState.styleReset : std::string();
     out += keyboardProtocolLeave();
-    out += expanded(capability("sgr0")) + expanded(capability("cnorm")) + keypadOff();
-    const char* rmcup = capability("rmcup");
-    out += rmcup != nullptr ? leavingBytes() + expanded(rmcup) : expanded(capability("clear"));
+    out += keypadOff();
+    out += attrsOff;
+    out += expanded(capability("clear"));
+    out += expanded(capability("cnorm"));
+    out += expanded(capability("rmcup"));
     return out;
 }
 
 // What a fatal signal writes before the mode is put back.
 void prepareResets() {
-    std::string always;
-    for (const char* name : {"sgr0", "cnorm", "rmkx"}) always += withoutPadding(capability(name));
-    if (keyboardProtocolOn()) always += keyboardProtocolPop();
-    always += leavingBytes();
-    always += withoutPadding(capability("rmcup"));
-    setTerminalResetBytes(always.c_str(), state.styleReset.c_str());
+    std::string always = keyboardProtocolOn() ? keyboardProtocolPop() : "";
+    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
+    setTerminalResetBytes(always.c_str(), terminalState.styleReset.c_str());
 }
 
 void prepareCursorStyle(const char* term) {
     CursorStyleStrings strings = cursorStyleStrings(term, capability("Ss"), capability("Se"));
-    state.styleOn = strings.set;
-    state.styleReset = withoutPadding(strings.reset.c_str());
-    state.styleSent = false;
+    terminalState.styleOn = strings.set;
+    terminalState.styleReset = withoutPadding(strings.reset.c_str());
+    terminalState.styleSent = false;
 }
 
 }  // namespace Terminal

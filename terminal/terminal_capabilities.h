@@ -24,8 +24,7 @@ std::string bellBytes();
 std::string keypadOn();
 std::string keypadOff();
 std::string takeOverBytes();
-std::string leavingBytes();
-std::string handBackBytes();
+std::string handBackBytes(const std::string& attrsOff);
 // What a fatal signal writes before the mode is put back.
 void prepareResets();
 void prepareCursorStyle(const char* term);

@@ -47,7 +47,8 @@ bool inputReady() {
 class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
-        : CellGrid(cols, rows, colourBits), writer_(terminalStrings(), state.depth) {
+        : CellGrid(cols, rows, colourBits),
+          writer_(terminalStrings(), terminalState.depth, terminalState.palette == Palette::Own) {
         // The set-up left the cursor hidden.
         writer_.cursorIsHidden();
     }
@@ -58,9 +59,11 @@ class TerminalConsole : public CellGrid {
         return inputReady();
     }
 
+    // A value already taken in is handed out without looking again: the
+    // key test before has just looked.
     int readChar() override {
         flush();
-        while (!inputReady()) {
+        while (!terminalInputHeld() && !inputReady()) {
             waitTerminalInput(-1);
             serviceSignals();
         }
@@ -76,12 +79,16 @@ class TerminalConsole : public CellGrid {
     }
 
     // Waits ms, or less: any key ends the wait at once.
+    // The input is not looked at before the first wait: the wait itself
+    // ends at once for what has come.
     void sleepMs(int ms) override {
         flush();
         long long end = monotonicMs() + ms;
+        bool look = false;
         for (;;) {
             serviceSignals();
-            if (inputReady()) return;
+            if (look ? inputReady() : terminalInputHeld()) return;
+            look = true;
             long long left = end - monotonicMs();
             if (left <= 0) return;
             waitTerminalInput(static_cast<int>(left));
@@ -125,14 +132,15 @@ class TerminalConsole : public CellGrid {
         shownRow_ = cursorRow_;
         shownCol_ = cursorCol_;
         writeTerminal(writer_.frame(cells_, rows_, cols_, cursorRow_, cursorCol_, style));
-        if (writer_.styleSent() && !state.styleSent) {
-            state.styleSent = true;
+        if (writer_.styleSent() && !terminalState.styleSent) {
+            terminalState.styleSent = true;
             noteCursorStyleChanged();
         }
     }
 
-    // Normal attributes again, so none is left over for the user's screen.
-    void finish() { writeTerminal(writer_.finish()); }
+    // What puts normal attributes back, so none is left over for the
+    // user's screen.
+    std::string finish() { return writer_.finish(); }
 
   protected:
     void cellsChanged(int first, int count) override {
@@ -183,31 +191,34 @@ class TerminalConsole : public CellGrid {
     int shownCol_ = -1;
 };
 
-State state;
+TerminalState terminalState;
 
 }  // namespace Terminal
 
 int openTerminalConsole(std::string* message) {
     using namespace Terminal;
     message->clear();
-    if (state.theConsole != nullptr) return 0;
+    if (terminalState.theConsole != nullptr) return 0;
     if (int r = takeTerminal(message); r != 0) return r;
     int rows = neededRows;
     int cols = neededCols;
     consoleSize(&rows, &cols);
-    state.theConsole = std::make_unique<TerminalConsole>(cols, rows, state.depth == ColourDepth::Mono ? 1 : 4);
-    installConsole(state.theConsole.get());
+    terminalState.theConsole =
+        std::make_unique<TerminalConsole>(cols, rows, terminalState.depth == ColourDepth::Mono ? 1 : 4);
+    installConsole(terminalState.theConsole.get());
     return 0;
 }
 
 void closeTerminalConsole() {
     using namespace Terminal;
-    if (state.theConsole != nullptr) {
-        state.theConsole->finish();
-        installConsole(nullptr);
-        state.theConsole.reset();
+    if (terminalState.theConsole == nullptr) {
+        endTerminal();
+        return;
     }
-    endTerminal();
+    std::string attrsOff = terminalState.theConsole->finish();
+    installConsole(nullptr);
+    terminalState.theConsole.reset();
+    endTerminal(&attrsOff);
 }
 
 void reportAfterTerminal(const std::string& line) { writeErrorLine(line.c_str(), Terminal::leaveGraceMs); }

@@ -98,20 +98,22 @@ bool leaving() { return leaveSignalled() || terminalKeyboardGone(); }
 // False when not all of it was written.
 bool writeTerminal(const std::string& bytes, int graceMs) {
     std::fflush(stdout);
-    if (state.output.gone) return false;
+    if (terminalState.output.gone) return false;
     const char* p = bytes.data();
     size_t left = bytes.size();
     long long ownDeadline = graceMs >= 0 ? monotonicMs() + graceMs : -1;
     while (left > 0) {
         long long deadline = ownDeadline;
         if (leaving()) {
-            if (state.output.leaveDeadline < 0) state.output.leaveDeadline = monotonicMs() + leaveGraceMs;
-            deadline = deadline < 0 ? state.output.leaveDeadline : std::min(deadline, state.output.leaveDeadline);
+            if (terminalState.output.leaveDeadline < 0)
+                terminalState.output.leaveDeadline = monotonicMs() + leaveGraceMs;
+            deadline = deadline < 0 ? terminalState.output.leaveDeadline
+                                    : std::min(deadline, terminalState.output.leaveDeadline);
         }
         switch (writeTerminalOutput(&p, &left, deadline)) {
         case OutputResult::Written: return true;
-        case OutputResult::Gone: state.output.gone = true; return false;
-        case OutputResult::TimedOut: state.output.stalled = true; return false;
+        case OutputResult::Gone: terminalState.output.gone = true; return false;
+        case OutputResult::TimedOut: terminalState.output.stalled = true; return false;
         case OutputResult::Signalled:
             drainSignalWake();
             if (!leaving() && (stopRequested() || continueSignalled())) return false;
@@ -125,8 +127,8 @@ bool writeTerminal(const std::string& bytes, int graceMs) {
 // stopped reading, what it has not taken of earlier frames is thrown away
 // to make room for them.
 void writeHandingBack(const std::string& bytes, int graceMs) {
-    if (state.output.stalled) discardTerminalOutput();
-    if (writeTerminal(bytes, graceMs) || state.output.gone) return;
+    if (terminalState.output.stalled) discardTerminalOutput();
+    if (writeTerminal(bytes, graceMs) || terminalState.output.gone) return;
     discardTerminalOutput();
     writeTerminal(bytes, 0);
 }
@@ -140,8 +142,8 @@ void takeWindowSize() {
 
 // Hands the terminal back for a stop, stops, and returns once continued.
 void stopHandingBack() {
-    writeHandingBack(handBackBytes(), stopGraceMs);
-    tcsetattr(STDIN_FILENO, state.output.stalled ? TCSANOW : TCSADRAIN, &state.foundMode);
+    writeHandingBack(handBackBytes(expanded(capability("sgr0"))), stopGraceMs);
+    tcsetattr(STDIN_FILENO, terminalState.output.stalled ? TCSANOW : TCSADRAIN, &terminalState.foundMode);
     stopProgram();
 }
 
@@ -149,69 +151,61 @@ void stopHandingBack() {
 // and drawn over the screen: the mode is set again and the alternate screen
 // and keypad mode entered again; the caller repaints.
 void takeModesAgain() {
-    tcsetattr(STDIN_FILENO, TCSANOW, &state.programMode);
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminalState.programMode);
     writeTerminal(takeOverBytes());
 }
 
-void endTerminal() {
-    if (state.terminalScreen == nullptr) return;
-    // The library's own last bytes then find room, also on a terminal that
-    // stopped reading. The keyboard protocol is popped while the alternate
-    // screen, whose flags they are, is still in use.
-    bool alternate = capability("rmcup") != nullptr;
-    std::string last = state.styleSent ? state.styleReset : std::string();
-    last += keyboardProtocolLeave() + keypadOff();
-    if (alternate) last += leavingBytes();
-    writeHandingBack(last, leaveGraceMs);
-    // Without an alternate screen the last picture would stay, with the
-    // shell's prompt below it: the shell gets a blank screen instead.
-    std::string wipe = alternate ? std::string() : withoutPadding(capability("clear"));
-    curs_set(1);
-    endwin();
-    writeTerminal(wipe);
-    delscreen(state.terminalScreen);
-    state.terminalScreen = nullptr;
-    tcsetattr(STDIN_FILENO, state.output.stalled ? TCSANOW : TCSADRAIN, &state.foundMode);
+void endTerminal(const std::string* attrsOff) {
+    if (terminalState.terminalScreen == nullptr) return;
+    // Written here rather than by the library's end, which would send its
+    // own resets again; the mode is put back below. The library's screen is
+    // then only freed.
+    writeHandingBack(handBackBytes(attrsOff != nullptr ? *attrsOff : expanded(capability("sgr0"))), leaveGraceMs);
+    delscreen(terminalState.terminalScreen);
+    terminalState.terminalScreen = nullptr;
+    tcsetattr(STDIN_FILENO, terminalState.output.stalled ? TCSANOW : TCSADRAIN, &terminalState.foundMode);
     stopTerminalInput();
     removeTerminalSignals();
     closeTerminalOutput();
 }
 
 int takeTerminal(std::string* message) {
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 || tcgetattr(STDIN_FILENO, &state.foundMode) != 0) {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 ||
+        tcgetattr(STDIN_FILENO, &terminalState.foundMode) != 0) {
         *message = "domrek: standard input and output must be a terminal";
         return 1;
     }
     const char* term = std::getenv("TERM");
     if (!usableTerminal(term, message)) return 1;
-    state.utf8Characters = chooseLocaleCharacters();
+    terminalState.utf8Characters = chooseLocaleCharacters();
     openTerminalOutput();
-    state.output = State::Output{};
+    terminalState.output = TerminalState::Output{};
     // Installed first, so the library leaves these signals to us.
-    if (!installTerminalSignals(state.foundMode)) {
+    if (!installTerminalSignals(terminalState.foundMode)) {
         closeTerminalOutput();
         *message = "domrek: cannot watch the terminal for signals";
         return 1;
     }
-    state.terminalScreen = newterm(term, stdout, stdin);
-    if (state.terminalScreen == nullptr) {
+    terminalState.terminalScreen = newterm(term, stdout, stdin);
+    if (terminalState.terminalScreen == nullptr) {
         removeTerminalSignals();
         closeTerminalOutput();
         *message = "domrek: terminal type \"" + printableName(term) + "\" cannot be used";
         return 1;
     }
-    set_term(state.terminalScreen);
+    set_term(terminalState.terminalScreen);
     raw();
     noecho();
     nonl();
-    tcgetattr(STDIN_FILENO, &state.programMode);
-    state.depth = setUpColours();
-    state.palette = state.depth == ColourDepth::Sixteen ? paletteFor(COLORS, std::getenv("COLORTERM")) : Palette::Own;
+    tcgetattr(STDIN_FILENO, &terminalState.programMode);
+    terminalState.depth = setUpColours();
+    terminalState.palette =
+        terminalState.depth == ColourDepth::Sixteen ? paletteFor(COLORS, std::getenv("COLORTERM")) : Palette::Own;
     prepareCursorStyle(term);
     prepareResets();
     writeTerminal(keypadOn());
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
-    if (!state.utf8Characters) useSingleByteInput(typedHighBytes(characterOfLocaleByte));
+    if (!terminalState.utf8Characters) useSingleByteInput(typedHighBytes(characterOfLocaleByte));
     if (!waitForWindowSize()) {
         endTerminal();
         return 1;

@@ -23,6 +23,8 @@ void takeModesAgain();
 // *message for standard error (empty when the user left at the notice).
 int takeTerminal(std::string* message);
 // Hands the terminal back as it was found; nothing when it was not taken.
-void endTerminal();
+// attrsOff puts the attributes back where the caller knows how (the
+// console's last frame); otherwise the terminal's own reset does.
+void endTerminal(const std::string* attrsOff = nullptr);
 
 }  // namespace Terminal

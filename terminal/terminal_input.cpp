@@ -17,42 +17,52 @@ namespace {
 // Ctrl-C leaves as SIGINT would; the screens have no key of that name.
 constexpr int ctrlC = 3;
 
+// What the last wait saw of standard input; the next look takes it instead
+// of asking again, so a typed key costs one read and no poll.
+enum class Seen { Unknown, Readable, Empty };
+
 // The decoder, the getch values decoded and not yet taken, and whether the
 // keyboard is gone.
-struct State {
+struct TerminalInputState {
     KeyDecoder decoder = KeyDecoder();
     std::deque<int> values;
     bool afterPrefix = false;  // a 0 was read; its scan code comes next
     bool gone = false;
     bool answerTaken = false;  // the keyboard protocol's answer was handed on
+    Seen seen = Seen::Unknown;
 };
 
-State state;
+TerminalInputState terminalInputState;
 
 void leave() {
-    state.gone = true;
+    terminalInputState.gone = true;
     // Keys typed before the user left are not acted on; only the scan code
     // of a key already half read is still handed out.
-    if (state.afterPrefix && !state.values.empty()) {
-        int scan = state.values.front();
-        state.values.clear();
-        state.values.push_back(scan);
+    if (terminalInputState.afterPrefix && !terminalInputState.values.empty()) {
+        int scan = terminalInputState.values.front();
+        terminalInputState.values.clear();
+        terminalInputState.values.push_back(scan);
     } else {
-        state.values.clear();
+        terminalInputState.values.clear();
     }
 }
 
 // Reads what standard input holds now; never blocks.
 void readBytes() {
+    Seen seen = std::exchange(terminalInputState.seen, Seen::Unknown);
+    if (seen == Seen::Empty) return;
     for (;;) {
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, 0);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return;
-        if ((p.revents & POLLNVAL) != 0) {
-            leave();
-            return;
+        if (seen != Seen::Readable) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            int r = poll(&p, 1, 0);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return;
+            if ((p.revents & POLLNVAL) != 0) {
+                leave();
+                return;
+            }
         }
+        seen = Seen::Unknown;
         char buf[256];
         ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -60,23 +70,23 @@ void readBytes() {
             leave();
             return;
         }
-        state.decoder.feed(buf, static_cast<size_t>(n), monotonicMs());
+        terminalInputState.decoder.feed(buf, static_cast<size_t>(n), monotonicMs());
         if (static_cast<size_t>(n) < sizeof buf) return;
     }
 }
 
 void takeIn() {
-    if (state.gone) return;
+    if (terminalInputState.gone) return;
     drainSignalWake();
     if (leaveSignalled()) {
         leave();
         return;
     }
     readBytes();
-    if (state.gone) return;
+    if (terminalInputState.gone) return;
     bool scanNext = false;
     long long now = monotonicMs();
-    while (std::optional<int> v = state.decoder.next(now)) {
+    while (std::optional<int> v = terminalInputState.decoder.next(now)) {
         if (!scanNext && *v == ctrlC) {
             leave();
             return;
@@ -88,7 +98,7 @@ void takeIn() {
             continue;
         }
         scanNext = !scanNext && *v == 0;
-        state.values.push_back(*v);
+        terminalInputState.values.push_back(*v);
     }
 }
 
@@ -101,56 +111,61 @@ long long monotonicMs() {
 }
 
 void startTerminalInput(KeyTable table, int escDelayMs) {
-    state = State{};
-    state.decoder = KeyDecoder(std::move(table), escDelayMs);
+    terminalInputState = TerminalInputState{};
+    terminalInputState.decoder = KeyDecoder(std::move(table), escDelayMs);
 }
 
-void useSingleByteInput(const std::array<int16_t, 128>& table) { state.decoder.useSingleByteCharacters(table); }
+void useSingleByteInput(const std::array<int16_t, 128>& table) {
+    terminalInputState.decoder.useSingleByteCharacters(table);
+}
 
 // A keyboard that went away stays gone.
 void stopTerminalInput() {
-    bool gone = state.gone;
-    state = State{};
-    state.gone = gone;
+    bool gone = terminalInputState.gone;
+    terminalInputState = TerminalInputState{};
+    terminalInputState.gone = gone;
 }
 
 bool terminalInputReady() {
     takeIn();
-    return state.gone || !state.values.empty();
+    return terminalInputState.gone || !terminalInputState.values.empty();
 }
 
+bool terminalInputHeld() { return terminalInputState.gone || !terminalInputState.values.empty(); }
+
 int takeTerminalInput() {
-    if (state.afterPrefix) {
-        state.afterPrefix = false;
-        if (!state.values.empty()) {
-            int scan = state.values.front();
-            state.values.pop_front();
+    if (terminalInputState.afterPrefix) {
+        terminalInputState.afterPrefix = false;
+        if (!terminalInputState.values.empty()) {
+            int scan = terminalInputState.values.front();
+            terminalInputState.values.pop_front();
             return scan;
         }
     }
-    if (state.gone) return Key::Esc;
-    if (state.values.empty()) return -1;
-    int v = state.values.front();
-    state.values.pop_front();
-    state.afterPrefix = v == 0;
+    if (terminalInputState.gone) return Key::Esc;
+    if (terminalInputState.values.empty()) return -1;
+    int v = terminalInputState.values.front();
+    terminalInputState.values.pop_front();
+    terminalInputState.afterPrefix = v == 0;
     return v;
 }
 
-bool terminalKeyboardGone() { return state.gone; }
+bool terminalKeyboardGone() { return terminalInputState.gone; }
 
 bool takeKeyboardProtocolAnswer() {
-    if (state.answerTaken || !state.decoder.protocolAnswered()) return false;
-    state.answerTaken = true;
+    if (terminalInputState.answerTaken || !terminalInputState.decoder.protocolAnswered()) return false;
+    terminalInputState.answerTaken = true;
     return true;
 }
 
 void waitTerminalInput(int timeoutMs) {
-    int settle = state.decoder.msUntilSettled(monotonicMs());
+    int settle = terminalInputState.decoder.msUntilSettled(monotonicMs());
     if (settle >= 0 && (timeoutMs < 0 || settle < timeoutMs)) timeoutMs = settle;
     pollfd fds[2] = {{signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     // Once the keyboard is gone standard input may stay readable for ever
     // (end of file); only signals and time are waited for then.
-    nfds_t n = state.gone ? 1 : 2;
+    nfds_t n = terminalInputState.gone ? 1 : 2;
+    // What arrived is looked at by the next terminalInputReady().
     int r = poll(fds, n, timeoutMs);
-    (void)r;  // what arrived is looked at by the next terminalInputReady()
+    if (n == 2 && r >= 0) terminalInputState.seen = fds[1].revents != 0 ? Seen::Readable : Seen::Empty;
 }

@@ -17,6 +17,8 @@ void useSingleByteInput(const std::array<int16_t, 128>& table);
 // Takes in whatever has arrived, without waiting; true when a value is
 // ready to read (always, once the keyboard is gone).
 bool terminalInputReady();
+// Whether a value is ready from what was already taken in; no system call.
+bool terminalInputHeld();
 // The next getch value; call only when terminalInputReady() said so. The
 // scan code after a 0 is still delivered when the keyboard goes in between.
 int takeTerminalInput();

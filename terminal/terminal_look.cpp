@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "terminal/palette.h"
+
 ColourDepth colourDepthFor(bool noColourSetting, bool hasColours, int colours, int pairs) {
     if (noColourSetting || !hasColours) return ColourDepth::Mono;
     if (colours >= 16 && pairs >= 256) return ColourDepth::Sixteen;
@@ -61,6 +63,20 @@ CellLook cellLook(int attr, ColourDepth depth) {
     return look;
 }
 
+CellLook readableCellLook(int attr, ColourDepth depth) {
+    CellLook look = cellLook(attr, depth);
+    if (depth == ColourDepth::Mono) return look;
+    bool eight = depth == ColourDepth::Eight;
+    PairColours colours = pairColours(look.pair, depth);
+    int shown = readableForeground(colours.foreground | (eight && look.bold ? 8 : 0), colours.background);
+    if (eight) {
+        look.bold = shown >= 8;
+        shown &= 7;
+    }
+    look.pair = pairOf(shown, colours.background, depth);
+    return look;
+}
+
 CursorStyle cursorStyleOf(const CursorShape& shape) {
     if (!shape.visible) return CursorStyle::Hidden;
     if (shape.startLine > shape.endLine) return CursorStyle::Block;
@@ -69,20 +85,45 @@ CursorStyle cursorStyleOf(const CursorShape& shape) {
 
 namespace {
 
-// Whether term names a terminal multiplexer's own type, or one of its
-// variants (screen, screen-256color, screen.xterm-256color, tmux-256color).
-bool isMultiplexer(const char* term) {
-    for (const char* family : {"screen", "tmux"}) {
-        size_t n = std::strlen(family);
-        if (std::strncmp(term, family, n) == 0 && (term[n] == '\0' || term[n] == '-' || term[n] == '.')) return true;
+// The standard cursor-style sequence (DECSCUSR) and the style that puts the
+// terminal's own shape back.
+constexpr const char* standardStyle = "\x1b[%p1%d q";
+constexpr const char* ownStyle = "\x1b[0 q";
+
+// Whether term is one of the family, or a variant of it (screen-256color,
+// screen.xterm-256color, xterm-kitty).
+bool inFamily(const char* term, const char* family) {
+    size_t n = std::strlen(family);
+    return std::strncmp(term, family, n) == 0 && (term[n] == '\0' || term[n] == '-' || term[n] == '.');
+}
+
+// Terminals that take the standard sequence whatever their entry says: the
+// multiplexers, which pass it on to the terminal outside, and the emulators
+// known to show it.
+bool takesStandardStyle(const char* term) {
+    for (const char* family : {"screen", "tmux", "xterm", "kitty", "alacritty", "foot", "wezterm", "contour", "ghostty",
+                               "rxvt-unicode", "st", "vte", "konsole", "iterm2", "mintty"}) {
+        if (inFamily(term, family)) return true;
     }
     return false;
+}
+
+// Whether a cursor-style capability is the standard sequence, padding and
+// all left aside.
+bool isStandardStyle(const char* setCap) {
+    const char* end = std::strstr(setCap, "%d q");
+    return std::strncmp(setCap, "\x1b[", 2) == 0 && end != nullptr && end[4] == '\0';
 }
 
 }  // namespace
 
 CursorStyleStrings cursorStyleStrings(const char* term, const char* setCap, const char* resetCap) {
-    if (setCap != nullptr && resetCap != nullptr) return {setCap, resetCap};
-    if (term != nullptr && isMultiplexer(term)) return {"\x1b[%p1%d q", "\x1b[0 q"};
+    // The entry's reset is a fixed shape (xterm's is a steady block): the
+    // standard sequence gets the terminal's own shape back instead.
+    if (setCap != nullptr) {
+        const char* reset = isStandardStyle(setCap) ? ownStyle : resetCap;
+        return reset != nullptr ? CursorStyleStrings{setCap, reset} : CursorStyleStrings{};
+    }
+    if (term != nullptr && takesStandardStyle(term)) return {standardStyle, ownStyle};
     return {};
 }

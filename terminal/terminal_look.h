@@ -43,16 +43,23 @@ struct CellLook {
     bool blank;  // the character is not shown (black on black on Mono)
 };
 CellLook cellLook(int attr, ColourDepth depth);
+// The look on a terminal that keeps its own 8 or 16 colours: a pair hard to
+// read in xterm's default palette gets the nearest readable foreground (on
+// 8 colours a bright one is bold, as ever). Mono as cellLook.
+CellLook readableCellLook(int attr, ColourDepth depth);
 
 enum class CursorStyle { Hidden, Underline, Block };
 // Visible shapes of 8 or more of the 16 scan lines are a block, thinner
 // ones an underline.
 CursorStyle cursorStyleOf(const CursorShape& shape);
 
-// The cursor-style capability and its reset. A terminal's own entry decides;
-// entries of the multiplexers that lack them (screen, screen-256color) get
-// the standard sequence, which those pass on to the terminal outside, and
-// its reset to the user's own style. Both empty: no cursor style.
+// The cursor-style capability and its reset. A terminal's own entry decides
+// whether there is one; where it is the standard sequence, the reset is
+// that sequence's own "the terminal's default shape" (CSI 0 q), not the
+// entry's fixed shape. Entries without one get the standard sequence where
+// the terminal is known to take it: the multiplexers (screen, tmux), which
+// pass it on to the terminal outside, and emulators such as kitty whose
+// entries leave it out. Both empty: no cursor style.
 struct CursorStyleStrings {
     std::string set;  // unexpanded, with the style number as its parameter
     std::string reset;

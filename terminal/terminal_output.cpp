@@ -19,8 +19,13 @@ namespace {
 // taken; pieces this small fit once poll has seen room.
 constexpr size_t sharedPiece = 256;
 
-int outFd = -1;
-bool ownDescription = false;
+// The descriptor written to, and whether it is a description of our own.
+struct TerminalOutputState {
+    int outFd = -1;
+    bool ownDescription = false;
+};
+
+TerminalOutputState terminalOutputState;
 
 // A second description of the terminal, so O_NONBLOCK on it touches no
 // other program's reading or writing.
@@ -51,7 +56,7 @@ bool waitForRoom(long long deadlineMs, bool* signalled) {
         if (left <= 0) return false;
         timeout = static_cast<int>(std::min<long long>(left, INT_MAX));
     }
-    pollfd fds[2] = {{outFd, POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{terminalOutputState.outFd, POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
     nfds_t n = fds[1].fd >= 0 ? 2 : 1;
     int r = poll(fds, n, timeout);
     if (r < 0) {
@@ -66,23 +71,22 @@ bool waitForRoom(long long deadlineMs, bool* signalled) {
 }  // namespace
 
 void openTerminalOutput() {
-    if (outFd >= 0) return;
-    outFd = reopenTerminal();
-    ownDescription = outFd >= 0;
-    if (!ownDescription) outFd = STDOUT_FILENO;
+    if (terminalOutputState.outFd >= 0) return;
+    terminalOutputState.outFd = reopenTerminal();
+    terminalOutputState.ownDescription = terminalOutputState.outFd >= 0;
+    if (!terminalOutputState.ownDescription) terminalOutputState.outFd = STDOUT_FILENO;
 }
 
 void closeTerminalOutput() {
-    if (ownDescription && outFd >= 0) close(outFd);
-    outFd = -1;
-    ownDescription = false;
+    if (terminalOutputState.ownDescription && terminalOutputState.outFd >= 0) close(terminalOutputState.outFd);
+    terminalOutputState = TerminalOutputState{};
 }
 
 OutputResult writeTerminalOutput(const char** data, size_t* left, long long deadlineMs) {
-    int fd = outFd >= 0 ? outFd : STDOUT_FILENO;
+    int fd = terminalOutputState.outFd >= 0 ? terminalOutputState.outFd : STDOUT_FILENO;
     while (*left > 0) {
         bool blocked = false;
-        if (!ownDescription) {
+        if (!terminalOutputState.ownDescription) {
             // Written only once poll has seen room, in small pieces. A poll
             // cut short by a signal has seen nothing: a write now could
             // wait for a terminal that does not read.
@@ -91,7 +95,7 @@ OutputResult writeTerminalOutput(const char** data, size_t* left, long long dead
             blocked = ready == 0 || (ready < 0 && errno == EINTR);
         }
         if (!blocked) {
-            size_t piece = ownDescription ? *left : std::min(*left, sharedPiece);
+            size_t piece = terminalOutputState.ownDescription ? *left : std::min(*left, sharedPiece);
             ssize_t n = write(fd, *data, piece);
             if (n > 0) {
                 *data += n;
@@ -108,11 +112,13 @@ OutputResult writeTerminalOutput(const char** data, size_t* left, long long dead
     return OutputResult::Written;
 }
 
-void discardTerminalOutput() { tcflush(outFd >= 0 ? outFd : STDOUT_FILENO, TCOFLUSH); }
+void discardTerminalOutput() {
+    tcflush(terminalOutputState.outFd >= 0 ? terminalOutputState.outFd : STDOUT_FILENO, TCOFLUSH);
+}
 
-int terminalOutputFd() { return outFd; }
+int terminalOutputFd() { return terminalOutputState.outFd; }
 
-bool terminalOutputNonBlocking() { return ownDescription; }
+bool terminalOutputNonBlocking() { return terminalOutputState.ownDescription; }
 
 void writeErrorLine(const char* line, int graceMs) {
     if (isatty(STDERR_FILENO) != 0) {

@@ -35,7 +35,7 @@ constexpr int jobSignals[] = {SIGTSTP, SIGCONT};
 
 // Everything a handler touches is set up before the handlers are installed
 // and is plain data, so the handlers stay async-signal-safe.
-struct State {
+struct SignalState {
     // What the handlers note; cleared when the handlers are installed and
     // again when they are removed.
     struct Flags {
@@ -45,6 +45,7 @@ struct State {
         volatile sig_atomic_t restored = 0;
         volatile sig_atomic_t stopWanted = 0;
         volatile sig_atomic_t continued = 0;
+        volatile sig_atomic_t woken = 0;  // a byte may be in the wake pipe
     };
     Flags flags;
     int wakePipe[2] = {-1, -1};
@@ -55,33 +56,34 @@ struct State {
     bool installed = false;
 };
 
-State state;
+SignalState signalState;
 
 void wake() {
     int saved = errno;
-    if (state.wakePipe[1] >= 0) {
+    signalState.flags.woken = 1;
+    if (signalState.wakePipe[1] >= 0) {
         char b = 1;
-        ssize_t n = write(state.wakePipe[1], &b, 1);
+        ssize_t n = write(signalState.wakePipe[1], &b, 1);
         (void)n;  // a full pipe already wakes the reader
     }
     errno = saved;
 }
 
 void onLeave(int) {
-    state.flags.leaving = 1;
+    signalState.flags.leaving = 1;
     wake();
 }
 
 void onResize(int) {
-    state.flags.resized = 1;
+    signalState.flags.resized = 1;
     wake();
 }
 
 void onJobSignal(int sig) {
     if (sig == SIGTSTP) {
-        state.flags.stopWanted = 1;
+        signalState.flags.stopWanted = 1;
     } else {
-        state.flags.continued = 1;
+        signalState.flags.continued = 1;
     }
     wake();
 }
@@ -122,16 +124,16 @@ void writeAllNow(const char* text) {
 }
 
 void onFatal(int sig, siginfo_t* info, void*) {
-    if (state.flags.restored == 0) {
-        state.flags.restored = 1;
-        if (state.flags.styleChanged != 0) writeAllNow(state.resetStyle);
-        writeAllNow(state.resetAlways);
-        tcsetattr(STDIN_FILENO, TCSANOW, &state.savedMode);
+    if (signalState.flags.restored == 0) {
+        signalState.flags.restored = 1;
+        if (signalState.flags.styleChanged != 0) writeAllNow(signalState.resetStyle);
+        writeAllNow(signalState.resetAlways);
+        tcsetattr(STDIN_FILENO, TCSANOW, &signalState.savedMode);
     }
     // Chain on to what was there before (the default action, or a
     // sanitizer's report). A fault comes back at the same instruction once
     // this handler returns; a signal sent by a process is raised again.
-    struct sigaction next = state.previous[sig];
+    struct sigaction next = signalState.previous[sig];
     if (next.sa_handler == SIG_IGN) next.sa_handler = SIG_DFL;
     sigaction(sig, &next, nullptr);
     if (info == nullptr || info->si_code <= 0) raise(sig);
@@ -150,7 +152,7 @@ void setHandler(int sig, void (*handler)(int), void (*fatal)(int, siginfo_t*, vo
         sa.sa_flags = SA_RESTART;
     }
     sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, &state.previous[sig]);
+    sigaction(sig, &sa, &signalState.previous[sig]);
 }
 
 void copyBounded(char* to, const char* from) {
@@ -163,86 +165,90 @@ void copyBounded(char* to, const char* from) {
 }  // namespace
 
 bool installTerminalSignals(const termios& saved) {
-    if (state.installed) return true;
-    if (pipe(state.wakePipe) != 0) return false;
-    for (int fd : state.wakePipe) {
+    if (signalState.installed) return true;
+    if (pipe(signalState.wakePipe) != 0) return false;
+    for (int fd : signalState.wakePipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    state.savedMode = saved;
-    state.flags = State::Flags{};
+    signalState.savedMode = saved;
+    signalState.flags = SignalState::Flags{};
     for (int sig : leaveSignals) setHandler(sig, onLeave);
     setHandler(SIGWINCH, onResize);
     for (int sig : jobSignals) setHandler(sig, onJobSignal);
     for (int sig : ignoredSignals) setHandler(sig, SIG_IGN);
     for (int sig : fatalSignals) setHandler(sig, nullptr, onFatal);
-    state.installed = true;
+    signalState.installed = true;
     return true;
 }
 
 void removeTerminalSignals() {
-    if (!state.installed) return;
-    for (int sig : leaveSignals) sigaction(sig, &state.previous[sig], nullptr);
+    if (!signalState.installed) return;
+    for (int sig : leaveSignals) sigaction(sig, &signalState.previous[sig], nullptr);
     // When the terminal goes away, reads fail before the kernel's hang-up
     // signal arrives; that signal may come once the program is on its way
     // out, and must not turn a clean exit (ladder saved, status given) into
     // a kill.
-    if (state.previous[SIGHUP].sa_handler == SIG_DFL) signal(SIGHUP, SIG_IGN);
-    sigaction(SIGWINCH, &state.previous[SIGWINCH], nullptr);
-    for (int sig : jobSignals) sigaction(sig, &state.previous[sig], nullptr);
-    for (int sig : ignoredSignals) sigaction(sig, &state.previous[sig], nullptr);
-    for (int sig : fatalSignals) sigaction(sig, &state.previous[sig], nullptr);
-    for (int& fd : state.wakePipe) {
+    if (signalState.previous[SIGHUP].sa_handler == SIG_DFL) signal(SIGHUP, SIG_IGN);
+    sigaction(SIGWINCH, &signalState.previous[SIGWINCH], nullptr);
+    for (int sig : jobSignals) sigaction(sig, &signalState.previous[sig], nullptr);
+    for (int sig : ignoredSignals) sigaction(sig, &signalState.previous[sig], nullptr);
+    for (int sig : fatalSignals) sigaction(sig, &signalState.previous[sig], nullptr);
+    for (int& fd : signalState.wakePipe) {
         close(fd);
         fd = -1;
     }
-    state.flags = State::Flags{};
-    state.installed = false;
+    signalState.flags = SignalState::Flags{};
+    signalState.installed = false;
 }
 
 void setTerminalResetBytes(const char* always, const char* afterStyleChange) {
     // Set once the terminal is set up, before anything is drawn.
-    copyBounded(state.resetAlways, always);
-    copyBounded(state.resetStyle, afterStyleChange);
+    copyBounded(signalState.resetAlways, always);
+    copyBounded(signalState.resetStyle, afterStyleChange);
 }
 
-void noteCursorStyleChanged() { state.flags.styleChanged = 1; }
+void noteCursorStyleChanged() { signalState.flags.styleChanged = 1; }
 
-int signalWakeFd() { return state.wakePipe[0]; }
+int signalWakeFd() { return signalState.wakePipe[0]; }
 
+// Read only after a signal came, so the usual step costs no system call.
+// The flag is cleared first: a signal during the reads sets it again, and
+// the next drain finds at worst an empty pipe.
 void drainSignalWake() {
-    if (state.wakePipe[0] < 0) return;
+    if (signalState.wakePipe[0] < 0 || signalState.flags.woken == 0) return;
+    signalState.flags.woken = 0;
     char buf[64];
-    while (read(state.wakePipe[0], buf, sizeof buf) > 0) {
+    while (read(signalState.wakePipe[0], buf, sizeof buf) > 0) {
     }
 }
 
-bool leaveSignalled() { return state.flags.leaving != 0; }
+bool leaveSignalled() { return signalState.flags.leaving != 0; }
 
 bool takeResizeSignal() {
-    if (state.flags.resized == 0) return false;
-    state.flags.resized = 0;
+    if (signalState.flags.resized == 0) return false;
+    signalState.flags.resized = 0;
     return true;
 }
 
 void requestStop() {
-    state.flags.stopWanted = 1;
+    signalState.flags.stopWanted = 1;
     wake();
 }
 
-bool stopRequested() { return state.flags.stopWanted != 0; }
+bool stopRequested() { return signalState.flags.stopWanted != 0; }
 
-bool continueSignalled() { return state.flags.continued != 0; }
+bool continueSignalled() { return signalState.flags.continued != 0; }
 
 bool takeStopRequest() {
-    if (state.flags.stopWanted == 0) return false;
-    state.flags.stopWanted = 0;
+    if (signalState.flags.stopWanted == 0) return false;
+    signalState.flags.stopWanted = 0;
     return true;
 }
 
 bool takeContinueSignal() {
-    if (state.flags.continued == 0) return false;
-    state.flags.continued = 0;
+    if (signalState.flags.continued == 0) return false;
+    signalState.flags.continued = 0;
     return true;
 }
 
@@ -265,6 +271,6 @@ void stopProgram() {
     // Here again after SIGCONT.
     sigprocmask(SIG_SETMASK, &before, nullptr);
     sigaction(SIGTSTP, &mine, nullptr);
-    state.flags.stopWanted = 0;
-    state.flags.continued = 0;
+    signalState.flags.stopWanted = 0;
+    signalState.flags.continued = 0;
 }

@@ -27,7 +27,7 @@ constexpr int stopGraceMs = 250;
 
 class TerminalConsole;
 
-struct State {
+struct TerminalState {
     ::screen* terminalScreen = nullptr;
     termios foundMode{};
     termios programMode{};  // raw, no echo: the mode set again after a stop
@@ -48,6 +48,6 @@ struct State {
 };
 
 // Defined with the console, whose type the last member needs whole.
-extern State state;
+extern TerminalState terminalState;
 
 }  // namespace Terminal

@@ -7,6 +7,7 @@
 #include "input/clock.h"
 #include "input/keyboard.h"
 #include "screen/output.h"
+#include "screen/screen.h"
 #include "tests/support.h"
 
 namespace {
@@ -37,8 +38,8 @@ TEST(Clock, WritesOnlyWhenItsTextChanges) {
     c.setTimeOfDay(14, 0, 0);
     startClock(0, 70);
     runIdleTask();
-    // A view restored over the clock with older cells keeps them until the
-    // time text changes: the clock compares with what it wrote last.
+    // Cells written over the clock (other than by a view's close) stay until
+    // the time text changes: the clock compares with what it wrote last.
     c.writeChars("--------", 8, 0, 70);
     c.setTimeMs(c.timeMs() + 999);
     runIdleTask();
@@ -47,6 +48,25 @@ TEST(Clock, WritesOnlyWhenItsTextChanges) {
     c.setTimeMs(c.timeMs() + 1);
     runIdleTask();
     EXPECT_EQ(c.rowText(0, 70, 8), "14:00:01");
+}
+
+TEST(Clock, AViewClosedOverItShowsTheTimeOfTheCloseAtOnce) {
+    TestConsole c;
+    screenOpen();
+    c.setTimeOfDay(14, 0, 0);
+    startClock(0, 70);
+    runIdleTask();
+    pushScreen();
+    c.writeChars("--------", 8, 0, 70);  // the view covers it
+    c.setTimeOfDay(14, 0, 25);           // no tick while the view was open
+    popScreen();
+    EXPECT_EQ(c.rowText(0, 70, 8), "14:00:25");
+    // The screen found at start is put back without the clock.
+    c.setTimeOfDay(14, 0, 30);
+    screenClose();
+    EXPECT_EQ(c.rowText(0, 70, 8), "        ");
+    resetClock();
+    resetScreenState();
 }
 
 TEST(Clock, SecondStartMovesItWithoutSecondRegistration) {

@@ -25,6 +25,13 @@ TerminalStrings testStrings() {
     t.moveTo = [](int row, int col) { return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H"; };
     t.moveToColumn = [](int col) { return "\x1b[" + std::to_string(col + 1) + "G"; };
     t.eraseChars = [](int count) { return "\x1b[" + std::to_string(count) + "X"; };
+    t.cursorLeft = "\b";
+    t.cursorRight = "\x1b[C";
+    t.cursorUp = "\x1b[A";
+    t.moveLeft = [](int count) { return "\x1b[" + std::to_string(count) + "D"; };
+    t.moveRight = [](int count) { return "\x1b[" + std::to_string(count) + "C"; };
+    t.moveUp = [](int count) { return "\x1b[" + std::to_string(count) + "A"; };
+    t.moveDown = [](int count) { return "\x1b[" + std::to_string(count) + "B"; };
     t.foreground = [](int c) { return "\x1b[" + std::to_string(c < 8 ? 30 + c : 90 + c - 8) + "m"; };
     t.background = [](int c) { return "\x1b[" + std::to_string(c < 8 ? 40 + c : 100 + c - 8) + "m"; };
     t.cursorStyle = [](CursorStyle s) { return std::string(s == CursorStyle::Block ? "<s1>" : "<s3>"); };
@@ -114,6 +121,11 @@ TEST(FrameWriter, TheCursorGoesTheShortestWay) {
         {"far along the row", {{1, 0, "X"}, {1, 15, "Y"}}, "\rX\x1b[16GY"},
         {"to another row", {{2, 5, "Z"}}, "\x1b[3;6HZ"},
         {"on from where it is", {{1, 6, "gh"}}, "gh"},
+        {"one cell back", {{1, 5, "F"}}, "\bF"},
+        {"a few cells back", {{1, 3, "D"}}, "\b\b\bD"},
+        {"far back", {{1, 1, "B"}}, "\x1b[2GB"},
+        {"a row up in the same column", {{0, 6, "U"}}, "\x1b[AU"},
+        {"rows down in the same column", {{2, 6, "V"}}, "\x1b[1BV"},
     };
     for (const Case& c : cases) {
         Grid g(3, 20);
@@ -299,15 +311,15 @@ TEST(CharacterSet, LineDrawingIsSwitchedOnlyWhereItChanges) {
     w.redrawAll(2, 12);
     w.cursorIsHidden();
     g.put(0, 0, "\xc9\xcd\xcd\xbb \x84");
-    EXPECT_EQ(frameOf(w, g), "\x1b[0;37;40m<enable><clear><on>lqqk\x1b[6G<off>\xe4");
+    EXPECT_EQ(frameOf(w, g), "\x1b[0;37;40m<enable><clear><on>lqqk\x1b[C<off>\xe4");
     g.put(0, 2, "A");
     EXPECT_EQ(frameOf(w, g), "\x1b[3GA");
     g.put(0, 4, "C");
-    EXPECT_EQ(frameOf(w, g), "\x1b[5GC");
+    EXPECT_EQ(frameOf(w, g), "\x1b[CC");
     // Reaching a changed cell by drawing those between: only in the set in use.
     g.put(0, 6, "x\xcd");
     g.put(0, 9, "y");
-    EXPECT_EQ(frameOf(w, g), "\xe4x<on>q\x1b[10G<off>y");
+    EXPECT_EQ(frameOf(w, g), "\xe4x<on>q\x1b[C<off>y");
     // Attributes off may not leave the set here: it is switched off anyway.
     EXPECT_EQ(w.finish(), "\x1b[m<off>");
     g.put(1, 0, "\xb3");

@@ -149,6 +149,23 @@ TEST_F(Ladder, RecordsAfterStep31AreKeptWhenAStepChanges) {
     EXPECT_EQ(readBytes("domrek.tab"), expected);
 }
 
+TEST_F(Ladder, RecordsAfterStep31ChangedByAnotherSaveAreKept) {
+    auto bytes = numberedRecords(40);
+    writeBytes("domrek.tab", bytes);
+    loadLadder();
+    // Another instance changes only a byte past step 31 meanwhile.
+    auto theirs = bytes;
+    theirs[35 * 12 + 3] ^= 0x40;
+    writeBytes("domrek.tab", theirs);
+    setLadderDiscount(2, 99.0f);
+    std::string error;
+    ASSERT_TRUE(save(&error)) << error;
+    auto expected = theirs;
+    auto step2 = record(99.0f, 1, -1, 1001, 7);
+    std::copy(step2.begin(), step2.end(), expected.begin() + 12);
+    EXPECT_EQ(readBytes("domrek.tab"), expected);
+}
+
 TEST_F(Ladder, StepsOutsideTheTableReadAsEmptyAndCannotBeSet) {
     writeBytes("domrek.tab", numberedRecords(5));
     loadLadder();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -156,7 +157,7 @@ TEST(Palette, PcColoursAndTheirNearestEntries) {
     EXPECT_EQ(rgbSequence(false, pcColour(7)), "\x1b[48;2;170;170;170m");
 }
 
-TEST(TerminalLook, CursorStyleStringsForMultiplexersWithoutThem) {
+TEST(TerminalLook, CursorStyleStrings) {
     struct Case {
         const char* term;
         const char* ss;
@@ -164,14 +165,27 @@ TEST(TerminalLook, CursorStyleStringsForMultiplexersWithoutThem) {
         const char* set;
         const char* reset;
     };
+    const char* standard = "\x1b[%p1%d q";
+    const char* own = "\x1b[0 q";
     const Case cases[] = {
+        // The entry's standard sequence: back to the terminal's own shape,
+        // not to the entry's steady block.
+        {"xterm-256color", standard, "\x1b[2 q", standard, own},
+        {"tmux-256color", standard, "\x1b[2 q", standard, own},
+        {"xterm", standard, nullptr, standard, own},
+        // Some other sequence keeps the entry's reset, and needs one.
         {"xterm-256color", "S", "E", "S", "E"},
-        {"screen", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
-        {"screen-256color", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
-        {"screen.xterm-256color", nullptr, nullptr, "\x1b[%p1%d q", "\x1b[0 q"},
-        {"tmux-256color", "S", "E", "S", "E"},
+        {"xterm-256color", "S", nullptr, "", ""},
+        // No entry of its own: the standard sequence where it is taken.
+        {"screen", nullptr, nullptr, standard, own},
+        {"screen-256color", nullptr, nullptr, standard, own},
+        {"screen.xterm-256color", nullptr, nullptr, standard, own},
+        {"xterm-kitty", nullptr, nullptr, standard, own},
+        {"kitty", nullptr, nullptr, standard, own},
+        {"rxvt-unicode-256color", nullptr, nullptr, standard, own},
         {"screenfull", nullptr, nullptr, "", ""},
         {"vt100", nullptr, nullptr, "", ""},
+        {"linux", nullptr, nullptr, "", ""},
         {nullptr, nullptr, nullptr, "", ""},
     };
     for (const Case& c : cases) {
@@ -179,4 +193,76 @@ TEST(TerminalLook, CursorStyleStringsForMultiplexersWithoutThem) {
         EXPECT_EQ(s.set, c.set) << (c.term ? c.term : "(null)");
         EXPECT_EQ(s.reset, c.reset) << (c.term ? c.term : "(null)");
     }
+}
+
+// The shown foreground of a look on a terminal of its own colours: on 8, a
+// bold foreground is the bright one, as xterm shows it.
+namespace {
+
+PairColours shownColours(const CellLook& look, ColourDepth depth) {
+    PairColours c = pairColours(look.pair, depth);
+    if (depth == ColourDepth::Eight && look.bold) c.foreground |= 8;
+    return c;
+}
+
+}  // namespace
+
+namespace {
+
+// The guidelines' contrast, worked out here from the colours themselves.
+double guidelineContrast(RgbColour a, RgbColour b) {
+    auto linear = [](int channel) {
+        double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&linear](RgbColour c) {
+        return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    };
+    double la = luminance(a) + 0.05;
+    double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+}  // namespace
+
+TEST(Palette, ContrastAsTheGuidelinesCountIt) {
+    for (int a = 0; a < 16; ++a) {
+        for (int b = 0; b < 16; ++b)
+            EXPECT_NEAR(xtermContrast(a, b), guidelineContrast(xtermColour(a), xtermColour(b)), 1e-4) << a << " " << b;
+    }
+    EXPECT_NEAR(xtermContrast(0, 15), 21.0, 1e-9);
+    // Bright yellow on xterm's light grey, as the net premium was drawn.
+    EXPECT_NEAR(xtermContrast(11, 7), 1.17, 0.01);
+}
+
+TEST(TerminalLook, ReadableOnTheTerminalsOwnColours) {
+    for (ColourDepth depth : {ColourDepth::Eight, ColourDepth::Sixteen}) {
+        for (int attr = 0; attr < 256; ++attr) {
+            CellLook as = cellLook(attr, depth);
+            CellLook readable = readableCellLook(attr, depth);
+            PairColours before = shownColours(as, depth);
+            PairColours after = shownColours(readable, depth);
+            double was = xtermContrast(before.foreground, before.background);
+            double is = xtermContrast(after.foreground, after.background);
+            // The background stays; a readable pair, or one of a single
+            // colour (a character meant not to show), stays whole.
+            EXPECT_EQ(after.background, before.background) << attr;
+            if (was >= leastContrast || before.foreground == before.background) {
+                EXPECT_EQ(readable.pair, as.pair) << attr;
+                EXPECT_EQ(readable.bold, as.bold) << attr;
+            } else {
+                EXPECT_GE(is, leastContrast) << attr;
+            }
+        }
+    }
+    // The net premium, yellow on light grey: xterm's red3 on 8 colours, not
+    // bold; blue on black becomes cyan.
+    CellLook premium = readableCellLook(0x7E, ColourDepth::Eight);
+    EXPECT_EQ(pairColours(premium.pair, ColourDepth::Eight).foreground, 1);
+    EXPECT_FALSE(premium.bold);
+    EXPECT_EQ(pairColours(readableCellLook(0x01, ColourDepth::Sixteen).pair, ColourDepth::Sixteen).foreground, 6);
+    // Monochrome is as ever.
+    CellLook mono = readableCellLook(0x7E, ColourDepth::Mono);
+    CellLook plain = cellLook(0x7E, ColourDepth::Mono);
+    EXPECT_TRUE(mono.pair == plain.pair && mono.bold == plain.bold && mono.reverse == plain.reverse);
 }

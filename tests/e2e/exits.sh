@@ -58,7 +58,7 @@ for sig in SEGV ABRT; do
   record_output
   kill -s "$sig" "$(program_pid)"
   expect_exit nonzero
-  grep -q "$(printf '\033')\[2 q" "$E2E_DIR/out" || fail "the user's cursor style not back after SIG$sig"
+  grep -q "$(printf '\033')\[0 q" "$E2E_DIR/out" || fail "the user's cursor style not back after SIG$sig"
 done
 # Without an alternate screen the shell gets the terminal back blank: only
 # the line the shell writes after the end is left.

@@ -18,8 +18,19 @@ expect_no_colour_code() {
   fi
 }
 
-# A locale without UTF-8 still gives the glyphs: the program falls back.
+# The C locale is ASCII: the frames in the terminal's line-drawing set (the
+# pane shows its letters as they are), the rest ASCII stand-ins.
 start_program 80 25 TERM=xterm-256color LC_ALL=C LANG=C -- "$keytest"
+wait_for "no key yet"
+expect_shown "  lqqqqqqqqqqqqqqqqqqqqqqqqqqqqk"
+expect_shown "  x aaa##### qxlkmjn           x"
+expect_shown "  mqqqqqqqqqqqqqqqqqqqqqqqqqqqqj"
+[ "$(pane | sed -n 25p)" = "$(printf '%68s' '')last cell >#" ] || fail "the last row is not whole in the C locale"
+send_key Escape
+expect_exit 0
+
+# A UTF-8 locale: every glyph as its Unicode character.
+start_program 80 25 TERM=xterm-256color LC_ALL=C.UTF-8 -- "$keytest"
 wait_for "no key yet"
 expect_shown "╔════════════════════════════╗"
 expect_shown "║ ☺☻♥♦♣♠•◘○◙♂♀♫☼►◄↑↓→←⌂      ║"
@@ -50,7 +61,9 @@ send_key Escape
 expect_exit 0
 
 # 16 colours: the terminal's own, bright colours as colours 8-15,
-# backgrounds included.
+# backgrounds included. A pair below 4.5:1 in xterm's default palette gets
+# the nearest foreground that reaches it: blue on black is cyan, light blue
+# on black dark grey, light green on green black.
 make_terminfo domrek-16color xterm-256color 's/colors#0x100/colors#16/; s/pairs#0x10000/pairs#256/'
 start_program 80 25 TERM=domrek-16color "TERMINFO=$E2E_DIR/terminfo" -- "$keytest"
 wait_for "no key yet"
@@ -62,23 +75,24 @@ expect_coloured "$e[93m$e[44m╔═"
 pane_colours | grep -qE "($e\[37m$e\[40m|$e\[40m *$e\[37m) *colour bits" ||
   fail "no light grey on black before \"colour bits\""
 expect_coloured "$e[30m$e[47m 70 "
-expect_coloured "$e[34m 01 "
-expect_coloured "$e[94m 09 "
+expect_coloured "$e[36m 01 "
+expect_coloured "$e[90m 09 "
 expect_coloured "$e[93m$e[41m 4E "
-expect_coloured "$e[92m$e[42m 2A "
+expect_coloured "$e[30m$e[42m 2A "
 expect_coloured "$e[30m$e[46m 30 "
-expect_coloured "$e[101m C7"
+expect_coloured "$e[30m$e[101m C7"
 if pane_colours | grep -qE "$e\[(38;|48;)"; then fail "a colour past 15 on 16 colours"; fi
 send_key Escape
 expect_exit 0
 
-# Eight colours: a bright foreground is bold, a bright background dark.
+# Eight colours: a bright foreground is bold, a bright background dark;
+# readable as on 16 (light blue on black is bold black, xterm's dark grey).
 start_program 80 25 TERM=xterm -- "$keytest"
 wait_for "no key yet"
 expect_shown "║ ░▒▓█▄▌▐▀ ─│┌┐└┘┼           ║"
 expect_coloured "$e[1m$e[37m$e[44m DOMREK key test"
 expect_coloured "$e[1m$e[33m$e[41m 4E "
-expect_coloured "$e[1m$e[34m 09 "
+expect_coloured "$e[1m$e[30m 09 "
 expect_coloured "$e[30m$e[46m 30 "
 expect_coloured "$e[41m C7"
 if pane_colours | grep -qE "$e\[(9[0-7]|10[0-7]|38;|48;)"; then fail "a colour past 7 on 8 colours"; fi

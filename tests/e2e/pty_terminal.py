@@ -50,7 +50,7 @@ def fail(why):
 
 
 class Run:
-    def __init__(self, binary, ladder, nonblocking=False):
+    def __init__(self, binary, ladder, nonblocking=False, term="xterm-256color", unset=()):
         self.folder = tempfile.mkdtemp(prefix="domrek-pty.")
         shutil.copyfile(ladder, os.path.join(self.folder, "domrek.tab"))
         self.master, self.slave = os.openpty()
@@ -60,8 +60,9 @@ class Run:
             flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
             fcntl.fcntl(self.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
         self.flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
-        env = dict(os.environ, TERM="xterm-256color")
-        env.pop("SCHERM", None)
+        env = dict(os.environ, TERM=term)
+        for name in ("SCHERM",) + tuple(unset):
+            env.pop(name, None)
         self.pid = os.fork()
         if self.pid == 0:
             try:

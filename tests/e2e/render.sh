@@ -23,9 +23,10 @@ send_key IC
 wait_for "#3 Ins"
 send_key Escape
 expect_exit 0
-# Block, underline, then the user's own style (Se), then the normal screen.
+# Block, underline, then the terminal's own shape (CSI 0 q, not the entry's
+# steady block), then the normal screen.
 styles=$(tr -d '\n' <"$E2E_DIR/out" | grep -o "$e\[[0-9] q\|$e\[?1049l" | tr '\n' ' ' | cat -v)
-[ "$styles" = "^[[1 q ^[[3 q ^[[2 q ^[[?1049l " ] || fail "cursor styles sent: $styles"
+[ "$styles" = "^[[1 q ^[[3 q ^[[0 q ^[[?1049l " ] || fail "cursor styles sent: $styles"
 
 # screen's entries lack the capability; the multiplexer passes the standard
 # sequence on, so it is sent all the same, and its reset at the end.
