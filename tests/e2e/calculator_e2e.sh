@@ -6,7 +6,8 @@
 #   advice      "Advies" for the premium paid, with damages and own risks,
 #               compared with what the ladder tool says for the same inputs;
 #               the chart, the status line, the main form left as it was
-#   advice24    the same at 80 x 24 (skipped where the program needs 25 rows)
+#   advice24    the same at 80 x 24 (as a layout of 24 rows in a window of 25
+#               where the program needs 25 rows)
 #   advice_latin1  the view in a Latin-1 terminal: lines, blocks and shades
 #   editor      a value changed in the ladder editor, F3, F3: in the file
 #   sigterm     a change committed, then SIGTERM: saved, terminal restored
@@ -163,12 +164,17 @@ $(diff "$E2E_DIR/expected" "$E2E_DIR/shown")"
   cmp -s "$E2E_WORK/domrek.tab" "$sample" || fail "an unchanged ladder was rewritten"
   ;;
 advice | advice24)
+  layout_rows=25
   if [ "$case_name" = advice24 ]; then
+    layout_rows=24
     start_program 80 24 TERM=tmux-256color -- "$binary" "$sample"
     wait_until "the program did not start" started_or_refused
     if pane_shows "nodig"; then
-      echo "the calculator asks for more than 80 x 24 here: the 80 x 24 case skipped"
-      exit 77
+      # A program that needs 25 rows: a layout of 24 rows in a window of 25.
+      echo "the calculator asks for 80 x 25: 80 x 24 laid out with SCHERM in a window of 80 x 25"
+      send_key Escape
+      start_program 80 25 TERM=tmux-256color SCHERM=C,24,80 -- "$binary" "$sample"
+      wait_for "Enter=Verwerk"
     fi
   else
     start_calculator
@@ -189,9 +195,21 @@ advice | advice24)
   pane_shows "Zelf betalen, bespaart 135.19" || fail "1700 with 250 own risk: not the worked case"
   check_answer 2500 100 1531 12 10
   pane_shows "Claimen, wint " || fail "2500: no claim verdict"
+  # One claim already made: 350.00 paid at step 14 (65 %) is 1000.00 gross,
+  # and a damage of 600.00 is the second claim.
+  send_key BTab BTab BTab 350 Tab 14 Tab 1 Tab 600 Tab 0 Tab
+  wait_for "extra premie 1332.39"
+  pane_shows "Advies voor de 2e domrek dit jaar" || fail "not the second claim"
+  expected=$(expected_answer 350 14 10 600 --net --claimed 1)
+  [ "$(shown_answer)" = "$expected" ] || fail "the second claim differs from the tool's: $expected"
+  pane_shows "Zelf betalen, bespaart 732.39" || fail "600 as a second claim: not the worked case"
+  # A premium of 0: no verdict.
+  send_key BTab BTab BTab BTab BTab 0 Tab
+  wait_for "Geen advies mogelijk"
+  pane_shows "Een premie van nul of minder geeft geen advies" || fail "no reason for premium 0"
   # The window ends on row 21, its shadow on row 22; the status line is last.
   pane | sed -n 22p | grep -q '^  ╚══' || fail "the window does not end on row 21"
-  last=$(pane | tail -n 1)
+  last=$(pane | sed -n "${layout_rows}p")
   case $last in "  Tab,Enter=Volgend veld"*) ;; *) fail "the last row is not the view's status line: $last" ;; esac
   send_key Escape
   wait_gone "Advies: claimen"
