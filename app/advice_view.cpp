@@ -1,120 +1,324 @@
 #include "app/advice_view.h"
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "app/advice_answer.h"
 #include "core/advice.h"
+#include "core/ladder_text.h"
 #include "core/number_text.h"
+#include "core/premium.h"
+#include "input/keyboard.h"
 #include "input/keys.h"
+#include "screen/colours.h"
+#include "screen/glyphs.h"
+#include "screen/output.h"
+#include "screen/popup_scope.h"
+#include "screen/screen.h"
 #include "storage/ladder.h"
-#include "widgets/boxes.h"
+#include "widgets/field.h"
+#include "widgets/window.h"
 
 namespace {
 
-// As wide as the premium field: the damage is read the same way.
-constexpr int damageWidth = 8;
-constexpr int amountWidth = 9;
-// Ten lines of at most 62 characters: the box stays within 80 x 25 with
-// its frame and shadow.
-constexpr int textSize = 1024;
-constexpr int lineSize = 80;
+constexpr int lineSize = 96;
+// The window: rows 2..21 and its shadow on row 22, columns 2..77 and the
+// shadow to 79, so it fits a screen of 80 x 24 as well as 80 x 25.
+constexpr int windowRow = 2;
+constexpr int windowCol = 2;
+constexpr int windowWidth = 76;
+constexpr int windowHeight = 20;
+constexpr int labelWidth = 23;  // label and dots, then the field's "["
+constexpr int fieldTextSize = 16;
 
-const char* const closeButtons[] = {"Verder", nullptr};
+const char* const windowTitle = " Advies: claimen of zelf betalen ";
+const char* const statusText = "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help";
 
-// An amount in nine columns, "%9.2f" when it fits, as the projection shows it.
-void formatAmount(char (&out)[amountWidth + 1], double value) {
-    fitNumber(out, sizeof out, value, amountWidth, 2, Align::Right);
+constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + 9,
+                                  windowRow + windowHeight - 2};
+static_assert(answerPlace.chartRow + chartBarRows + 2 == answerPlace.lastRow);
+
+enum FieldId { NetField, StepField, ClaimedField, DamageField, OwnRiskField, RateField, YearsField, fieldCount };
+
+struct FieldPlace {
+    int row;
+    int col;  // of the label
+    const char* label;
+    int width;
+    bool whole;
+    const char* unit;  // after the closing bracket
+};
+
+// In the order Tab goes through them: down the left column, then the right.
+const FieldPlace fieldPlaces[fieldCount] = {
+    {windowRow + 1, windowCol + 2, "Netto jaarpremie", 9, false, ""},
+    {windowRow + 2, windowCol + 2, "Trede", 2, true, ""},
+    {windowRow + 3, windowCol + 2, "Al geclaimd dit jaar", 1, true, ""},
+    {windowRow + 1, windowCol + 38, "Schadebedrag", 9, false, ""},
+    {windowRow + 2, windowCol + 38, "Eigen risico", 9, false, ""},
+    {windowRow + 3, windowCol + 38, "Rente", 5, false, " %"},
+    {windowRow + 4, windowCol + 38, "Jaren", 2, true, ""},
+};
+constexpr int grossRow = windowRow + 4;
+
+int fieldCol(const FieldPlace& f) { return f.col + labelWidth + 1; }
+
+// The view's form: each field's text as last shown, and the values read
+// from them. A text left as it was offered keeps its value unrounded.
+struct AdviceForm {
+    char text[fieldCount][fieldTextSize];
+    double value[fieldCount];
+    bool damageGiven = false;
+    // The main form's premium, used as it is while the net premium and the
+    // step are those the main form gave.
+    double formGross;
+    int formStep;
+    bool netTyped = false;
+    int field = DamageField;
+};
+
+// "Label . . . . " up to the bracket, as the main form's labels run.
+void putLabel(int row, int col, const char* label) {
+    char line[labelWidth + 1];
+    int n = std::snprintf(line, sizeof line, "%s", label);
+    for (int i = n; i < labelWidth; ++i) line[i] = (labelWidth - i) % 2 == 0 ? '.' : ' ';
+    line[labelWidth] = '\0';
+    putStringAt(row, col, attrText(), line);
 }
 
-// The verdict and its amount, in columns that line up from claim to claim.
-void formatVerdict(char (&out)[lineSize], const ClaimVerdict& v) {
-    char amount[amountWidth + 1];
-    formatAmount(amount, v.amount);
-    switch (v.verdict) {
-    case Verdict::PayYourself: std::snprintf(out, sizeof out, "%-22s %s", "Zelf betalen, bespaart", amount); break;
-    case Verdict::Claim: std::snprintf(out, sizeof out, "%-22s %s", "Claimen, wint", amount); break;
-    case Verdict::Even: std::snprintf(out, sizeof out, "Gelijk: beide kosten evenveel"); break;
-    case Verdict::Unknown: std::snprintf(out, sizeof out, "Geen advies mogelijk"); break;
+void putFieldFrame(const FieldPlace& f) {
+    putLabel(f.row, f.col, f.label);
+    putCharAt(f.row, fieldCol(f) - 1, attrText(), '[');
+    putCharAt(f.row, fieldCol(f) + f.width, attrText(), ']');
+    putStringAt(f.row, fieldCol(f) + f.width + 1, attrText(), f.unit);
+}
+
+void putFieldText(const AdviceForm& form, int id) {
+    const FieldPlace& f = fieldPlaces[id];
+    putFieldAt(f.row, fieldCol(f), f.width, attrField(), form.text[id]);
+}
+
+void offerAmount(AdviceForm& form, int id, double value) {
+    form.value[id] = value;
+    fitNumber(form.text[id], fieldTextSize, value, fieldPlaces[id].width, 2, Align::Left);
+}
+
+void offerWhole(AdviceForm& form, int id, int value) {
+    form.value[id] = value;
+    fitInt(form.text[id], fieldTextSize, value, fieldPlaces[id].width);
+}
+
+// The rate as typed on the main form: whole percent, shown without decimals.
+void offerRate(AdviceForm& form, int interest) {
+    form.value[RateField] = interest;
+    std::snprintf(form.text[RateField], fieldTextSize, "%-5d", interest);
+}
+
+AdviceForm formFrom(double gross, int step, int interest) {
+    AdviceForm form{};
+    form.formGross = gross;
+    form.formStep = step;
+    offerAmount(form, NetField, netPremium(gross, ladderDiscount(step)));
+    offerWhole(form, StepField, step);
+    offerWhole(form, ClaimedField, 0);
+    form.value[DamageField] = 0.0;
+    std::snprintf(form.text[DamageField], fieldTextSize, "%*s", fieldPlaces[DamageField].width, "");
+    offerAmount(form, OwnRiskField, 0.0);
+    offerRate(form, interest);
+    offerWhole(form, YearsField, projectionYears);
+    form.field = DamageField;
+    return form;
+}
+
+int wholeValue(const AdviceForm& form, int id) { return static_cast<int>(form.value[id]); }
+
+AdviceQuestion questionOf(const AdviceForm& form) {
+    int step = wholeValue(form, StepField);
+    bool formPremium = !form.netTyped && step == form.formStep;
+    return {formPremium ? form.formGross : form.value[NetField],
+            !formPremium,
+            step,
+            form.value[RateField] / 100.0,
+            wholeValue(form, YearsField),
+            wholeValue(form, ClaimedField),
+            form.value[DamageField],
+            form.value[OwnRiskField]};
+}
+
+// The gross premium the answer works with, beside the net one; blank when
+// the step gives none.
+void putGross(const ClaimAdvice& advice) {
+    const FieldPlace& f = fieldPlaces[NetField];
+    putStringAt(grossRow, f.col, attrText(), "Bruto jaarpremie . . :  ");
+    char amount[fieldTextSize];
+    bool known = advice.refusal != NoAdvice::NoLadder && advice.refusal != NoAdvice::Step &&
+                 advice.refusal != NoAdvice::Discount;
+    if (known)
+        fitNumber(amount, sizeof amount, advice.gross, f.width, 2, Align::Left);
+    else
+        std::snprintf(amount, sizeof amount, "%*s", f.width, "");
+    putStringAt(grossRow, fieldCol(f), attrOutput(), amount);
+}
+
+void drawAnswer(const AdviceForm& form) {
+    AdviceQuestion q = questionOf(form);
+    ClaimAdvice advice = adviseClaim(currentLadder(), q);
+    putGross(advice);
+    drawAdviceAnswer(answerPlace, advice, q.step, form.damageGiven);
+}
+
+void drawForm(const AdviceForm& form) {
+    putStringAt(windowRow, windowCol + 2, attrText(), windowTitle);
+    for (int id = 0; id < fieldCount; ++id) {
+        putFieldFrame(fieldPlaces[id]);
+        putFieldText(form, id);
     }
 }
 
-// Appends one line (and its line break) to the box text.
-void addLine(char (&text)[textSize], const char* line) {
-    size_t used = std::strlen(text);
-    if (used > 0)
-        std::snprintf(text + used, sizeof text - used, "\n%s", line);
-    else
-        std::snprintf(text, sizeof text, "%s", line);
-}
-
-void addClaimLine(char (&text)[textSize], int claims, const ClaimVerdict& v) {
-    char extra[amountWidth + 1];
-    formatAmount(extra, v.extra);
-    char verdict[lineSize];
-    formatVerdict(verdict, v);
-    char line[2 * lineSize];
-    char label[16];
-    std::snprintf(label, sizeof label, "%de domrek", claims);
-    std::snprintf(line, sizeof line, "%-12s    %s  %s", label, extra, verdict);
-    addLine(text, line);
-}
-
-// A step the ladder does not hold reads as an empty one: every claim would
-// seem to cost nothing and claiming to win the whole damage. Such a step
-// gets no verdict, and the reason why; false for a step on the ladder.
-bool offLadderReason(char (&out)[lineSize], int step) {
-    int count = ladderCount();
-    if (step >= 1 && step <= count) return false;
-    if (count == 0)
-        std::snprintf(out, sizeof out, "Geen bonus/malus-tabel ingevoerd: geen advies");
-    else if (count == 1)
-        std::snprintf(out, sizeof out, "Trede %d staat niet in de tabel (alleen trede 1): geen advies", step);
-    else
-        std::snprintf(out, sizeof out, "Trede %d staat niet in de tabel (treden 1 tot %d): geen advies", step, count);
+// A value the field cannot hold: claims already made are 0, 1 or 2, the
+// years 1 to 13.
+bool inRange(int id, double v) {
+    if (id == ClaimedField) return v >= 0 && v <= adviceMaxClaimed;
+    if (id == YearsField) return v >= 1 && v <= projectionYears;
+    if (id == StepField) return v >= -32768 && v <= 32767;
     return true;
 }
 
-void composeAdvice(char (&text)[textSize], ClaimAdvice advice, double gross, int step, int interest) {
-    char reason[lineSize];
-    bool offLadder = offLadderReason(reason, step);
-    if (offLadder)
-        for (ClaimVerdict& v : advice.claims) v.verdict = Verdict::Unknown;
-    text[0] = '\0';
-    char premium[amountWidth + 1];
-    fitNumber(premium, sizeof premium, gross, amountWidth, 2, Align::Left);
-    // The fitted premium without its padding.
-    for (int i = amountWidth - 1; i > 0 && premium[i] == ' '; --i) premium[i] = '\0';
-    char line[2 * lineSize];
-    std::snprintf(line, sizeof line, "Bruto jaarpremie %s, trede %d, rente %d %%", premium, step, interest);
-    addLine(text, line);
-    char damage[amountWidth + 1];
-    formatAmount(damage, advice.damage);
-    std::snprintf(line, sizeof line, "%-12s    %s", "Schadebedrag", damage);
-    addLine(text, line);
-    addLine(text, "");
-    addLine(text, "             Extra premie  Advies");
-    for (int c = 0; c < 3; ++c) addClaimLine(text, c + 1, advice.claims[c]);
-    addLine(text, "");
-    addLine(text, "Extra premie: 13 jaar, rente gecorrigeerd, per domrek dit jaar");
-    if (offLadder)
-        addLine(text, reason);
-    else if (advice.damage < 0.0)
-        addLine(text, "Een schadebedrag onder nul geeft geen advies");
+// Reads the field's text back after an edit; false (and the text kept for
+// the next edit) when it is no value the field takes.
+bool readField(AdviceForm& form, int id, const char* offered) {
+    const char* text = form.text[id];
+    if (std::strcmp(text, offered) == 0) return true;
+    double v = 0.0;
+    if (id == DamageField && std::strspn(text, " ") == std::strlen(text)) {
+        form.damageGiven = false;
+        return true;
+    }
+    if (!readAdviceNumber(text, fieldPlaces[id].whole, &v) || !inRange(id, v)) return false;
+    // Shown again as the field shows its values; the value read stays
+    // unrounded, as on the main form.
+    if (fieldPlaces[id].whole)
+        offerWhole(form, id, static_cast<int>(v));
+    else if (id != RateField)
+        offerAmount(form, id, v);
+    form.value[id] = v;
+    if (id == NetField) form.netTyped = true;
+    if (id == DamageField) form.damageGiven = true;
+    return true;
+}
+
+// Edits the current field until its text reads as a value, then returns
+// the key that ended the edit. Esc and F3 leave whatever the text holds.
+KeyCode editCurrentField(AdviceForm& form) {
+    const int id = form.field;
+    const FieldPlace& f = fieldPlaces[id];
+    for (;;) {
+        char offered[fieldTextSize];
+        std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
+        char buffer[fieldTextSize];
+        std::snprintf(buffer, sizeof buffer, "%s", offered);
+        KeyCode key = editField(f.row, fieldCol(f), f.width, attrField(), buffer);
+        std::snprintf(form.text[id], fieldTextSize, "%s", buffer);
+        if (key == Key::Esc || key == Key::F3) return key;
+        if (readField(form, id, offered)) return key;
+        Beeper().beep();
+    }
+}
+
+void moveField(AdviceForm& form, KeyCode key) {
+    switch (key) {
+    case Key::Tab:
+    case Key::Enter:
+    case Key::Down: form.field = (form.field + 1) % fieldCount; break;
+    case Key::ShiftTab:
+    case Key::Up: form.field = (form.field + fieldCount - 1) % fieldCount; break;
+    case Key::F1: showAdviceHelp(); break;
+    default: break;
+    }
+}
+
+// One line of the help box: frame, the inner text, frame.
+constexpr int helpTop = 4;
+constexpr int helpCol = 6;
+constexpr int helpInner = 66;
+
+void putHelpLine(int row, char left, const char* inner, char right) {
+    char line[lineSize];
+    std::snprintf(line, sizeof line, " %c%-*.*s%c ", left, helpInner, helpInner, inner, right);
+    putStringAt(row, helpCol, attrText(), line);
+}
+
+void putHelpRule(int row, char left, char right) {
+    char rule[helpInner + 1];
+    std::memset(rule, Glyph::DoubleHorizontal, helpInner);
+    rule[helpInner] = '\0';
+    putHelpLine(row, left, rule, right);
 }
 
 }  // namespace
 
+bool readAdviceNumber(const char* text, bool whole, double* value) {
+    std::string s = text;
+    size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+    if (whole) {
+        long n = 0;
+        if (!parseWhole(s, &n)) return false;
+        *value = static_cast<double>(n);
+        return true;
+    }
+    double v = 0.0;
+    if (!parseDecimal(s, &v) || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
+void drawAdviceStatusLine() {
+    int row = screenRows() - 1;
+    for (int col = 0; col < screenCols(); ++col) putCharAt(row, col, attrStatusLine(), ' ');
+    putTextAt(row, 0, statusText);
+}
+
+void showAdviceHelp() {
+    static const char* const lines[] = {
+        "  Toets            Betekenis",
+        "",
+        "  Tab, Enter, Down Volgend veld",
+        "  Shift-Tab, Up    Vorig veld",
+        "  Esc, F3          Terug; het hoofdscherm blijft zoals het was",
+        "  F1               Help (=deze tekst)",
+        "",
+        "  Claimen kost het eigen risico plus de extra premie van deze",
+        "  domrek over de gekozen jaren (hoogstens 13); elk jaar na het",
+        "  eerste is met de rente teruggerekend naar nu. Zelf betalen",
+        "  kost de schade. De balken tonen wat claimen t/m elk jaar kost,",
+        "  gearceerd zodra dat meer is dan de schade (het omslagjaar).",
+        "  Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).",
+        "",
+        "  Druk op een toets om verder te gaan",
+    };
+    PopupScope help(PopupColours::Help);
+    int row = helpTop;
+    putHelpRule(row++, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
+    for (const char* line : lines) putHelpLine(row++, Glyph::DoubleVertical, line, Glyph::DoubleVertical);
+    putHelpRule(row, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
+    waitKey();
+}
+
 void showAdvice(double gross, int step, int interest) {
-    // Blank, so the amount typed is the whole amount.
-    char buffer[damageWidth + 1] = "";
-    KeyCode key = inputBox("Schadebedrag", buffer, damageWidth);
-    if (key != Key::Enter && key != Key::Tab) return;
-    // Read as the premium field is: what strtod takes, text without digits as 0.
-    double damage = std::strtod(buffer, nullptr);
-    // As the main form passes it to the projection: the percentage as a fraction.
-    ClaimAdvice advice = adviseClaims(currentLadder(), gross, step, interest / 100.0, damage);
-    char text[textSize];
-    composeAdvice(text, advice, gross, step, interest);
-    messageBoxKey(text, closeButtons, nullptr);
+    AdviceForm form = formFrom(gross, step, interest);
+    openWindow(windowRow, windowCol, windowWidth, windowHeight);
+    drawAdviceStatusLine();
+    drawForm(form);
+    for (;;) {
+        drawAnswer(form);
+        KeyCode key = editCurrentField(form);
+        putFieldText(form, form.field);
+        if (key == Key::Esc || key == Key::F3) break;
+        moveField(form, key);
+    }
+    closeWindow();
 }

@@ -153,3 +153,13 @@ LadderTable ladderFromSteps(const std::vector<LadderStep>& steps) {
     }
     return table;
 }
+
+bool ladderIsEmpty(const LadderTable& table) {
+    for (const LadderStep& s : table.stepSlots) {
+        // -0.0 is a zero discount too: it gives the same premium.
+        if (s.discountPercent != 0.0f) return false;
+        for (int16_t next : s.nextStep)
+            if (next != 0) return false;
+    }
+    return true;
+}

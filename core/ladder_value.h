@@ -44,6 +44,11 @@ int stepNext(const LadderTable& table, int step, int claims);
 void setStepDiscount(LadderTable& table, int step, float percent);
 void setStepNext(LadderTable& table, int step, int claims, int next);
 
+// Whether no step was ever given a value: every discount and next step of
+// every slot is zero, however many steps the table counts (a visit to the
+// ladder editor that changes nothing counts 20 steps of nothing).
+bool ladderIsEmpty(const LadderTable& table);
+
 // A table holding exactly these steps (steps[k] is step k + 1, at most 31).
 LadderTable ladderFromSteps(const std::vector<LadderStep>& steps);
 

@@ -27,7 +27,10 @@ ClaimProjection projectClaims(const LadderTable& ladder, double gross, int step,
         if (factor != 0.0) {
             for (int p = 1; p < 4; ++p) corr[p] = corr[p] + (prem[p] - prem[0]) / factor;
         }
-        for (int c = 1; c <= 3; ++c) result.extraThrough[year - 1][c - 1] = cum[c] - cum[0];
+        for (int c = 1; c <= 3; ++c) {
+            result.extraThrough[year - 1][c - 1] = cum[c] - cum[0];
+            result.correctedThrough[year - 1][c - 1] = corr[c];
+        }
         for (int p = 0; p < 4; ++p) cur[p] = stepNext(ladder, cur[p], 0);
         factor = (1.0 + rate) * factor;
     }

@@ -7,6 +7,9 @@ constexpr int projectionYears = 13;
 struct ClaimProjection {
     // [year - 1][claims - 1]: extra premium paid in years 1..year.
     double extraThrough[projectionYears][3];
+    // [year - 1][claims - 1]: the yearly extras of years 1..year discounted
+    // at the rate; the last year's row is correctedTotal.
+    double correctedThrough[projectionYears][3];
     // [claims - 1]: the yearly extras discounted at the rate.
     double correctedTotal[3];
 };

@@ -23,6 +23,15 @@ constexpr char DoubleBottomRight = '\xBC';  // ╝
 constexpr char DoubleHorizontal = '\xCD';   // ═
 constexpr char DoubleVertical = '\xBA';     // ║
 
+// A single rule across a double frame: its left and right ends.
+constexpr char DoubleSingleTeeLeft = '\xC7';   // ╟
+constexpr char DoubleSingleTeeRight = '\xB6';  // ╢
+
+// Blocks and shades, for bars.
+constexpr char FullBlock = '\xDB';   // █
+constexpr char DarkShade = '\xB2';   // ▓
+constexpr char LightShade = '\xB0';  // ░
+
 // Scroll markers.
 constexpr char ArrowUp = '\x18';    // ↑
 constexpr char ArrowDown = '\x19';  // ↓

@@ -1,19 +1,17 @@
-// Claim or pay it yourself: the figures against an arithmetic of their own
-// here, and the advice view driven through the calculator's menu bar.
+// Claim or pay it yourself: the figures, verdicts and break-even years of
+// the one advice computation against sums of their own here, the worked
+// cases, and every question that gets no verdict.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/advice.h"
-#include "input/keys.h"
-#include "screen/colours.h"
-#include "storage/ladder.h"
-#include "tests/scenario.h"
-
-using namespace scenario;
+#include "core/ladder_value.h"
 
 namespace {
 
@@ -41,21 +39,23 @@ TestLadder sampleLadder() {
     return ladder;
 }
 
-Bytes bytesOf(const TestLadder& ladder) {
-    Bytes out;
-    for (const TestStep& s : ladder) {
-        Bytes one = ladderBytes({{static_cast<float>(s.discount),
-                                  {static_cast<int16_t>(s.next[0]), static_cast<int16_t>(s.next[1]),
-                                   static_cast<int16_t>(s.next[2]), static_cast<int16_t>(s.next[3])}}});
-        out.insert(out.end(), one.begin(), one.end());
-    }
-    return out;
+LadderTable tableOf(const TestLadder& ladder) {
+    std::vector<LadderStep> steps;
+    for (const TestStep& s : ladder)
+        steps.push_back({static_cast<float>(s.discount),
+                         {static_cast<int16_t>(s.next[0]), static_cast<int16_t>(s.next[1]),
+                          static_cast<int16_t>(s.next[2]), static_cast<int16_t>(s.next[3])}});
+    return ladderFromSteps(steps);
 }
 
-// What claims this year cost: each path's yearly premium at the step it is
-// on, the extra over the claim-free path discounted by the rate to today.
+double toCents(double v) { return std::round(v * 100.0) / 100.0; }
+
+// What `claims` claims this year cost more than none, through `years`
+// years: each path's yearly premium at the step it is on, the extra over
+// the claim-free path discounted by the rate to today, year 1 as it is.
 // Steps not in the ladder give no discount and lead nowhere.
-double correctedExtra(const TestLadder& ladder, double gross, int step, double rate, int claims) {
+double correctedExtra(const TestLadder& ladder, double gross, int step, double rate, int claims, int years) {
+    if (claims == 0) return 0.0;
     auto at = [&](int s) -> const TestStep* {
         return s >= 1 && s <= static_cast<int>(ladder.size()) ? &ladder[static_cast<size_t>(s - 1)] : nullptr;
     };
@@ -64,7 +64,7 @@ double correctedExtra(const TestLadder& ladder, double gross, int step, double r
     int free = next(step, 0);
     int hit = next(step, claims);
     double total = 0.0;
-    for (int year = 0; year < 13; ++year) {
+    for (int year = 0; year < years; ++year) {
         total += (premium(hit) - premium(free)) / std::pow(1.0 + rate, year);
         free = next(free, 0);
         hit = next(hit, 0);
@@ -72,9 +72,20 @@ double correctedExtra(const TestLadder& ladder, double gross, int step, double r
     return total;
 }
 
+// The claim after `claimed` others: what its total adds, as the
+// projection shows totals to the cent, to the total before it.
+double claimExtra(const TestLadder& ladder, double gross, int step, double rate, int claimed, int years) {
+    return toCents(correctedExtra(ladder, gross, step, rate, claimed + 1, years)) -
+           toCents(correctedExtra(ladder, gross, step, rate, claimed, years));
+}
+
+AdviceQuestion question(double gross, int step, double rate, double damage) {
+    return {gross, false, step, rate, projectionYears, 0, damage, 0.0};
+}
+
 }  // namespace
 
-TEST(Advice, FiguresMatchTheirOwnArithmeticOnSeveralLadders) {
+TEST(Advice, FiguresVerdictsAndBreakEvenMatchTheirOwnSums) {
     const TestLadder five = {
         {0, {2, 1, 1, 1}}, {10, {3, 1, 1, 1}}, {20, {4, 1, 1, 1}}, {30, {5, 2, 1, 1}}, {40, {5, 3, 2, 1}}};
     // Surcharges below a neutral step, a claim that jumps two down, paths
@@ -87,198 +98,187 @@ TEST(Advice, FiguresMatchTheirOwnArithmeticOnSeveralLadders) {
         double gross;
         int step;
         double rate;
-    } cases[] = {
+    } ladders[] = {
         {"sample", sampleLadder(), 1000.0, 10, 0.10},
         {"sample top", sampleLadder(), 780.0, 20, 0.04},
         {"sample bottom", sampleLadder(), 1250.5, 2, 0.0},
         {"five", five, 1000.0, 5, 0.10},
         {"odd", odd, 640.0, 6, -0.09},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestConsole con;
-        TempFolder folder;
-        writeBytes(ladderFileName, bytesOf(c.ladder));
-        ASSERT_TRUE(loadLadderFile(ladderFileName));
-        double damage = 700.0;
-        ClaimAdvice a = adviseClaims(currentLadder(), c.gross, c.step, c.rate, damage);
-        EXPECT_EQ(a.damage, damage);
-        double before = 0.0;
-        for (int k = 1; k <= 3; ++k) {
-            // The extras are those of the totals to the cent, as the
-            // projection shows them.
-            double total = std::round(correctedExtra(c.ladder, c.gross, c.step, c.rate, k) * 100.0) / 100.0;
-            const ClaimVerdict& v = a.claims[k - 1];
-            EXPECT_NEAR(v.extra, total - before, 1e-9) << k;
-            EXPECT_NEAR(v.amount, std::fabs(damage - v.extra), 1e-9) << k;
-            EXPECT_EQ(v.verdict, damage < v.extra ? Verdict::PayYourself : Verdict::Claim) << k;
-            before = total;
-        }
+    const int horizons[] = {1, 4, 13};
+    const double ownRisks[] = {0.0, 150.0, 2500.0};
+    const double damages[] = {300.0, 1400.0};
+    for (const auto& l : ladders) {
+        LadderTable table = tableOf(l.ladder);
+        for (int years : horizons)
+            for (int claimed = 0; claimed <= 2; ++claimed)
+                for (double ownRisk : ownRisks)
+                    for (double damage : damages) {
+                        SCOPED_TRACE(std::string(l.name) + " years " + std::to_string(years) + " claimed " +
+                                     std::to_string(claimed) + " own risk " + std::to_string(ownRisk) + " damage " +
+                                     std::to_string(damage));
+                        ClaimAdvice a =
+                            adviseClaim(table, {l.gross, false, l.step, l.rate, years, claimed, damage, ownRisk});
+                        ASSERT_EQ(a.refusal, NoAdvice::None);
+                        const ClaimVerdict& v = adviceAnswer(a);
+                        double extra = claimExtra(l.ladder, l.gross, l.step, l.rate, claimed, years);
+                        EXPECT_NEAR(v.extra, extra, 1e-9);
+                        double cost = ownRisk + extra;
+                        if (damage <= ownRisk) {
+                            EXPECT_EQ(v.verdict, Verdict::PayYourself);
+                            EXPECT_NEAR(v.amount, std::max(extra, 0.0), 1e-9);
+                        } else if (std::fabs(damage - cost) < 0.005) {
+                            EXPECT_EQ(v.verdict, Verdict::Even);
+                        } else {
+                            EXPECT_EQ(v.verdict, damage < cost ? Verdict::PayYourself : Verdict::Claim);
+                            EXPECT_NEAR(v.amount, std::fabs(damage - cost), 1e-9);
+                        }
+                        int breakEven = 0;
+                        for (int y = 1; y <= years && breakEven == 0; ++y)
+                            if (ownRisk + claimExtra(l.ladder, l.gross, l.step, l.rate, claimed, y) > damage)
+                                breakEven = y;
+                        EXPECT_EQ(v.breakEvenYear, breakEven);
+                        for (int y = 1; y <= years; ++y)
+                            EXPECT_NEAR(v.extraThrough[y - 1],
+                                        claimExtra(l.ladder, l.gross, l.step, l.rate, claimed, y), 1e-9)
+                                << y;
+                    }
     }
 }
 
-TEST(Advice, VerdictsAtAndAroundTheExtraPremium) {
-    ClaimProjection p{};
-    // Totals as the projection shows them, to the cent: 1245.99, 1245.99 (a
-    // second claim costs nothing more) and nan.
-    p.correctedTotal[0] = 1245.9876;
-    p.correctedTotal[1] = 1245.9912;
-    p.correctedTotal[2] = NAN;
+TEST(Advice, ThirteenYearsWithoutOwnRiskOrEarlierClaimsAreTheProjectionsFigures) {
+    ClaimAdvice a = adviseClaim(tableOf(sampleLadder()), question(1000.0, 10, 0.10, 800.0));
+    ASSERT_EQ(a.refusal, NoAdvice::None);
+    // The corrected totals 1245.99, 2217.26 and 3565.03, to the cent, and
+    // what each adds to the one before.
+    EXPECT_EQ(a.claims[0].extra, 1245.99);
+    EXPECT_NEAR(a.claims[1].extra, 971.27, 1e-9);
+    EXPECT_NEAR(a.claims[2].extra, 1347.77, 1e-9);
+    EXPECT_EQ(a.claims[0].verdict, Verdict::PayYourself);
+    EXPECT_NEAR(a.claims[0].amount, 445.99, 1e-9);
+}
+
+TEST(Advice, TheWorkedCases) {
+    LadderTable sample = tableOf(sampleLadder());
+    // What a person pays, 612.40 at step 12 (60 %), is a gross of 1531.00.
+    ClaimAdvice paid = adviseClaim(sample, {612.40, true, 12, 0.10, 13, 0, 1350.0, 0.0});
+    EXPECT_NEAR(paid.gross, 1531.00, 1e-9);
+    EXPECT_EQ(paid.claims[0].verdict, Verdict::PayYourself);
+    EXPECT_NEAR(paid.claims[0].extra, 1585.19, 1e-9);
+    EXPECT_NEAR(paid.claims[0].amount, 235.19, 1e-9);
+    EXPECT_EQ(paid.claims[0].breakEvenYear, 9);
+
+    // The insurer would pay 1450 against 1585.19 of extra premium.
+    ClaimAdvice ownRisk = adviseClaim(sample, {612.40, true, 12, 0.10, 13, 0, 1700.0, 250.0});
+    EXPECT_FALSE(ownRisk.insurerPaysNothing);
+    EXPECT_EQ(ownRisk.claims[0].verdict, Verdict::PayYourself);
+    EXPECT_NEAR(ownRisk.claims[0].cost, 1835.19, 1e-9);
+    EXPECT_NEAR(ownRisk.claims[0].amount, 135.19, 1e-9);
+
+    // One claim already made: this damage is the second. Its figure is the
+    // difference of the shown totals, 2238.71 - 906.32 = 1332.39 (the
+    // unrounded difference would show 1332.38).
+    ClaimAdvice second = adviseClaim(sample, {1000.0, false, 14, 0.10, 13, 1, 600.0, 0.0});
+    const ClaimVerdict& v = adviceAnswer(second);
+    EXPECT_EQ(&v, &second.claims[1]);
+    EXPECT_NEAR(v.extra, 1332.39, 1e-9);
+    EXPECT_EQ(v.verdict, Verdict::PayYourself);
+    EXPECT_NEAR(v.amount, 732.39, 1e-9);
+
+    ClaimAdvice none = adviseClaim(sample, question(0.0, 10, 0.10, 800.0));
+    EXPECT_EQ(none.refusal, NoAdvice::Premium);
+    EXPECT_EQ(adviceAnswer(none).verdict, Verdict::Unknown);
+}
+
+TEST(Advice, AmountsAreComparedToTheCent) {
+    LadderTable sample = tableOf(sampleLadder());
+    // A damage of 591.725 shows as 591.73 against an extra premium that
+    // shows as 591.72: it is weighed as shown, so claiming wins 0.01.
+    ClaimAdvice a = adviseClaim(sample, question(372.96, 10, 0.04, 591.725));
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.2f|%.2f", a.damage, a.claims[0].extra);
+    EXPECT_EQ(std::string(shown), "591.73|591.72");
+    EXPECT_EQ(a.damage, 591.73);
+    EXPECT_EQ(a.claims[0].verdict, Verdict::Claim);
+    EXPECT_NEAR(a.claims[0].amount, 0.01, 1e-9);
+    EXPECT_EQ(adviseClaim(sample, question(372.96, 10, 0.04, 591.72)).claims[0].verdict, Verdict::Even);
+    EXPECT_EQ(adviseClaim(sample, question(372.96, 10, 0.04, 591.7249)).claims[0].verdict, Verdict::Even);
+    EXPECT_EQ(adviseClaim(sample, question(372.96, 10, 0.04, 591.71)).claims[0].verdict, Verdict::PayYourself);
+    // An own risk with more decimals is taken to the cent as well.
+    ClaimAdvice risk = adviseClaim(sample, {1000.0, false, 10, 0.10, 13, 0, 1345.99, 100.004});
+    EXPECT_EQ(risk.ownRisk, 100.0);
+    EXPECT_EQ(risk.claims[0].verdict, Verdict::Even);
+}
+
+TEST(Advice, ADamageAtOrBelowTheOwnRiskIsAlwaysPaidYourself) {
+    LadderTable sample = tableOf(sampleLadder());
+    for (double damage : {250.0, 249.99, 0.0}) {
+        SCOPED_TRACE(damage);
+        ClaimAdvice a = adviseClaim(sample, {1000.0, false, 10, 0.10, 13, 0, damage, 250.0});
+        EXPECT_TRUE(a.insurerPaysNothing);
+        EXPECT_EQ(a.claims[0].verdict, Verdict::PayYourself);
+        EXPECT_EQ(a.claims[0].amount, 1245.99);  // the extra premium a claim would add
+    }
+    // At the bottom of the ladder a third claim adds nothing: still paid yourself.
+    ClaimAdvice bottom = adviseClaim(sample, {1000.0, false, 1, 0.10, 13, 2, 100.0, 100.0});
+    EXPECT_EQ(bottom.claims[2].verdict, Verdict::PayYourself);
+    EXPECT_EQ(bottom.claims[2].amount, 0.0);
+}
+
+TEST(Advice, TheBreakEvenYearFollowsTheHorizon) {
+    LadderTable sample = tableOf(sampleLadder());
+    // 1350 against 1531 at step 12: claiming passes the damage in year 9.
+    for (int years : {13, 9}) {
+        ClaimAdvice a = adviseClaim(sample, {1531.0, false, 12, 0.10, years, 0, 1350.0, 0.0});
+        EXPECT_EQ(a.claims[0].breakEvenYear, 9) << years;
+        EXPECT_EQ(a.claims[0].verdict, Verdict::PayYourself) << years;
+    }
+    // Over eight years it does not: claim.
+    ClaimAdvice eight = adviseClaim(sample, {1531.0, false, 12, 0.10, 8, 0, 1350.0, 0.0});
+    EXPECT_EQ(eight.claims[0].breakEvenYear, 0);
+    EXPECT_EQ(eight.claims[0].verdict, Verdict::Claim);
+    EXPECT_NEAR(eight.claims[0].amount, 1350.0 - eight.claims[0].extraThrough[7], 1e-9);
+    // Already the own risk passes the damage: year 1.
+    ClaimAdvice risk = adviseClaim(sample, {1531.0, false, 12, 0.10, 13, 0, 1350.0, 1349.0});
+    EXPECT_EQ(risk.claims[0].breakEvenYear, 1);
+}
+
+TEST(Advice, QuestionsWithoutAVerdict) {
+    LadderTable sample = tableOf(sampleLadder());
+    // A visit to the ladder editor that changes nothing: 20 steps, no values.
+    LadderTable visited{};
+    for (int step = 1; step <= 20; ++step) setStepDiscount(visited, step, 0.0f);
+    ASSERT_EQ(visited.stepCount, 20);
+    LadderTable full = ladderFromSteps({{100.0f, {1, 1, 1, 1}}, {NAN, {1, 1, 1, 1}}});
     const struct {
-        double damage;
-        Verdict first;
-        double firstAmount;
-        Verdict second;
+        const char* what;
+        const LadderTable* ladder;
+        AdviceQuestion q;
+        NoAdvice why;
     } cases[] = {
-        {800.0, Verdict::PayYourself, 445.99, Verdict::Claim},
-        {2000.0, Verdict::Claim, 754.01, Verdict::Claim},
-        {1245.99, Verdict::Even, 0.0, Verdict::Claim},
-        {1245.994, Verdict::Even, 0.0, Verdict::Claim},  // the same to the cent
-        {1245.98, Verdict::PayYourself, 0.01, Verdict::Claim},
-        // Half a cent apart is where the two stop reading the same.
-        {1245.99 + 0.0049, Verdict::Even, 0.0, Verdict::Claim},
-        {1245.99 - 0.0049, Verdict::Even, 0.0, Verdict::Claim},
-        {1245.99 + 0.0051, Verdict::Claim, 0.0051, Verdict::Claim},
-        {1245.99 - 0.0051, Verdict::PayYourself, 0.0051, Verdict::Claim},
-        {0.0, Verdict::PayYourself, 1245.99, Verdict::Even},
-        {-10.0, Verdict::Unknown, NAN, Verdict::Unknown},  // below zero is no damage
-        {NAN, Verdict::Unknown, NAN, Verdict::Unknown},
+        {"no ladder", &visited, question(1000.0, 10, 0.10, 800.0), NoAdvice::NoLadder},
+        {"a step past a ladder of two", &full, question(1000.0, 3, 0.10, 800.0), NoAdvice::Step},
+        {"a step above", &sample, question(1000.0, 21, 0.10, 800.0), NoAdvice::Step},
+        {"step 0", &sample, question(1000.0, 0, 0.10, 800.0), NoAdvice::Step},
+        {"a premium below 0", &sample, question(-5.0, 10, 0.10, 800.0), NoAdvice::Premium},
+        {"a premium not a number", &sample, question(NAN, 10, 0.10, 800.0), NoAdvice::Premium},
+        {"a net premium of 0", &sample, {0.0, true, 10, 0.10, 13, 0, 800.0, 0.0}, NoAdvice::Premium},
+        {"a net premium at 100 %", &full, {500.0, true, 1, 0.10, 13, 0, 800.0, 0.0}, NoAdvice::Discount},
+        {"a net premium at nan %", &full, {500.0, true, 2, 0.10, 13, 0, 800.0, 0.0}, NoAdvice::Discount},
+        {"a damage below 0", &sample, question(1000.0, 10, 0.10, -0.01), NoAdvice::Damage},
+        {"an own risk below 0", &sample, {1000.0, false, 10, 0.10, 13, 0, 800.0, -1.0}, NoAdvice::OwnRisk},
+        {"three claims made", &sample, {1000.0, false, 10, 0.10, 13, 3, 800.0, 0.0}, NoAdvice::Claimed},
+        {"no years", &sample, {1000.0, false, 10, 0.10, 0, 0, 800.0, 0.0}, NoAdvice::Years},
+        {"fourteen years", &sample, {1000.0, false, 10, 0.10, 14, 0, 800.0, 0.0}, NoAdvice::Years},
+        // The totals of three claims pass the double range; the first's do not.
+        {"premiums past any number", &sample, {1e308, false, 10, 0.10, 13, 2, 800.0, 0.0}, NoAdvice::NotANumber},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.damage);
-        ClaimAdvice a = adviceFrom(p, c.damage);
-        EXPECT_EQ(a.claims[0].extra, 1245.99);
-        EXPECT_EQ(a.claims[0].verdict, c.first);
-        if (std::isnan(c.firstAmount))
-            EXPECT_TRUE(std::isnan(a.claims[0].amount));
-        else
-            EXPECT_NEAR(a.claims[0].amount, c.firstAmount, 1e-9);
-        EXPECT_EQ(a.claims[1].extra, 0.0);
-        EXPECT_EQ(a.claims[1].verdict, c.second);
-        EXPECT_EQ(a.claims[2].verdict, Verdict::Unknown);  // nan extra
+        ClaimAdvice a = adviseClaim(*c.ladder, c.q);
+        EXPECT_EQ(a.refusal, c.why) << c.what;
+        EXPECT_EQ(adviceAnswer(a).verdict, Verdict::Unknown) << c.what;
     }
-}
-
-TEST(AdviceView, TheSampleLadderAtStepTenAdvisesOnEightHundredAndTwoThousand) {
-    // The bar's hot key in either case; the amount is typed into a blank
-    // field; the box closes on any key, back to the field the bar left.
-    Result r = run({"1000", Key::Tab, "10", Key::Enter, "a", snap, "800", Key::Enter, snap, "x", snap, Key::Enter, "A",
-                    "2000", Key::Tab, snap, Key::F3, snap},
-                   bytesOf(sampleLadder()));
-    ASSERT_EQ(r.snaps.size(), 5u);
-    const Screen& ask = r.snaps[0];
-    EXPECT_EQ(slice(ask, 9, 32, 16), "╔══════════════╗");
-    EXPECT_EQ(slice(ask, 10, 32, 16), "║ Schadebedrag ║");
-    EXPECT_EQ(slice(ask, 12, 32, 16), "║  [        ]  ║");
-    EXPECT_EQ(ask.attr(12, 35), ask.attr(10, 35));  // the bracket
-    enterPopupColours();
-    EXPECT_EQ(ask.attr(12, 36), attrField());
-    leavePopupColours();
-    EXPECT_EQ(ask.cursorRow, 12);
-    EXPECT_EQ(ask.cursorCol, 36);
-
-    const char* const eightHundred[] = {
-        "╔════════════════════════════════════════════════════════════════╗",
-        "║ Bruto jaarpremie 1000.00, trede 10, rente 10 %                 ║",
-        "║ Schadebedrag       800.00                                      ║",
-        "║                                                                ║",
-        "║              Extra premie  Advies                              ║",
-        "║ 1e domrek         1245.99  Zelf betalen, bespaart    445.99    ║",
-        "║ 2e domrek          971.27  Zelf betalen, bespaart    171.27    ║",
-        "║ 3e domrek         1347.77  Zelf betalen, bespaart    547.77    ║",
-        "║                                                                ║",
-        "║ Extra premie: 13 jaar, rente gecorrigeerd, per domrek dit jaar ║",
-        "║                                                                ║",
-        "║                           > Verder                             ║",
-        "╚════════════════════════════════════════════════════════════════╝",
-    };
-    for (int row = 0; row < 13; ++row) EXPECT_EQ(slice(r.snaps[1], 9 + row, 7, 66), eightHundred[row]) << row;
-    EXPECT_EQ(r.snaps[1].row(8), r.snaps[0].row(8));  // the form stays as it was
-
-    const Screen& back = r.snaps[2];
-    EXPECT_EQ(back.row(12), std::string(80, ' '));
-    EXPECT_EQ(back.cursorRow, 4);
-    EXPECT_EQ(back.cursorCol, 32);
-
-    const Screen& twoThousand = r.snaps[3];
-    EXPECT_EQ(slice(twoThousand, 11, 7, 66), "║ Schadebedrag      2000.00                                      ║");
-    EXPECT_EQ(slice(twoThousand, 14, 7, 66), "║ 1e domrek         1245.99  Claimen, wint             754.01    ║");
-    EXPECT_EQ(slice(twoThousand, 15, 7, 66), "║ 2e domrek          971.27  Claimen, wint            1028.73    ║");
-    EXPECT_EQ(slice(twoThousand, 16, 7, 66), "║ 3e domrek         1347.77  Claimen, wint             652.23    ║");
-    // F3 closes the box like any key, and does not end the program.
-    EXPECT_EQ(r.snaps[4].cursorRow, 4);
-    EXPECT_EQ(r.snaps[4].row(16), std::string(80, ' '));
-    EXPECT_EQ(r.status, 0);
-}
-
-TEST(AdviceView, EscInTheAmountGoesBackToTheFieldAndOddAmountsStayInTheirColumns) {
-    Result r = run({"1000",     Key::Tab,   "10",    Key::Enter, "a",        "1234",   Key::Esc, snap,
-                    Key::Enter, "a",        "1e999", Key::Enter, snap,       Key::Esc, Key::Up,  Key::CtrlDel,
-                    "99999999", Key::Enter, "a",     "5",        Key::Enter, snap},
-                   bytesOf(sampleLadder()));
-    ASSERT_EQ(r.snaps.size(), 3u);
-    const Screen& esc = r.snaps[0];
-    EXPECT_EQ(esc.cursorRow, 4);
-    EXPECT_EQ(esc.row(12), std::string(80, ' '));
-    // An infinite damage: claiming wins by as much.
-    EXPECT_EQ(slice(r.snaps[1], 11, 7, 27), "║ Schadebedrag          inf");
-    EXPECT_EQ(slice(r.snaps[1], 14, 7, 61), "║ 1e domrek         1245.99  Claimen, wint                inf");
-    // The largest premium the field holds keeps the frame whole.
-    const Screen& huge = r.snaps[2];
-    EXPECT_EQ(slice(huge, 10, 7, 50), "║ Bruto jaarpremie 99999999, trede 10, rente 10 % ");
-    EXPECT_EQ(slice(huge, 14, 7, 66), "║ 1e domrek       124599317  Zelf betalen, bespaart 124599312    ║");
-    for (int row = 10; row <= 20; ++row) EXPECT_EQ(slice(huge, row, 72, 1), "║") << row;
-}
-
-TEST(AdviceView, AStepOffTheLadderOrADamageBelowZeroGivesNoVerdict) {
-    // Such a step reads as an empty one, so every claim would seem to cost
-    // nothing: the box says why there is no advice instead of "Claimen".
-    struct Case {
-        const char* what;
-        std::optional<Bytes> ladder;
-        std::vector<Step> script;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a step above the ladder",
-         bytesOf(sampleLadder()),
-         {"1000", Key::Tab, "25", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
-         "Trede 25 staat niet in de tabel (treden 1 tot 20): geen advies"},
-        {"a step below it",
-         bytesOf(sampleLadder()),
-         {"1000", Key::Tab, "-2", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
-         "Trede -2 staat niet in de tabel (treden 1 tot 20): geen advies"},
-        {"a ladder of one step",
-         ladderBytes({{40.0f, {1, 1, 1, 1}}}),
-         {"1000", Key::Tab, "2", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
-         "Trede 2 staat niet in de tabel (alleen trede 1): geen advies"},
-        {"no ladder at all (the notice closed first)",
-         std::nullopt,
-         {"1000", Key::Enter, "a", "800", Key::Enter, snap, Key::F3, Key::F3},
-         "Geen bonus/malus-tabel ingevoerd: geen advies"},
-        {"a damage below zero",
-         bytesOf(sampleLadder()),
-         {"1000", Key::Tab, "10", Key::Enter, "a", "-50", Key::Enter, snap, Key::F3, Key::F3},
-         "Een schadebedrag onder nul geeft geen advies"},
-    };
-    for (const Case& c : cases) {
-        Result r = run(c.script, c.ladder);
-        ASSERT_EQ(r.snaps.size(), 1u) << c.what;
-        const Screen& box = r.snaps[0];
-        std::string all;
-        for (int row = 0; row < 25; ++row) all += box.row(row) + "\n";
-        int claimRows = 0;
-        for (int row = 0; row < 25; ++row) {
-            if (box.row(row).find("e domrek   ") == std::string::npos) continue;
-            ++claimRows;
-            EXPECT_EQ(slice(box, row, 36, 20), "Geen advies mogelijk") << c.what << "\n" << all;
-        }
-        EXPECT_EQ(claimRows, 3) << c.what;
-        EXPECT_NE(all.find(c.why), std::string::npos) << c.what << "\n" << all;
-        // The box keeps its width: every side of its frame still meets one.
-        for (int row = 0; row < 25; ++row)
-            if (slice(box, row, 7, 1) == "║") {
-                EXPECT_EQ(slice(box, row, 72, 1), "║") << c.what << " " << row;
-            }
-    }
+    EXPECT_EQ(adviseClaim(sample, question(1e308, 10, 0.10, 800.0)).refusal, NoAdvice::None);
+    // The same gross premium given as such works at a discount of 100 %.
+    EXPECT_EQ(adviseClaim(full, question(500.0, 1, 0.10, 800.0)).refusal, NoAdvice::None);
 }

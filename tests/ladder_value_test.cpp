@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,3 +121,28 @@ TEST(LadderValue, MergeAppliesOnlyMyChangesAndNamesStepsBothChanged) {
 }
 
 }  // namespace
+
+TEST(LadderValue, EmptyMeansNoStepWasGivenAValueHoweverManyAreCounted) {
+    LadderTable none{};
+    EXPECT_TRUE(ladderIsEmpty(none));
+    // What a visit to the ladder editor that changes nothing leaves.
+    LadderTable visited{};
+    for (int step = 1; step <= 20; ++step) {
+        setStepDiscount(visited, step, 0.0f);
+        for (int c = 0; c < 4; ++c) setStepNext(visited, step, c, 0);
+    }
+    EXPECT_EQ(visited.stepCount, 20);
+    EXPECT_TRUE(ladderIsEmpty(visited));
+    LadderTable minusZero = ladderFromSteps({{-0.0f, {0, 0, 0, 0}}});
+    EXPECT_TRUE(ladderIsEmpty(minusZero));
+    const LadderTable valued[] = {
+        ladderFromSteps({{0.0f, {0, 0, 0, 1}}}),
+        ladderFromSteps({{0.0f, {0, 0, 0, 0}}, {-15.0f, {0, 0, 0, 0}}}),
+        ladderFromSteps({{NAN, {0, 0, 0, 0}}}),
+    };
+    for (const LadderTable& t : valued) EXPECT_FALSE(ladderIsEmpty(t));
+    // A value beyond the step count counts as well.
+    LadderTable beyond{};
+    beyond.stepSlots[25].nextStep[0] = 3;
+    EXPECT_FALSE(ladderIsEmpty(beyond));
+}

@@ -1,7 +1,7 @@
 // Random keys through the whole calculator: every key the program knows,
 // typed and national characters, control characters and failed reads, for
 // many thousands of keys across the main form, help, the menu bar, the
-// projection and the ladder editor. After every key the screen stack and
+// projection, the ladder editor and the advice view. After every key the screen stack and
 // colours are sound, nothing was written outside the screen, every run ends
 // with status 0, and the ladder file stays whole.
 #include <gtest/gtest.h>
@@ -49,9 +49,9 @@ std::vector<int> allKeys() {
 
 // The keys that lead into and out of the views, drawn more often so every
 // view is visited many times. Esc and F3 end a run from the main form.
-const std::vector<int> navigation = {Key::Enter, Key::F10,  Key::F1, 'r',           'b',        'R',       'B',
-                                     Key::Tab,   Key::Down, Key::Up, Key::ShiftTab, Key::Right, Key::Left, Key::Enter,
-                                     Key::F3,    '1',       '2',     '5',           '.',        ','};
+const std::vector<int> navigation = {
+    Key::Enter, Key::F10,      Key::F1,    'r',       'b',        'a',     'R', 'B', 'A', Key::Tab, Key::Down,
+    Key::Up,    Key::ShiftTab, Key::Right, Key::Left, Key::Enter, Key::F3, '1', '2', '5', '.',      ','};
 
 struct Visits {
     int mainForm = 0;
@@ -59,13 +59,16 @@ struct Visits {
     int projection = 0;
     int editor = 0;
     int menuBar = 0;
+    int advice = 0;
 };
 
 bool editorShown(ScriptedConsole& c) { return c.charAt(2, 10) == 0xB3; }
+// The advice window's top left corner.
+bool adviceShown(ScriptedConsole& c) { return c.charAt(2, 2) == 0xC9; }
 
 // The cursor stands in one of the main form's three fields.
 bool mainFormWaiting(ScriptedConsole& c) {
-    if (!c.cursorShape().visible) return false;
+    if (!c.cursorShape().visible || adviceShown(c)) return false;
     int r = c.cursorRow();
     int col = c.cursorCol();
     if (r == 3) return col >= 32 && col <= 40;
@@ -89,6 +92,15 @@ void checkAfterKey(ScriptedConsole& c, Visits& v, int key, bool& failed) {
     if (c.rowText(10).find("Toets") != std::string::npos) ++v.help;
     if (c.rowText(5).find("Jaar / Extra premie") != std::string::npos) ++v.projection;
     if (editorShown(c) && c.cursorShape().visible) ++v.editor;
+    if (adviceShown(c) && c.cursorShape().visible) {
+        ++v.advice;
+        // The window and the help box over it, each on its own saved screen.
+        if (saveStackDepth() != 2 || displayState() != DisplayState::Popup) {
+            ADD_FAILURE() << "advice waits with " << saveStackDepth() << " saved screens, display state "
+                          << static_cast<int>(displayState());
+            failed = true;
+        }
+    }
     if (!c.cursorShape().visible && c.attrAt(1, 2) != c.attrAt(1, 0)) ++v.menuBar;
 }
 
@@ -151,6 +163,9 @@ TEST(Soak, RandomKeysThroughEveryView) {
     EXPECT_GT(visits.projection, 50);
     EXPECT_GT(visits.editor, 1000);
     EXPECT_GT(visits.menuBar, 200);
-    std::printf("soak: %ld keys in %d runs; waits seen: main form %d, help %d, projection %d, editor %d, menu bar %d\n",
-                keysRead, runs, visits.mainForm, visits.help, visits.projection, visits.editor, visits.menuBar);
+    EXPECT_GT(visits.advice, 1000);
+    std::printf(
+        "soak: %ld keys in %d runs; waits seen: main form %d, help %d, projection %d, editor %d, menu bar %d, "
+        "advice %d\n",
+        keysRead, runs, visits.mainForm, visits.help, visits.projection, visits.editor, visits.menuBar, visits.advice);
 }

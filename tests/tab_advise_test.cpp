@@ -1,11 +1,14 @@
-// The ladder tool's "advise": the calculator's advice as text and CSV, from
-// a gross or a net premium, and the steps it refuses.
+// The ladder tool's "advise": the one verdict with its figures and
+// break-even year first, then the three claims; as text and CSV, from a
+// gross or a net premium, with an own risk, claims already made and a
+// horizon; and the questions it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/ladder_text.h"
 #include "storage/ladder.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 #include "tests/tool_run.h"
 
@@ -26,15 +29,27 @@ std::string claimRows(const std::string& out) {
     return from == std::string::npos ? out : out.substr(from, out.find("\n\n", from) - from);
 }
 
+// The first n lines.
+std::string head(const std::string& out, int n) {
+    size_t end = 0;
+    for (int i = 0; i < n && end != std::string::npos; ++i) end = out.find('\n', end + (i > 0 ? 1 : 0));
+    return out.substr(0, end);
+}
+
 }  // namespace
 
-TEST_F(TabAdvise, GivesTheFiguresAndVerdictsOfTheAdviceBox) {
+TEST_F(TabAdvise, LeadsWithTheVerdictThatAppliesThenTheThreeClaims) {
     ToolRun pay = runTool({"advise", "1000", "10", "10", "800"});
     ASSERT_EQ(pay.status, 0) << pay.err;
     EXPECT_EQ(pay.err, "");
-    EXPECT_NE(pay.out.find("\ngross premium 1000.00, step 10 (discount 55.0 %, net 450.00), interest 10 %\n"),
-              std::string::npos)
-        << pay.out;
+    EXPECT_EQ(head(pay.out, 6),
+              "advice for the 1st claim this year: pay it yourself, saves 445.99\n"
+              "break-even: year 6; after 6 years claiming costs more than the damage\n"
+              "claiming costs 1245.99 (own risk 0.00 + extra premium 1245.99), paying yourself 800.00\n"
+              "\n"
+              "gross premium 1000.00, step 10 (discount 55.0 %, net 450.00), interest 10 %, over 13 years\n"
+              "damage 800.00, own risk 0.00, claims already made this year 0");
+    // Over thirteen years without an own risk: the projection's figures.
     EXPECT_EQ(claimRows(pay.out),
               "claim extra premium   advice\n"
               "1st         1245.99   pay it yourself, saves 445.99\n"
@@ -44,28 +59,63 @@ TEST_F(TabAdvise, GivesTheFiguresAndVerdictsOfTheAdviceBox) {
     ToolRun claim = runTool({"advise", "1000", "10", "10", "2000", "domrek.tab", "--csv"});
     ASSERT_EQ(claim.status, 0) << claim.err;
     EXPECT_EQ(claim.out,
-              "claim,gross premium,extra premium,damage,advice,amount\n"
-              "1,1000.00,1245.99,2000.00,claim,754.01\n"
-              "2,1000.00,971.27,2000.00,claim,1028.73\n"
-              "3,1000.00,1347.77,2000.00,claim,652.23\n");
+              "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n"
+              "1,1000.00,1245.99,2000.00,claim,754.01,0.00,13,0,\n"
+              "2,1000.00,971.27,2000.00,claim,1028.73,0.00,13,0,\n"
+              "3,1000.00,1347.77,2000.00,claim,652.23,0.00,13,0,\n");
 
-    // To the cent on the first claim's extra premium: even.
     ToolRun even = runTool({"advise", "1000", "10", "10", "1245,99", "--csv"});
-    EXPECT_NE(even.out.find("\n1,1000.00,1245.99,1245.99,even,0.00\n"), std::string::npos) << even.out;
-    ToolRun evenText = runTool({"advise", "1000", "10", "10", "1245.99"});
-    EXPECT_NE(evenText.out.find("1st         1245.99   even: claiming costs as much as paying it yourself\n"),
+    EXPECT_NE(even.out.find("\n1,1000.00,1245.99,1245.99,even,0.00,0.00,13,0,\n"), std::string::npos) << even.out;
+    ToolRun none = runTool({"advise", "1000", "10", "10", "2000"});
+    EXPECT_NE(none.out.find("\nbreak-even: none; within 13 years claiming costs no more than the damage\n"),
               std::string::npos)
-        << evenText.out;
+        << none.out;
+}
+
+TEST_F(TabAdvise, TheWorkedCases) {
+    const struct {
+        std::vector<std::string> args;
+        const char* first;
+        const char* figures;
+    } cases[] = {
+        {{"advise", "612,40", "12", "10", "1350", "--net"},
+         "advice for the 1st claim this year: pay it yourself, saves 235.19",
+         "claiming costs 1585.19 (own risk 0.00 + extra premium 1585.19), paying yourself 1350.00"},
+        {{"advise", "612.40", "12", "10", "1700", "--net", "--own-risk", "250"},
+         "advice for the 1st claim this year: pay it yourself, saves 135.19",
+         "claiming costs 1835.19 (own risk 250.00 + extra premium 1585.19), paying yourself 1700.00"},
+        {{"advise", "1000", "14", "10", "600", "--claimed=1"},
+         "advice for the 2nd claim this year: pay it yourself, saves 732.39",
+         "claiming costs 1332.39 (own risk 0.00 + extra premium 1332.39), paying yourself 600.00"},
+        {{"advise", "1000", "10", "10", "200", "--own-risk=250"},
+         "advice for the 1st claim this year: pay it yourself, saves 1245.99",
+         "the damage is not above the own risk: the insurer pays nothing"},
+        // Eight years of a 1531.00 premium at step 12 stay just below 1350.
+        {{"advise", "1531", "12", "10", "1350", "--years", "8"},
+         "advice for the 1st claim this year: claim it, gains 2.32",
+         "claiming costs 1347.68 (own risk 0.00 + extra premium 1347.68), paying yourself 1350.00"},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = runTool(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(head(r.out, 1), c.first) << r.out;
+        EXPECT_NE(r.out.find(std::string("\n") + c.figures + "\n"), std::string::npos) << r.out;
+    }
+    ToolRun net = runTool({"advise", "612,40", "12", "10", "1350", "--net"});
+    EXPECT_NE(net.out.find("\ngross premium 1531.00, derived from the net premium 612.40 paid at step 12 (discount "
+                           "60.0 %), interest 10 %, over 13 years\n"),
+              std::string::npos)
+        << net.out;
+    ToolRun csv =
+        runTool({"advise", "1000", "14", "10", "600", "--claimed", "1", "--years", "5", "--own-risk", "100", "--csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find(",100.00,5,1,"), std::string::npos) << csv.out;
 }
 
 TEST_F(TabAdvise, NetPremiumIsTurnedIntoTheGrossOneAtTheStepsDiscount) {
     // 450 net at step 10 (55 %) is 1000 gross: the same advice as from 1000.
     ToolRun net = runTool({"advise", "450", "10", "10", "800", "--net"});
     ASSERT_EQ(net.status, 0) << net.err;
-    EXPECT_NE(net.out.find("\ngross premium 1000.00, derived from the net premium 450.00 paid at step 10 (discount "
-                           "55.0 %), interest 10 %\n"),
-              std::string::npos)
-        << net.out;
     EXPECT_EQ(claimRows(net.out), claimRows(runTool({"advise", "1000", "10", "10", "800"}).out));
     // A surcharge step: 1300 net at -30 % is 1000 gross.
     ToolRun csv = runTool({"advise", "--net", "1300", "1", "10", "800", "--csv"});
@@ -93,8 +143,10 @@ TEST_F(TabAdvise, NetPremiumIsTurnedIntoTheGrossOneAtTheStepsDiscount) {
     }
 }
 
-TEST_F(TabAdvise, StepsOffTheLadderAndBadArgumentsAreRefused) {
+TEST_F(TabAdvise, QuestionsWithoutAdviceAndBadArgumentsAreRefused) {
     writeBytes("empty.tab", {});
+    // What a visit to the ladder editor that changes nothing saves: 20 steps of zeros.
+    writeBytes("zeros.tab", Bytes(240, 0));
     const struct {
         std::vector<std::string> args;
         int status;
@@ -106,12 +158,22 @@ TEST_F(TabAdvise, StepsOffTheLadderAndBadArgumentsAreRefused) {
         {{"advise", "1000", "0", "10", "800", "--net"},
          1,
          "domrek-tab: STEP 0 is not on the ladder in domrek.tab, which has steps 1 to 20\n"},
+        {{"advise", "1000", "1", "10", "800", "empty.tab"},
+         1,
+         "domrek-tab: the ladder in empty.tab gives no step a value: enter a ladder first\n"},
+        {{"advise", "1000", "1", "10", "800", "zeros.tab"},
+         1,
+         "domrek-tab: the ladder in zeros.tab gives no step a value: enter a ladder first\n"},
         {{"project", "1000", "-3", "10"},
          1,
          "domrek-tab: STEP -3 is not on the ladder in domrek.tab, which has steps 1 to 20\n"},
-        {{"project", "1000", "1", "10", "empty.tab"},
+        {{"advise", "0", "1", "10", "800"}, 1, "domrek-tab: PREMIUM \"0\" is not above zero: no premium to weigh\n"},
+        {{"advise", "-1", "1", "10", "800", "--net"},
          1,
-         "domrek-tab: STEP 1 is not on the ladder in empty.tab, which has no steps\n"},
+         "domrek-tab: the gross premium -0.77 is not above zero: no premium to weigh\n"},
+        {{"advise", "1" + std::string(308, '0'), "10", "10", "800", "--claimed", "2"},
+         1,
+         "domrek-tab: the premiums grow past any number: the premium is far too large\n"},
         {{"advise", "1000", "1", "10", "x"},
          1,
          "domrek-tab: DAMAGE \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
@@ -121,6 +183,20 @@ TEST_F(TabAdvise, StepsOffTheLadderAndBadArgumentsAreRefused) {
          "domrek-tab: DAMAGE \"inf\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
          "1.350,75\n"},
         {{"advise", "1000", "1", "10", "-50"}, 1, "domrek-tab: DAMAGE \"-50\" is below zero: no damage to weigh\n"},
+        {{"advise", "1000", "1", "10", "800", "--own-risk", "-5"}, 1, "domrek-tab: the own risk -5.00 is below zero\n"},
+        {{"advise", "1000", "1", "10", "800", "--own-risk", "veel"},
+         1,
+         "domrek-tab: --own-risk \"veel\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
+         "1.350,75\n"},
+        {{"advise", "1000", "1", "10", "800", "--claimed", "3"},
+         1,
+         "domrek-tab: --claimed \"3\" is not a whole number from 0 to 2\n"},
+        {{"advise", "1000", "1", "10", "800", "--years=0"},
+         1,
+         "domrek-tab: --years \"0\" is not a whole number from 1 to 13\n"},
+        {{"advise", "1000", "1", "10", "800", "--years", "13.5"},
+         1,
+         "domrek-tab: --years \"13.5\" is not a whole number from 1 to 13\n"},
         {{"advise", "1000", "1.5", "10", "800"},
          1,
          "domrek-tab: STEP \"1.5\" is not a whole number from -32768 to 32767\n"},
@@ -131,9 +207,15 @@ TEST_F(TabAdvise, StepsOffTheLadderAndBadArgumentsAreRefused) {
          2,
          "domrek-tab: advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE\n"
          "Try \"domrek-tab advise --help\".\n"},
+        {{"advise", "1000", "1", "10", "800", "--years"},
+         2,
+         "domrek-tab: --years needs a value\nTry \"domrek-tab advise --help\".\n"},
         {{"project", "1000", "1", "10", "--net"},
          2,
          "domrek-tab: --net belongs to advise\nTry \"domrek-tab project --help\".\n"},
+        {{"project", "1000", "1", "10", "--own-risk", "100"},
+         2,
+         "domrek-tab: --own-risk, --claimed and --years belong to advise\nTry \"domrek-tab project --help\".\n"},
     };
     for (const auto& c : cases) {
         ToolRun r = runTool(c.args);
@@ -143,5 +225,5 @@ TEST_F(TabAdvise, StepsOffTheLadderAndBadArgumentsAreRefused) {
     }
     ToolRun help = runTool({"advise", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("  --net    PREMIUM is the net premium paid at STEP"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  --own-risk AMOUNT  the policy's own risk"), std::string::npos) << help.out;
 }

@@ -5,10 +5,43 @@
 #include <string>
 
 #include "core/advice.h"
+#include "core/ladder_check.h"
 #include "core/ladder_text.h"
+#include "core/message_text.h"
 #include "core/premium.h"
 #include "core/text_format.h"
 #include "storage/ladder.h"
+#include "tool/tab_messages.h"
+
+const char* const adviseHelp =
+    "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
+    "                         [--claimed N] [--years N] [--net] [--csv]\n"
+    "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
+    "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
+    "Claiming costs "
+    "the own risk plus the extra premium the claim brings over the years ahead,\n"
+    "each later year corrected for interest; paying yourself costs the damage.\n"
+    "First comes the one verdict for the claim this damage would be, with the\n"
+    "figures it compared and the break-even year (the first year in which the own\n"
+    "risk and the extra premium so far pass the damage); then, as if the damage\n"
+    "were the 1st, 2nd or 3rd claim this year, the extra premium and verdict of\n"
+    "each.\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
+    "  STEP     the step at the start of the insurance year, before its claims\n"
+    "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
+    "  DAMAGE   the amount of the damage\n"
+    "  --own-risk AMOUNT  the policy's own risk (eigen risico), default 0\n"
+    "  --claimed N        claims already made this year, 0 to 2, default 0\n"
+    "  --years N          the years weighed, 1 to 13, default 13\n"
+    "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
+    "           worked out from the step's discount\n"
+    "  --csv    comma-separated values with a header row: per claim the gross\n"
+    "           premium, the extra premium, the damage, the advice (pay, claim or\n"
+    "           even), what it gains, the own risk, the years, the claims already\n"
+    "           made and the break-even year (empty when there is none)\n"
+    "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
+    "for a premium at or below zero, a step not on the ladder, a ladder without\n"
+    "values, a damage or an own risk below zero.\n";
 
 namespace {
 
@@ -21,21 +54,8 @@ std::string cents(double value) {
     return textFormat("%.2f", value);
 }
 
-std::string discountText(int step) { return formatDiscount(ladderDiscount(step)) + " %"; }
-
-// The gross premium whose net at the step is the premium paid: the net is
-// gross * (1 - discount / 100), so this undoes it. False for a discount of
-// 100 % or more, which leaves no net premium to undo, and for one that is no
-// finite number.
-bool grossFromNet(double net, int step, double* gross, std::string* error) {
-    double d = ladderDiscount(step);
-    if (!std::isfinite(d) || d >= 100.0) {
-        *error = "the gross premium cannot be derived from a net one at step " + std::to_string(step) +
-                 ": its discount is " + discountText(step);
-        return false;
-    }
-    *gross = net / (1.0 - d / 100.0);
-    return true;
+std::string discountText(const LadderTable& ladder, int step) {
+    return formatDiscount(stepDiscount(ladder, step)) + " %";
 }
 
 std::string verdictText(const ClaimVerdict& v) {
@@ -45,7 +65,7 @@ std::string verdictText(const ClaimVerdict& v) {
     case Verdict::Even: return "even: claiming costs as much as paying it yourself";
     case Verdict::Unknown: break;
     }
-    return "no advice: an amount is not a number";
+    return "no advice";
 }
 
 const char* verdictWord(Verdict v) {
@@ -58,44 +78,118 @@ const char* verdictWord(Verdict v) {
     return "none";
 }
 
-void printText(const AdviseRequest& r, double gross, const ClaimAdvice& a, std::ostream& out) {
-    out << "Claim or pay it yourself: a damage of " << cents(a.damage) << " against what each claim this year costs\n";
-    std::string rate = textFormat("%g", r.ratePercent);
-    if (r.net)
-        out << "gross premium " << cents(gross) << ", derived from the net premium " << cents(r.premium)
-            << " paid at step " << r.step << " (discount " << discountText(r.step) << "), interest " << rate
-            << " %\n\n";
-    else
-        out << "gross premium " << cents(gross) << ", step " << r.step << " (discount " << discountText(r.step)
-            << ", net " << cents(netPremium(gross, ladderDiscount(r.step))) << "), interest " << rate << " %\n\n";
-    out << textFormat("%-5s %13s   %s\n", "claim", "extra premium", "advice");
-    for (int c = 0; c < 3; ++c) {
-        const ClaimVerdict& v = a.claims[c];
-        out << textFormat("%-5s %13s   ", claimNames[c], cents(v.extra).c_str()) << verdictText(v) << "\n";
-    }
-    out << "\nThe extra premium of a claim is what it adds, over the next " << projectionYears
-        << " years and corrected\nfor interest, to the claims before it: the projection's corrected totals.\n";
+std::string yearsText(int years) { return years == 1 ? "1 year" : std::to_string(years) + " years"; }
+
+std::string breakEvenText(const ClaimAdvice& a, const ClaimVerdict& v) {
+    if (v.breakEvenYear == 0)
+        return "break-even: none; within " + yearsText(a.years) + " claiming costs no more than the damage";
+    return "break-even: year " + std::to_string(v.breakEvenYear) + "; after " + yearsText(v.breakEvenYear) +
+           " claiming costs more than the damage";
 }
 
-void printCsv(double gross, const ClaimAdvice& a, std::ostream& out) {
-    out << "claim,gross premium,extra premium,damage,advice,amount\n";
+void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAdvice& a, std::ostream& out) {
+    const ClaimVerdict& v = adviceAnswer(a);
+    out << "advice for the " << claimNames[a.claimed] << " claim this year: " << verdictText(v) << "\n";
+    out << breakEvenText(a, v) << "\n";
+    if (a.insurerPaysNothing) out << "the damage is not above the own risk: the insurer pays nothing\n";
+    out << "claiming costs " << cents(v.cost) << " (own risk " << cents(a.ownRisk) << " + extra premium "
+        << cents(v.extra) << "), paying yourself " << cents(a.damage) << "\n\n";
+    std::string rate = textFormat("%g", q.rate * 100.0);
+    if (q.premiumIsNet)
+        out << "gross premium " << cents(a.gross) << ", derived from the net premium " << cents(q.premium)
+            << " paid at step " << q.step << " (discount " << discountText(ladder, q.step) << ")";
+    else
+        out << "gross premium " << cents(a.gross) << ", step " << q.step << " (discount "
+            << discountText(ladder, q.step) << ", net " << cents(netPremium(a.gross, stepDiscount(ladder, q.step)))
+            << ")";
+    out << ", interest " << rate << " %, over " << yearsText(a.years) << "\n";
+    out << "damage " << cents(a.damage) << ", own risk " << cents(a.ownRisk) << ", claims already made this year "
+        << a.claimed << "\n\n";
+    out << textFormat("%-5s %13s   %s\n", "claim", "extra premium", "advice");
+    for (int c = 0; c < 3; ++c) {
+        const ClaimVerdict& one = a.claims[c];
+        out << textFormat("%-5s %13s   ", claimNames[c], cents(one.extra).c_str()) << verdictText(one) << "\n";
+    }
+    out << "\nThe extra premium of a claim is what it adds, over the next " << yearsText(a.years)
+        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top.\n";
+}
+
+void printCsv(const ClaimAdvice& a, std::ostream& out) {
+    out << "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n";
     for (int c = 0; c < 3; ++c) {
         const ClaimVerdict& v = a.claims[c];
-        out << c + 1 << "," << cents(gross) << "," << cents(v.extra) << "," << cents(a.damage) << ","
-            << verdictWord(v.verdict) << "," << cents(v.amount) << "\n";
+        out << c + 1 << "," << cents(a.gross) << "," << cents(v.extra) << "," << cents(a.damage) << ","
+            << verdictWord(v.verdict) << "," << cents(v.amount) << "," << cents(a.ownRisk) << "," << a.years << ","
+            << a.claimed << "," << (v.breakEvenYear > 0 ? std::to_string(v.breakEvenYear) : "") << "\n";
     }
+}
+
+// Why there is no advice, in one line.
+std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const LadderTable& ladder, const char* file,
+                        const std::vector<std::string>& words) {
+    std::string error;
+    switch (a.refusal) {
+    case NoAdvice::NoLadder:
+        return "the ladder in " + std::string(file) + " gives no step a value: enter a ladder first";
+    case NoAdvice::Step: ladderHasStep(ladder, q.step, file, &error); return error;
+    case NoAdvice::Discount:
+        return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
+               ": its discount is " + discountText(ladder, q.step);
+    case NoAdvice::Premium:
+        return (q.premiumIsNet ? "the gross premium " + cents(a.gross) : "PREMIUM \"" + words[0] + "\"") +
+               " is not above zero: no premium to weigh";
+    case NoAdvice::Damage: return "DAMAGE \"" + words[3] + "\" is below zero: no damage to weigh";
+    case NoAdvice::OwnRisk: return "the own risk " + cents(q.ownRisk) + " is below zero";
+    case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
+    case NoAdvice::Claimed:
+    case NoAdvice::Years:
+    case NoAdvice::None: break;
+    }
+    return "no advice";
+}
+
+// A whole number from low to high, as the value of option; its message
+// on err otherwise.
+bool readCount(const std::optional<std::string>& word, const char* option, long low, long high, int* value,
+               std::ostream& err) {
+    if (!word) return true;
+    long n = 0;
+    if (!readWholeWord(*word, low, high, &n)) {
+        badInput(err, std::string(option) + " \"" + shownText(*word) + "\" is not a whole number from " +
+                          std::to_string(low) + " to " + std::to_string(high));
+        return false;
+    }
+    *value = static_cast<int>(n);
+    return true;
 }
 
 }  // namespace
 
-bool printAdvice(const AdviseRequest& r, std::ostream& out, std::string* error) {
-    double gross = r.premium;
-    if (r.net && !grossFromNet(r.premium, r.step, &gross, error)) return false;
+int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net, bool csv,
+              std::ostream& out, std::ostream& err) {
+    AdviceQuestion q{0.0, net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
+    double ratePercent = 0.0;
+    if (!readNumber(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
+    long step = 0;
+    if (!readWholeWord(words[1], -32768, 32767, &step))
+        return badInput(err, "STEP \"" + words[1] + "\" is not a whole number from -32768 to 32767");
+    if (!readNumber(words[2], "RATE", &ratePercent, err)) return statusBadInput;
+    if (!readNumber(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
+    if (values.ownRisk && !readNumber(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
+    if (!readCount(values.claimed, "--claimed", 0, adviceMaxClaimed, &q.claimed, err)) return statusBadInput;
+    if (!readCount(values.years, "--years", 1, projectionYears, &q.years, err)) return statusBadInput;
+    q.step = static_cast<int>(step);
     // As the main form passes it: the percentage as a fraction.
-    ClaimAdvice a = adviseClaims(currentLadder(), gross, r.step, r.ratePercent / 100.0, r.damage);
-    if (r.csv)
-        printCsv(gross, a, out);
+    q.rate = ratePercent / 100.0;
+    std::string error;
+    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (ladderFileIsText(file, &error)) return badInput(err, error);
+    const LadderTable& ladder = currentLadder();
+    ClaimAdvice a = adviseClaim(ladder, q);
+    if (a.refusal != NoAdvice::None) return badInput(err, refusalText(a, q, ladder, file, words));
+    if (csv)
+        printCsv(a, out);
     else
-        printText(r, gross, a, out);
-    return true;
+        printText(q, ladder, a, out);
+    return statusDone;
 }

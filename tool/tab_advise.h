@@ -1,19 +1,25 @@
-// The ladder tool's "advise": the damage against what each claim this year
-// costs, as the calculator's advice box shows it, as text or as CSV.
+// The ladder tool's "advise": the one verdict for a damage, as the
+// calculator's advice view gives it, with its figures and break-even year,
+// then the three claims of this year, as text or as CSV.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
-struct AdviseRequest {
-    double premium;      // gross, or with net the premium actually paid
-    int step;            // on the loaded ladder
-    double ratePercent;  // 10 means 10 %
-    double damage;
-    bool net;
-    bool csv;
+extern const char* const adviseHelp;
+
+// The values of --own-risk, --claimed and --years, as given.
+struct AdviseValues {
+    std::optional<std::string> ownRisk;
+    std::optional<std::string> claimed;
+    std::optional<std::string> years;
+    bool given() const { return ownRisk || claimed || years; }
 };
 
-// Prints the advice on the loaded ladder. False, with *error saying why and
-// nothing printed, when a net premium cannot be turned into a gross one.
-bool printAdvice(const AdviseRequest& request, std::ostream& out, std::string* error);
+// words are PREMIUM, STEP, RATE and DAMAGE (and FILE, named by file); net
+// and csv are the flags. Prints the advice on the ladder in file and
+// returns 0, or says on err in one line why there is none and returns 1.
+int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net, bool csv,
+              std::ostream& out, std::ostream& err);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,10 @@
 #include "storage/ladder.h"
 #include "storage/user_folder.h"
 #include "tool/tab_advise.h"
+#include "tool/tab_messages.h"
 
 namespace {
 
-constexpr int statusDone = 0;
-constexpr int statusBadInput = 1;
-constexpr int statusUsage = 2;
 // A text table is a few hundred bytes; this is far beyond any real one.
 constexpr size_t textLimit = size_t{1} << 20;
 
@@ -33,8 +32,8 @@ const char* const toolHelp =
     "  make TEXT [FILE]                         write FILE from a text table\n"
     "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
-    "  advise PREMIUM STEP RATE DAMAGE [FILE] [--csv] [--net]\n"
-    "                                           claim the damage or pay it yourself\n"
+    "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
+    "         [--years N] [--net] [--csv]       claim the damage or pay it yourself\n"
     "\n"
     "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
     "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
@@ -86,32 +85,41 @@ const char* const projectHelp =
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  --csv    comma-separated values with a header row, for a spreadsheet\n";
 
-const char* const adviseHelp =
-    "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--csv] [--net]\n"
-    "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
-    "\"Advies\" does: for a first claim this year, and for a second and a third\n"
-    "one on top, the extra premium the claim costs over the next thirteen years,\n"
-    "corrected for interest, against the damage, on the ladder in FILE (default:\n"
-    "see \"domrek-tab --help\"). Below that extra premium paying it yourself saves\n"
-    "money, above it claiming does.\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
-    "  STEP     the current step on the ladder\n"
-    "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
-    "  DAMAGE   the amount of the damage\n"
-    "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
-    "           worked out from the step's discount\n"
-    "  --csv    comma-separated values with a header row: per claim the gross\n"
-    "           premium, the extra premium, the damage, the advice (pay, claim,\n"
-    "           even, or none when an amount is not a number) and what it gains\n";
-
 // The command's words: its options taken out, the rest in order.
 struct Arguments {
     std::vector<std::string> words;
     bool help = false;
     bool csv = false;
     bool net = false;
+    // Options that take a value ("--years 5" or "--years=5"), as given.
+    AdviseValues values;
     std::string unknownOption;
+    std::string missingValue;  // an option given without its value
 };
+
+// The options that take a value, and where it goes.
+std::optional<std::string>* valueSlot(Arguments& a, const std::string& option) {
+    if (option == "--own-risk") return &a.values.ownRisk;
+    if (option == "--claimed") return &a.values.claimed;
+    if (option == "--years") return &a.values.years;
+    return nullptr;
+}
+
+// An option with its value, from w and the word after it; false when w is
+// no such option. *i moves past a value taken from the next word.
+bool takeValued(Arguments& a, const std::string& w, int argc, const char* const* argv, int* i) {
+    size_t equals = w.find('=');
+    std::optional<std::string>* slot = valueSlot(a, w.substr(0, equals));
+    if (slot == nullptr) return false;
+    if (equals != std::string::npos) {
+        *slot = w.substr(equals + 1);
+    } else if (*i + 1 < argc) {
+        *slot = argv[++*i];
+    } else if (a.missingValue.empty()) {
+        a.missingValue = w;
+    }
+    return true;
+}
 
 // "--" ends the options; a word like "-9" is a number, not an option.
 Arguments argumentsOf(int argc, const char* const* argv, int first) {
@@ -127,6 +135,8 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
             a.csv = true;
         } else if (options && w == "--net") {
             a.net = true;
+        } else if (options && takeValued(a, w, argc, argv, &i)) {
+            continue;
         } else if (options && w.size() > 1 && w[0] == '-' &&
                    (w[1] == '-' || std::isalpha(static_cast<unsigned char>(w[1])))) {
             if (a.unknownOption.empty()) a.unknownOption = w;
@@ -135,19 +145,6 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
         }
     }
     return a;
-}
-
-// Messages echo names, fields and words from files and arguments; each goes
-// out with its control bytes escaped, so none can act on the terminal.
-int usageError(std::ostream& err, const std::string& what, const char* command) {
-    err << "domrek-tab: " << shownText(what, 400) << "\n";
-    err << "Try \"domrek-tab " << (command != nullptr ? shownText(command) + " " : "") << "--help\".\n";
-    return statusUsage;
-}
-
-int badInput(std::ostream& err, const std::string& what) {
-    err << "domrek-tab: " << shownText(what, 400) << "\n";
-    return statusBadInput;
 }
 
 // The FILE given, else "domrek.tab" here or the person's own ladder.
@@ -239,40 +236,6 @@ int runMake(const Arguments& a, std::ostream& err) {
     return save.saved ? statusDone : statusBadInput;
 }
 
-// What is wrong with a number as typed, and where (counting from 1).
-std::string numberFault(const TypedNumber& n) {
-    std::string at = " at character " + std::to_string(n.wrongAt + 1);
-    switch (n.fault) {
-    case NumberFault::Empty: return "nothing is given";
-    case NumberFault::SignInMiddle: return "a sign belongs in front" + at;
-    case NumberFault::SecondSeparator: return "a second decimal separator" + at;
-    case NumberFault::Grouping: return "points stand between groups of three digits before the comma" + at;
-    case NumberFault::NoDigits: return "no digits";
-    case NumberFault::NotWhole: return "a decimal separator" + at;
-    case NumberFault::TooLarge: return "too large";
-    default: return "not a digit" + at;
-    }
-}
-
-// An amount or a rate as people write it: "612,40", "612.40", "1.350,75".
-bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err) {
-    TypedNumber n = readTypedNumber(word, NumberKind::Amount);
-    if (!n.ok) {
-        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not a number (" + numberFault(n) +
-                          "); write it as 612,40, 612.40 or 1.350,75");
-        return false;
-    }
-    *value = n.value;
-    return true;
-}
-
-bool readStep(const std::string& word, long* step) {
-    TypedNumber n = readTypedNumber(word, NumberKind::Whole);
-    if (!n.ok || n.value < -32768 || n.value > 32767) return false;
-    *step = static_cast<long>(n.value);
-    return true;
-}
-
 void printProjectionText(const ClaimProjection& p, double premium, int step, double ratePercent, std::ostream& out) {
     out << "Extra premium through each year after 1, 2 or 3 claims this year\n";
     out << textFormat("gross premium %.2f, step %d (discount %s %%, net %.2f), interest %g %%\n\n", premium, step,
@@ -301,7 +264,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     double ratePercent = 0.0;
     if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
-    if (!readStep(a.words[1], &step))
+    if (!readWholeWord(a.words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
     const std::string name = fileArgument(a, 3);
@@ -320,28 +283,11 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     return statusDone;
 }
 
-int runAdvise(const Arguments& a, std::ostream& out, std::ostream& err) {
+int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() < 4 || a.words.size() > 5)
         return usageError(err, "advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE", "advise");
-    AdviseRequest r{};
-    if (!readNumber(a.words[0], "PREMIUM", &r.premium, err)) return statusBadInput;
-    long step = 0;
-    if (!readStep(a.words[1], &step))
-        return badInput(err, "STEP \"" + a.words[1] + "\" is not a whole number from -32768 to 32767");
-    if (!readNumber(a.words[2], "RATE", &r.ratePercent, err)) return statusBadInput;
-    if (!readNumber(a.words[3], "DAMAGE", &r.damage, err)) return statusBadInput;
-    if (r.damage < 0.0) return badInput(err, "DAMAGE \"" + a.words[3] + "\" is below zero: no damage to weigh");
-    const std::string name = fileArgument(a, 4);
-    const char* file = name.c_str();
-    std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (ladderFileIsText(file, &error)) return badInput(err, error);
-    if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
-    r.step = static_cast<int>(step);
-    r.net = a.net;
-    r.csv = a.csv;
-    if (!printAdvice(r, out, &error)) return badInput(err, error);
-    return statusDone;
+    const std::string file = fileArgument(a, 4);
+    return runAdvise(a.words, file.c_str(), a.values, a.net, a.csv, out, err);
 }
 
 int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -372,10 +318,13 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (a.csv && command != "project" && command != "advise")
         return usageError(err, "--csv belongs to project and advise", argv[1]);
     if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
+    if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
+    if (a.values.given() && command != "advise")
+        return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);
     if (command == "make") return runMake(a, err);
     if (command == "check") return runCheck(a, out, err);
-    if (command == "advise") return runAdvise(a, out, err);
+    if (command == "advise") return runAdviseCommand(a, out, err);
     return runProject(a, out, err);
 }
 

@@ -3,8 +3,12 @@
 # ladder. Usage: calculator_e2e.sh CASE DOMREK_BINARY SOURCE_DIR
 #   projection  a premium and a step typed, "Reken" read off the pane and
 #               compared with the arithmetic done here from the ladder text
-#   advice      the projection's corrected totals read off the pane, then
-#               "Advies" for two damages, compared with what those totals imply
+#   advice      "Advies" for the premium paid, with damages and own risks,
+#               compared with what the ladder tool says for the same inputs;
+#               the chart, the status line, the main form left as it was
+#   advice24    the same at 80 x 24 (as a layout of 24 rows in a window of 25
+#               where the program needs 25 rows)
+#   advice_latin1  the view in a Latin-1 terminal: lines, blocks and shades
 #   editor      a value changed in the ladder editor, F3, F3: in the file
 #   sigterm     a change committed, then SIGTERM: saved, terminal restored
 #   sighup      a change committed, another left open, then SIGHUP
@@ -13,6 +17,7 @@ case_name=$1 binary=$2 source=$3
 . "$(dirname "$0")/lib.sh"
 
 ladder_text="$source/examples/domrek.txt"
+tool="$(dirname "$binary")/domrek-tab"
 sample="$source/examples/domrek.tab"
 
 # The projection rows as the box shows them, computed from the ladder text
@@ -40,36 +45,58 @@ expected_projection() {
     }' "$ladder_text"
 }
 
-# The three claim rows of the advice box for damage $1, from the corrected
-# totals $2 $3 $4 as the projection shows them: each claim's extra premium is
-# what its total adds to the one before; below it paying yourself saves the
-# difference, above it claiming gains it, to the cent the same is even.
-expected_advice() {
-  awk -v d="$1" -v t1="$2" -v t2="$3" -v t3="$4" 'BEGIN {
-    t[1] = t1; t[2] = t2; t[3] = t3; t[0] = 0
-    for (c = 1; c <= 3; c++) {
-      e = sprintf("%.2f", t[c] - t[c - 1]) + 0
-      label = c "e domrek"
-      if (d < e - 0.005) printf "%-12s    %9.2f  %-22s %9.2f\n", label, e, "Zelf betalen, bespaart", e - d
-      else if (d > e + 0.005) printf "%-12s    %9.2f  %-22s %9.2f\n", label, e, "Claimen, wint", d - e
-      else printf "%-12s    %9.2f  %s\n", label, e, "Gelijk: beide kosten evenveel"
+# The three answer lines of the advice view, as the ladder tool gives the
+# same advice (arguments as for "domrek-tab advise", without FILE): the
+# verdict, the figures it compared and the break-even line.
+expected_answer() {
+  "$tool" advise "$@" "$sample" | awk '
+    NR == 1 && /pay it yourself, saves/ { sub(/.*saves /, ""); verdict = "Zelf betalen, bespaart " $0 }
+    NR == 1 && /claim it, gains/ { sub(/.*gains /, ""); verdict = "Claimen, wint " $0 }
+    NR == 1 && /even:/ { verdict = "Gelijk: beide kosten evenveel" }
+    NR == 2 && /^break-even: year/ { y = $3; sub(/;/, "", y); even = "Na " y " jaar kost claimen meer dan de schade" }
+    NR == 2 && /^break-even: none/ { even = "Binnen " $4 " jaar kost claimen niet meer dan de schade" }
+    /^claiming costs/ {
+      gsub(/[(),]/, "")
+      figures = "Eigen risico " $6 " + extra premie " $10 " = " $3 ", schade " $13
     }
-  }'
+    END { print verdict; print figures; print even }'
 }
 
-# The claim rows of the advice box on the pane (rows 14..16, from column 9,
-# up to the right frame).
-shown_advice() {
-  pane | sed -n '15,17p' | cut -b 12- | sed 's/ *║.*$//'
+# The answer lines on the pane (rows 8..10), inside the frame.
+shown_answer() {
+  pane | sed -n '9,11p' | sed 's/^  [║│] //; s/ *[║│]$//'
 }
 
-# Opens "Advies" from a field, types the damage $1 and waits for the box.
-ask_advice() {
-  send_key Enter a
-  wait_for "Schadebedrag ║"
-  send_key "$1" Enter
-  wait_for "> Verder"
+# The answer for the damage $1 and own risk $2, typed from the damage
+# field on, against the tool's for the premium, step and rate $3 $4 $5.
+check_answer() {
+  send_key "$1" Tab "$2" Tab
+  wait_for "Eigen risico $(printf '%.2f' "$2") + extra"
+  wait_for "schade $(printf '%.2f' "$1")"
+  expected=$(expected_answer "$3" "$4" "$5" "$1" --own-risk "$2")
+  shown=$(shown_answer)
+  [ "$shown" = "$expected" ] || fail "advice on $1 with own risk $2 differs from the tool's:
+expected:
+$expected
+shown:
+$shown"
+  # Back to the damage field.
+  send_key BTab BTab
 }
+
+# The chart of 1531 at step 12 against a damage of 1350: the damage as a
+# line of $1 on row 13, and the bottom bar row (row 18) as $2: years 1 to 8
+# below the damage, 9 to 13 above it in another glyph.
+expect_chart() {
+  row=$(pane | sed -n 14p)
+  case $row in *"1350.00│$1$1$1"*) ;; *) fail "no damage line: $row" ;; esac
+  bars=$(pane | sed -n 19p)
+  [ "$bars" = "  $2" ] || fail "bottom bar row: $bars
+expected:   $2"
+}
+
+# The main form, or the notice that the window is too small.
+started_or_refused() { pane_shows "Enter=Verwerk" || pane_shows "nodig"; }
 
 # The calculator on the sample ladder, its main form shown.
 start_calculator() {
@@ -136,47 +163,91 @@ $(diff "$E2E_DIR/expected" "$E2E_DIR/shown")"
   expect_exit 0
   cmp -s "$E2E_WORK/domrek.tab" "$sample" || fail "an unchanged ladder was rewritten"
   ;;
-advice)
-  start_calculator
-  send_key 1000 Tab 10 Enter
-  wait_for "Netto jaarpremie . . . . . :  450.00"
-  send_key Enter
-  wait_for "Totaal rente gecorrigeerd"
-  set -- $(pane | sed -n 's/.*Totaal rente gecorrigeerd *\([^ ]*\) *\([^ ]*\) *\([^ ]*\) .*/\1 \2 \3/p')
-  [ "$1" = 1245.99 ] || fail "corrected total of one claim: $1"
-  send_key x
-  wait_gone "Totaal rente gecorrigeerd"
-  for damage in 800 2000; do
-    ask_advice "$damage"
-    expected=$(expected_advice "$damage" "$1" "$2" "$3")
-    shown=$(shown_advice)
-    [ "$shown" = "$expected" ] || fail "advice on $damage differs from the totals:
-expected:
-$expected
-shown:
-$shown"
-    pane_shows "Schadebedrag    $(printf '%9.2f' "$damage")" || fail "the damage $damage is not shown"
-    send_key x
-    wait_gone "> Verder"
-  done
-  # The figures the issue names, in so many words.
-  ask_advice 800
-  pane_shows "1e domrek         1245.99  Zelf betalen, bespaart    445.99" || fail "800: no pay-yourself line"
+advice | advice24)
+  layout_rows=25
+  if [ "$case_name" = advice24 ]; then
+    layout_rows=24
+    start_program 80 24 TERM=tmux-256color -- "$binary" "$sample"
+    wait_until "the program did not start" started_or_refused
+    if pane_shows "nodig"; then
+      # A program that needs 25 rows: a layout of 24 rows in a window of 25.
+      echo "the calculator asks for 80 x 25: 80 x 24 laid out with SCHERM in a window of 80 x 25"
+      send_key Escape
+      start_program 80 25 TERM=tmux-256color SCHERM=C,24,80 -- "$binary" "$sample"
+      wait_for "Enter=Verwerk"
+    fi
+  else
+    start_calculator
+  fi
+  send_key 1531 Tab 12 Enter
+  wait_for "Netto jaarpremie . . . . . :  612.40"
   send_key Escape
-  wait_gone "> Verder"
-  ask_advice 2000
-  pane_shows "1e domrek         1245.99  Claimen, wint             754.01" || fail "2000: no claim line"
-  send_key Space
-  wait_gone "> Verder"
-  # Esc in the amount: back to the field, nothing else opened.
+  pane | sed 1d >"$E2E_DIR/form-before"
   send_key Enter a
-  wait_for "Schadebedrag ║"
-  send_key 5 Escape
-  wait_gone "Schadebedrag ║"
+  wait_for "Vul het schadebedrag in"
+  pane_shows "Netto jaarpremie . . . [612.40   ]" || fail "the view does not start from the net premium"
+  pane_shows "Bruto jaarpremie . . :  1531.00" || fail "the view does not show the gross premium"
+  pane_shows "Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help" || fail "no status line of the view"
+  check_answer 1350 0 1531 12 10
+  pane_shows "Zelf betalen, bespaart 235.19" || fail "1350: not the worked case"
+  expect_chart ─ "║          │  ██  ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║"
+  check_answer 1700 250 1531 12 10
+  pane_shows "Zelf betalen, bespaart 135.19" || fail "1700 with 250 own risk: not the worked case"
+  check_answer 2500 100 1531 12 10
+  pane_shows "Claimen, wint " || fail "2500: no claim verdict"
+  # One claim already made: 350.00 paid at step 14 (65 %) is 1000.00 gross,
+  # and a damage of 600.00 is the second claim.
+  send_key BTab BTab BTab 350 Tab 14 Tab 1 Tab 600 Tab 0 Tab
+  wait_for "extra premie 1332.39"
+  pane_shows "Advies voor de 2e domrek dit jaar" || fail "not the second claim"
+  expected=$(expected_answer 350 14 10 600 --net --claimed 1)
+  [ "$(shown_answer)" = "$expected" ] || fail "the second claim differs from the tool's: $expected"
+  pane_shows "Zelf betalen, bespaart 732.39" || fail "600 as a second claim: not the worked case"
+  # A premium of 0: no verdict.
+  send_key BTab BTab BTab BTab BTab 0 Tab
+  wait_for "Geen advies mogelijk"
+  pane_shows "Een premie van nul of minder geeft geen advies" || fail "no reason for premium 0"
+  # The window ends on row 21, its shadow on row 22; the status line is last.
+  pane | sed -n 22p | grep -q '^  ╚══' || fail "the window does not end on row 21"
+  last=$(pane | sed -n "${layout_rows}p")
+  case $last in "  Tab,Enter=Volgend veld"*) ;; *) fail "the last row is not the view's status line: $last" ;; esac
+  send_key Escape
+  wait_gone "Advies: claimen"
+  pane | sed 1d >"$E2E_DIR/form-after"
+  cmp -s "$E2E_DIR/form-before" "$E2E_DIR/form-after" || fail "the main form changed after the view"
   send_key F3
   wait_exit 5
   expect_exit 0
   cmp -s "$E2E_WORK/domrek.tab" "$sample" || fail "an unchanged ladder was rewritten"
+  ;;
+advice_latin1)
+  # A Latin-1 terminal: GNU screen with that encoding, inside tmux, shows
+  # the pane as such a terminal shows it.
+  command -v screen >/dev/null 2>&1 || { echo "GNU screen not installed: the Latin-1 case skipped"; exit 77; }
+  command -v localedef >/dev/null 2>&1 || { echo "no localedef: the Latin-1 case skipped"; exit 77; }
+  mkdir -p "$E2E_DIR/locales"
+  localedef -i nl_NL -f ISO-8859-1 "$E2E_DIR/locales/nl_NL.ISO-8859-1" >/dev/null 2>&1
+  [ -d "$E2E_DIR/locales/nl_NL.ISO-8859-1" ] || { echo "nl_NL.ISO-8859-1 could not be made: the Latin-1 case skipped"; exit 77; }
+  mkdir -m 700 "$E2E_DIR/screens"
+  export SCREENDIR="$E2E_DIR/screens"
+  printf 'startup_message off\nautodetach off\ndefencoding ISO-8859-1\n' >"$E2E_DIR/screenrc"
+  E2E_OUTER="screen -U -c $E2E_DIR/screenrc"
+  start_program 80 26 TERM=screen LOCPATH="$E2E_DIR/locales" LANG=nl_NL.ISO-8859-1 LC_ALL=nl_NL.ISO-8859-1 -- \
+    "$binary" "$sample"
+  wait_for "Enter=Verwerk"
+  send_key 1531 Tab 12 Enter a
+  wait_for "Vul het schadebedrag in"
+  check_answer 1350 0 1531 12 10
+  # Frames in the terminal's lines, the blocks as # and the shade as its
+  # checkerboard: the crossing year still shows.
+  pane_shows "┌─ Advies: claimen of zelf betalen ─" || fail "the frame is not drawn in lines"
+  expect_chart ─ "│          │  ##  ##  ##  ##  ##  ##  ##  ##  ▒▒  ▒▒  ▒▒  ▒▒  ▒▒           │"
+  pane_shows "## claimen kost minder dan de schade   ▒▒ kost meer   ── schade" || fail "no legend"
+  send_key Escape
+  wait_gone "Advies: claimen"
+  send_key F3
+  # screen keeps no alternate screen: the status is all there is to see.
+  wait_for "exit status 0"
   ;;
 editor)
   start_calculator

@@ -62,8 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ladderFileWarnings(bytes, true);
     double sink = 0.0;
     for (int step = 0; step <= ladder.stepCount + 1; ++step) {
-        ClaimAdvice a = adviseClaims(ladder, 1000.0, step, 0.1, 800.0);
-        sink += a.claims[0].amount + a.claims[2].extra;
+        // Every horizon and claim count, with and without an own risk, from
+        // a gross and from a net premium.
+        for (int years = 1; years <= projectionYears; years += 4) {
+            for (int claimed = 0; claimed <= adviceMaxClaimed; ++claimed) {
+                AdviceQuestion q{1000.0, (years & 1) == 0, step, 0.1, years, claimed, 800.0, claimed * 150.0};
+                ClaimAdvice a = adviseClaim(ladder, q);
+                const ClaimVerdict& v = adviceAnswer(a);
+                if (v.breakEvenYear < 0 || v.breakEvenYear > years) std::abort();
+                if ((a.refusal == NoAdvice::None) != (v.verdict != Verdict::Unknown)) std::abort();
+                sink += v.amount + a.claims[2].extra;
+            }
+        }
     }
     (void)sink;
 

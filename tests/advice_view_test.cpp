@@ -1,0 +1,309 @@
+// The advice view: opened from the main form's menu bar, its form, the one
+// verdict with its figures, break-even line and chart, the cases without a
+// verdict, its keys and help, the main form left as it was; at 80 x 25 and
+// 80 x 24; and the same figures as the ladder tool's for the same inputs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/advice_view.h"
+#include "input/keys.h"
+#include "screen/output.h"
+#include "screen/screen.h"
+#include "tests/scenario.h"
+#include "tests/tool_run.h"
+
+using namespace scenario;
+
+namespace {
+
+const std::string sampleTab = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.tab";
+
+Bytes sample() { return readBytes(sampleTab); }
+
+// The window's rows 2..21 from column 2, as the user reads them.
+std::string windowRow(const Screen& s, int row) { return slice(s, row, 2, 76); }
+
+bool showsSomewhere(const Screen& s, const std::string& text) {
+    for (size_t r = 0; r < s.rows.size(); ++r)
+        if (s.rows[r].find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The answer's three lines under the heading rule, without their margin.
+std::string answerLine(const Screen& s, int n) {
+    std::string line = slice(s, 7 + n, 4, 72);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+// The view driven on its own at a screen of this size, over the loaded
+// ladder: a snapshot at every mark, and the tones it sounded.
+struct ViewRun {
+    std::vector<Screen> snaps;
+    std::vector<std::pair<int, int>> tones;
+};
+
+ViewRun driveView(TestConsole& con, const std::vector<Step>& script, double gross, int step, int interest) {
+    ViewRun run;
+    std::vector<int> marks = feedScript(con, script);
+    watchKeys(con, [&](int index) {
+        for (int m : marks)
+            if (m == index) run.snaps.push_back(takeScreen(con));
+    });
+    screenOpen();
+    showAdvice(gross, step, interest);
+    con.setOnRead(nullptr);
+    run.tones = con.tones();
+    screenClose();
+    return run;
+}
+
+}  // namespace
+
+TEST(AdviceView, WhatAPersonPaysGivesTheVerdictItsFiguresAndTheChart) {
+    // 1531 gross at step 12 is 612.40 net: the view starts from it, with the
+    // cursor on the damage, which is all it still needs.
+    Result r =
+        run({"1531", Key::Tab, "12", Key::Enter, "a", snap, "1350", Key::Tab, snap, Key::Esc, Key::F3}, sample());
+    ASSERT_EQ(r.snaps.size(), 2u);
+    const Screen& open = r.snaps[0];
+    EXPECT_EQ(windowRow(open, 3), "║ Netto jaarpremie . . . [612.40   ]  Schadebedrag . . . . . [         ]   ║");
+    EXPECT_EQ(windowRow(open, 6), "║ Bruto jaarpremie . . :  1531.00     Jaren. . . . . . . . . [13]          ║");
+    EXPECT_EQ(answerLine(open, 1), "Vul het schadebedrag in");
+    EXPECT_EQ(open.cursorRow, 3);
+    EXPECT_EQ(open.cursorCol, 64);
+    EXPECT_EQ(slice(open, 24, 0, 68), "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help  ");
+
+    const char* const answer[] = {
+        "╔═ Advies: claimen of zelf betalen ════════════════════════════════════════╗",
+        "║ Netto jaarpremie . . . [612.40   ]  Schadebedrag . . . . . [1350.00  ]   ║",
+        "║ Trede. . . . . . . . . [12]         Eigen risico . . . . . [0.00     ]   ║",
+        "║ Al geclaimd dit jaar . [0]          Rente. . . . . . . . . [10   ] %     ║",
+        "║ Bruto jaarpremie . . :  1531.00     Jaren. . . . . . . . . [13]          ║",
+        "╟─ Advies voor de 1e domrek dit jaar ──────────────────────────────────────╢",
+        "║ Zelf betalen, bespaart 235.19                                            ║",
+        "║ Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00       ║",
+        "║ Na 9 jaar kost claimen meer dan de schade                                ║",
+        "╟─ Eigen risico + extra premie t/m elk jaar, rente gecorrigeerd ───────────╢",
+        "║   1585.19│                                      ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║   1350.00│──────────────────────────────██──▓▓──▓▓──▓▓──▓▓──▓▓           ║",
+        "║          │                      ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║          │              ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║          │          ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║          │      ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║          │  ██  ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║      jaar    1   2   3   4   5   6   7   8   9  10  11  12  13           ║",
+        "║ ██ claimen kost minder dan de schade   ▓▓ kost meer   ── schade          ║",
+        "╚══════════════════════════════════════════════════════════════════════════╝",
+    };
+    for (int row = 0; row < 20; ++row) EXPECT_EQ(windowRow(r.snaps[1], 2 + row), answer[row]) << row;
+    EXPECT_EQ(r.snaps[1].cursorRow, 4);  // on to the own risk
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(AdviceView, OwnRiskClaimsAlreadyMadeATypedNetPremiumAndNoPremium) {
+    const struct {
+        const char* what;
+        std::vector<Step> script;
+        const char* heading;
+        const char* lines[3];
+    } cases[] = {
+        {"an own risk: the insurer would pay 1450 against 1585.19",
+         {"1531", Key::Tab, "12", Key::Enter, "a", "1700", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
+         "1e",
+         {"Zelf betalen, bespaart 135.19", "Eigen risico 250.00 + extra premie 1585.19 = 1835.19, schade 1700.00",
+          "Na 10 jaar kost claimen meer dan de schade"}},
+        {"one claim made: this damage is the second",
+         {"1000", Key::Tab, "14", Key::Enter, "a", "600", Key::ShiftTab, "1", Key::Tab, snap, Key::Esc, Key::F3},
+         "2e",
+         {"Zelf betalen, bespaart 732.39", "Eigen risico 0.00 + extra premie 1332.39 = 1332.39, schade 600.00",
+          "Na 2 jaar kost claimen meer dan de schade"}},
+        {"the net premium typed with a comma, at the step typed after it",
+         {"1000", Key::Tab, "10", Key::Enter, "a", Key::Up, Key::Up, Key::Up, "612,40", Key::Tab, "12", Key::Tab,
+          Key::Tab, "1350", Key::Tab, snap, Key::Esc, Key::F3},
+         "1e",
+         {"Zelf betalen, bespaart 235.19", "Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00",
+          "Na 9 jaar kost claimen meer dan de schade"}},
+        {"a damage within the own risk",
+         {"1000", Key::Tab, "10", Key::Enter, "a", "200", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
+         "1e",
+         {"Zelf betalen, bespaart 1245.99", "Schade 200.00 niet boven eigen risico 250.00: verzekeraar betaalt niets",
+          "Na 1 jaar kost claimen meer dan de schade"}},
+        {"a claim that wins, over eight years",
+         {"1531", Key::Tab, "12", Key::Enter, "a", "1350", Key::Tab, Key::Tab, Key::Tab, "8", Key::Enter, snap,
+          Key::Esc, Key::F3},
+         "1e",
+         {"Claimen, wint 2.32", "Eigen risico 0.00 + extra premie 1347.68 = 1347.68, schade 1350.00",
+          "Binnen 8 jaar kost claimen niet meer dan de schade"}},
+        {"the form's start value, premium 0",
+         {Key::Enter, "a", "100", Key::Tab, snap, Key::Esc, Key::F3},
+         "1e",
+         {"Geen advies mogelijk", "Een premie van nul of minder geeft geen advies", ""}},
+        {"a step off the ladder",
+         {"1000", Key::Tab, "25", Key::Enter, "a", "800", Key::Tab, snap, Key::Esc, Key::F3},
+         "1e",
+         {"Geen advies mogelijk", "Trede 25 staat niet in de tabel (treden 1 tot 20)", ""}},
+        {"a damage below zero",
+         {"1000", Key::Tab, "10", Key::Enter, "a", "-50", Key::Tab, snap, Key::Esc, Key::F3},
+         "1e",
+         {"Geen advies mogelijk", "Een schadebedrag onder nul geeft geen advies", ""}},
+        {"an own risk below zero",
+         {"1000", Key::Tab, "10", Key::Enter, "a", "800", Key::Tab, "-1", Key::Tab, snap, Key::Esc, Key::F3},
+         "1e",
+         {"Geen advies mogelijk", "Een eigen risico onder nul geeft geen advies", ""}},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.script, sample());
+        ASSERT_EQ(r.snaps.size(), 1u) << c.what;
+        const Screen& s = r.snaps[0];
+        EXPECT_EQ(slice(s, 7, 2, 39), std::string("╟─ Advies voor de ") + c.heading + " domrek dit jaar ──") << c.what;
+        for (int n = 0; n < 3; ++n) EXPECT_EQ(answerLine(s, n + 1), c.lines[n]) << c.what;
+        if (c.lines[0] == std::string("Geen advies mogelijk")) {
+            // No chart, no legend.
+            for (int row = 12; row <= 20; ++row) EXPECT_EQ(slice(s, row, 3, 74), std::string(74, ' ')) << c.what;
+        }
+    }
+}
+
+TEST(AdviceView, AVisitToTheEditorOnAnEmptyLadderIsStillNoLadder) {
+    // Enter, b, F3 on an empty ladder counts 20 steps, none with a value.
+    Result r = run({Key::Enter, "b", Key::F3, Key::Enter, "a", "800", Key::Tab, snap, Key::Esc, Key::F3});
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_EQ(answerLine(r.snaps[0], 1), "Geen advies mogelijk");
+    EXPECT_EQ(answerLine(r.snaps[0], 2), "Geen bonus/malus-tabel ingevoerd: geen trede heeft een waarde");
+}
+
+TEST(AdviceView, EscLeavesTheMainFormAsItWas) {
+    // The form as it waits after the menu bar was left, before and after a
+    // visit to the view in which every field was changed.
+    Result r = run({"1000", Key::Tab, "10", Key::Enter, Key::Esc, snap,     Key::Enter, "a",      "800", Key::Tab,
+                    "5",    Key::Tab, "4",  Key::Tab,   "3",      Key::Tab, "900",      Key::Tab, "5",   Key::Tab,
+                    "1",    Key::Esc, snap, Key::Enter, "r",      snap,     Key::Esc,   Key::F3},
+                   sample());
+    ASSERT_EQ(r.snaps.size(), 3u);
+    EXPECT_EQ(r.snaps[1], r.snaps[0]);
+    // The projection still works from the main form's values.
+    EXPECT_TRUE(showsSomewhere(r.snaps[2], "Totaal rente gecorrigeerd     1245.99   2217.26   3565.03"));
+}
+
+TEST(AdviceView, F1ShowsItsHelpAndTheViewComesBack) {
+    Result r = run(
+        {"1000", Key::Tab, "10", Key::Enter, "a", "800", Key::Tab, snap, Key::F1, snap, "x", snap, Key::Esc, Key::F3},
+        sample());
+    ASSERT_EQ(r.snaps.size(), 3u);
+    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Toets            Betekenis"));
+    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Shift-Tab, Up    Vorig veld"));
+    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Druk op een toets om verder te gaan"));
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(r.snaps[2].row(row), r.snaps[0].row(row)) << row;
+}
+
+TEST(AdviceView, FitsAScreenOf80By24WithItsStatusLineOnTheLastRow) {
+    TestConsole con(80, 24);
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    ASSERT_TRUE(loadLadderFile("domrek.tab"));
+    ViewRun v = driveView(con, {"1350", Key::Tab, snap, Key::Esc}, 1531.0, 12, 10);
+    ASSERT_EQ(v.snaps.size(), 1u);
+    const Screen& s = v.snaps[0];
+    EXPECT_EQ(slice(s, 2, 2, 3), "╔═ ");
+    EXPECT_EQ(slice(s, 21, 2, 3), "╚══");
+    EXPECT_EQ(slice(s, 8, 4, 30), "Zelf betalen, bespaart 235.19 ");
+    EXPECT_EQ(slice(s, 23, 0, 27), "  Tab,Enter=Volgend veld  S");
+    // Nothing but the shadow below the frame; nothing right of it.
+    EXPECT_EQ(s.row(22), std::string(80, ' '));
+    for (int row = 0; row < 23; ++row) {
+        EXPECT_EQ(slice(s, row, 78, 2), "  ") << row;
+    }
+}
+
+TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
+    TestConsole con;
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    ASSERT_TRUE(loadLadderFile("domrek.tab"));
+    // Each refused with one tone; the next typing replaces it, as in any field.
+    ViewRun v = driveView(con,
+                          {"12x", Key::Tab, snap, "1350", Key::ShiftTab, "3", Key::Tab, snap, "1", Key::Tab, Key::Tab,
+                           Key::Tab, Key::Tab, "14", Key::Tab, snap, Key::Esc},
+                          1531.0, 12, 10);
+    ASSERT_EQ(v.snaps.size(), 3u);
+    EXPECT_EQ(v.snaps[0].cursorRow, 3);  // still the damage
+    EXPECT_EQ(slice(v.snaps[0], 3, 64, 9), "12x      ");
+    EXPECT_EQ(answerLine(v.snaps[0], 1), "Vul het schadebedrag in");
+    EXPECT_EQ(v.snaps[1].cursorRow, 5);  // claims already made: 0, 1 or 2
+    EXPECT_EQ(v.snaps[1].cursorCol, 28);
+    EXPECT_EQ(v.snaps[2].cursorRow, 6);  // the years: 1 to 13
+    EXPECT_EQ(v.snaps[2].cursorCol, 64);
+    EXPECT_EQ(answerLine(v.snaps[2], 1), "Zelf betalen, bespaart 926.51");  // the second claim
+    EXPECT_EQ(v.tones.size(), 3u);
+}
+
+TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
+    TestConsole con;
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    const struct {
+        std::vector<std::string> tool;
+        double gross;
+        int step;
+        std::vector<Step> keys;  // from the damage field on
+    } cases[] = {
+        {{"1000", "10", "10", "800"}, 1000.0, 10, {"800", Key::Tab}},
+        {{"1531", "12", "10", "1700", "--own-risk", "250"}, 1531.0, 12, {"1700", Key::Tab, "250", Key::Tab}},
+        {{"1000", "14", "10", "600", "--claimed", "1"}, 1000.0, 14, {"600", Key::ShiftTab, "1", Key::Tab}},
+        {{"780", "20", "4", "900", "--years", "6", "--own-risk", "135,50"},
+         780.0,
+         20,
+         {"900", Key::Tab, "135,50", Key::Tab, "4", Key::Tab, "6", Key::Tab}},
+        {{"1250", "3", "0", "1250", "--claimed", "2", "--years", "1"},
+         1250.0,
+         3,
+         {"1250", Key::ShiftTab, "2", Key::Tab, Key::Tab, Key::Tab, "0", Key::Tab, "1", Key::Tab}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"advise"};
+        args.insert(args.end(), c.tool.begin(), c.tool.end());
+        ToolRun t = runTool(args);  // loads the ladder the view then uses
+        ASSERT_EQ(t.status, 0) << t.err;
+        char verdict[32] = "";
+        double amount = 0, cost = 0, ownRisk = 0, extra = 0, damage = 0;
+        ASSERT_EQ(std::sscanf(t.out.c_str(), "advice for the %*s claim this year: %31[^,], %*s %lf", verdict, &amount),
+                  2)
+            << t.out;
+        size_t at = t.out.find("\nclaiming costs ");
+        ASSERT_EQ(std::sscanf(t.out.c_str() + at,
+                              "\nclaiming costs %lf (own risk %lf + extra premium %lf), paying "
+                              "yourself %lf",
+                              &cost, &ownRisk, &extra, &damage),
+                  4)
+            << t.out;
+        int breakEven = 0;
+        int years = 0;
+        const char* evenLine = t.out.c_str() + t.out.find("break-even: ");
+        if (std::sscanf(evenLine, "break-even: year %d", &breakEven) != 1) {
+            ASSERT_EQ(std::sscanf(evenLine, "break-even: none; within %d", &years), 1) << t.out;
+        }
+
+        std::vector<Step> keys = c.keys;
+        keys.push_back(snap);
+        keys.push_back(Key::Esc);
+        int interest = std::stoi(c.tool[2]);
+        ViewRun v = driveView(con, keys, c.gross, c.step, interest);
+        ASSERT_EQ(v.snaps.size(), 1u);
+        char line[160];
+        std::snprintf(line, sizeof line, "%s, %s %.2f",
+                      std::string(verdict) == "pay it yourself" ? "Zelf betalen" : "Claimen",
+                      std::string(verdict) == "pay it yourself" ? "bespaart" : "wint", amount);
+        EXPECT_EQ(answerLine(v.snaps[0], 1), line) << t.out;
+        std::snprintf(line, sizeof line, "Eigen risico %.2f + extra premie %.2f = %.2f, schade %.2f", ownRisk, extra,
+                      cost, damage);
+        EXPECT_EQ(answerLine(v.snaps[0], 2), line) << t.out;
+        if (breakEven > 0)
+            std::snprintf(line, sizeof line, "Na %d jaar kost claimen meer dan de schade", breakEven);
+        else
+            std::snprintf(line, sizeof line, "Binnen %d jaar kost claimen niet meer dan de schade", years);
+        EXPECT_EQ(answerLine(v.snaps[0], 3), line) << t.out;
+    }
+}
