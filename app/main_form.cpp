@@ -18,6 +18,7 @@
 #include "screen/screen.h"
 #include "storage/ladder.h"
 #include "widgets/field.h"
+#include "widgets/status_line.h"
 
 const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}, {{"Advies"}}};
 
@@ -32,7 +33,6 @@ constexpr int menuRow = 1;
 constexpr int labelCol = 2;
 constexpr int fieldCol = 32;
 constexpr int outputCol = 32;
-constexpr int statusRow = 24;
 // The help box: its top row, its left column and the width inside its frame.
 constexpr int helpTop = 9;
 constexpr int helpCol = 10;
@@ -78,11 +78,6 @@ void drawLabels() {
     putStringAt(interestRow, labelCol, attrText(), "Reken rente percentage . . . [  ]");
     putStringAt(discountRow, labelCol, attrText(), "Kortingspercentage . . . . :       %");
     putStringAt(netRow, labelCol, attrText(), "Netto jaarpremie . . . . . :");
-}
-
-void drawStatusLine() {
-    for (int col = 0; col < layoutCols; ++col) putCharAt(statusRow, col, attrStatusLine(), ' ');
-    putTextAt(statusRow, 0, statusText);
 }
 
 // The premium in its eight cells: "%-8.2f" when that fits, else a shorter
@@ -185,9 +180,10 @@ void runMenu(const FormState& form) {
     if (key != Key::Enter) return;
     if (column == 0)
         showProjection(form.gross, form.step, form.interest / 100.0);
-    else if (column == 1)
+    else if (column == 1) {
         editLadder();
-    else if (column == 2)
+        showResults(form);  // the step's discount as the editor left the ladder
+    } else if (column == 2)
         showAdvice(form.gross, form.step, form.interest);
 }
 
@@ -214,7 +210,7 @@ void drawMainScreen() {
     drawTitleBar();
     drawMenuBar(menuRow, 0, layoutCols - 1, mainMenu);
     drawLabels();
-    drawStatusLine();
+    drawStatusLine(statusText);
     startClock(titleRow, screenCols() - 10);
 }
 

@@ -67,6 +67,8 @@ class TerminalConsole : public CellGrid {
         return takeTerminalInput();
     }
 
+    bool inputGone() override { return terminalKeyboardGone(); }
+
     // The terminal's bell, written as a frame is: it never blocks.
     void tone(int hz, int ms) override {
         (void)hz;

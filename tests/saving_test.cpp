@@ -87,6 +87,13 @@ TEST_F(Saving, OnlyThisSessionsChangesGoOntoWhatAnotherInstanceSaved) {
              return b;
          }(),
          ""},
+        {"the last step removed by this session", [] { setLadderCount(4); }, exampleWith({{2, 11.0f}}),
+         [] {
+             Bytes b = exampleWith({{2, 11.0f}});
+             b.resize(4 * 12);
+             return b;
+         }(),
+         ""},
     };
     for (const Case& c : cases) {
         resetLadder();
@@ -141,7 +148,6 @@ TEST_F(Saving, TwoInstancesLeavingInEitherOrderKeepBothChanges) {
                 close(ready[i][k]);
             }
         Bytes expected = exampleWith({{1, 55.0f}, {2, 66.0f}});
-        expected.resize(240, 0);  // the editor's commit leaves 20 steps
         EXPECT_EQ(readBytes("domrek.tab"), expected) << (firstLeavesFirst ? "first" : "second") << " left first";
     }
 }
@@ -169,7 +175,9 @@ TEST_F(Saving, ASaveWaitsForAnotherInstancesLockAndGoesOnWithoutAStuckOne) {
     s = saveLadder();
     close(stuck);
     EXPECT_TRUE(s.saved);
-    EXPECT_NE(joined(s).find("domrek.tab: could not be locked (another instance held it for longer than a moment)"), std::string::npos) << joined(s);
+    EXPECT_NE(joined(s).find("domrek.tab: could not be locked (another instance held it for longer than a moment)"),
+              std::string::npos)
+        << joined(s);
     EXPECT_EQ(readBytes("domrek.tab"), exampleWith({{1, 4.0f}}));
 }
 
@@ -238,7 +246,6 @@ TEST_F(Saving, WhereTheSafeReplaceCannotBeDoneTheFileIsWrittenInPlace) {
         EXPECT_EQ(o.status, 0) << c.name << ": " << o.error;
         EXPECT_TRUE(o.error.empty()) << c.name << ": " << o.error;
         Bytes expected = exampleWith({{1, 55.0f}});
-        expected.resize(240, 0);
         EXPECT_EQ(readBytes(c.file), expected) << c.name;
         struct stat after = statOf(c.file);
         EXPECT_EQ(after.st_ino == before.st_ino, c.sameInode) << c.name;

@@ -51,6 +51,7 @@ class ScriptedConsole : public CellGrid {
 
     bool keyHit() override;
     int readChar() override;
+    bool inputGone() override { return keyboardGone(); }
     void tone(int hz, int ms) override;
     void sleepMs(int ms) override;
     void timeOfDay(char out[9]) override;

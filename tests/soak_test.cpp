@@ -136,9 +136,8 @@ TEST(Soak, RandomKeysThroughEveryView) {
         Bytes now = readBytes("domrek.tab");
         ASSERT_EQ(now.size() % 12, 0u) << "run " << runs;
         ASSERT_EQ(now.size(), start.size()) << "run " << runs;
-        // The editor shows steps 1..20: steps 21..31 and the records after
-        // them come back byte for byte.
-        ASSERT_TRUE(std::equal(now.begin() + 20 * 12, now.end(), start.begin() + 20 * 12)) << "run " << runs;
+        // The records after step 31 come back byte for byte.
+        ASSERT_TRUE(std::equal(now.begin() + 31 * 12, now.end(), start.begin() + 31 * 12)) << "run " << runs;
     }
     EXPECT_FALSE(failed);
     EXPECT_GE(keysRead, 100000);

@@ -8,6 +8,7 @@
 #include "screen/output.h"
 #include "widgets/field.h"
 #include "widgets/labels.h"
+#include "widgets/status_line.h"
 #include "widgets/window.h"
 
 namespace {
@@ -59,8 +60,11 @@ struct BoxContent {
 // A window across the middle of the screen holding text over one row of
 // content contentWidth cells wide, each centred in the wider of the two.
 BoxContent openTextBox(const char* text, int contentWidth) {
-    int top = screenRows() / 2 - 3;
     auto [tw, lines] = measureBounded(text);
+    // Raised where a tall box would reach the status line with its shadow.
+    int top = screenRows() / 2 - 3;
+    int highest = statusRow() - 1 - (lines + 4);
+    if (top > highest) top = highest > 0 ? highest : 0;
     int w = contentWidth > tw ? contentWidth : tw;
     int left = (screenCols() - w) / 2;
     openWindow(top, left - 2, w + 4, lines + 4);
