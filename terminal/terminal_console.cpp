@@ -194,7 +194,7 @@ int openTerminalConsole(std::string* message) {
     message->clear();
     if (state.theConsole != nullptr) return 0;
     if (int r = takeTerminal(message); r != 0) return r;
-    int rows = neededRows;
+    int rows = layoutRows;
     int cols = neededCols;
     consoleSize(&rows, &cols);
     state.theConsole = std::make_unique<TerminalConsole>(cols, rows, state.depth == ColourDepth::Mono ? 1 : 4);

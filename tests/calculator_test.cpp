@@ -177,7 +177,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     EXPECT_EQ(slice(s, 8, 0, 10), "  Netto ja");
     EXPECT_EQ(s.attr(8, 71), attrText());
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [1000.00 ]"));
-    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies"));
+    EXPECT_EQ(s.row(24), padded("  Een toets=Terug  F1=Help"));
 
     // Any key: back in the step field, the form as it was.
     const Screen& back = r.snaps[1];
