@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/keyboard_protocol.h"
+#include "terminal/mouse_mode.h"
 #include "terminal/palette.h"
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_signals.h"
@@ -121,9 +122,12 @@ std::string keypadOn() { return expanded(capability("smkx")); }
 std::string keypadOff() { return expanded(capability("rmkx")); }
 
 // What takes the terminal over again after a stop: the alternate screen,
-// keypad mode and the keyboard protocol (where the terminal speaks it). The
-// frame after it sets the cursor and draws every cell.
-std::string takeOverBytes() { return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn(); }
+// keypad mode, the keyboard protocol (where the terminal speaks it) and
+// mouse reporting (where it was on). The frame after it sets the cursor and
+// draws every cell.
+std::string takeOverBytes() {
+    return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn() + mouseModeReturn();
+}
 
 // The screen is blanked before the alternate screen is left: a terminal
 // that ignores the alternate screen would otherwise keep the form under the
@@ -140,7 +144,7 @@ std::string leavingBytes() {
 // under the prompt.
 std::string handBackBytes() {
     std::string out = state.styleSent ? state.styleReset : std::string();
-    out += keyboardProtocolLeave();
+    out += keyboardProtocolLeave() + mouseModeLeave();
     out += expanded(capability("sgr0")) + expanded(capability("cnorm")) + keypadOff();
     const char* rmcup = capability("rmcup");
     out += rmcup != nullptr ? leavingBytes() + expanded(rmcup) : expanded(capability("clear"));
@@ -152,6 +156,7 @@ void prepareResets() {
     std::string always;
     for (const char* name : {"sgr0", "cnorm", "rmkx"}) always += withoutPadding(capability(name));
     if (keyboardProtocolOn()) always += keyboardProtocolPop();
+    if (mouseModeOn()) always += mouseModeOff();
     always += leavingBytes();
     always += withoutPadding(capability("rmcup"));
     setTerminalResetBytes(always.c_str(), state.styleReset.c_str());

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "input/keys.h"
+#include "input/pointer.h"
 #include "terminal/terminal_signals.h"
 
 namespace {
@@ -25,9 +26,24 @@ struct State {
     bool afterPrefix = false;  // a 0 was read; its scan code comes next
     bool gone = false;
     bool answerTaken = false;  // the keyboard protocol's answer was handed on
+    // The places of the pointer keys among the values, in order.
+    std::deque<KeyDecoder::PointerPlace> places;
 };
 
 State state;
+
+bool isPointerScan(int scan) {
+    int key = scan << 8;
+    return key == Key::PointerClick || key == Key::PointerSecondary || key == Key::WheelUp || key == Key::WheelDown;
+}
+
+// A pointer key handed out: the pointer interface now answers for it.
+void notePointerKey(int scan) {
+    if (state.places.empty()) return;
+    KeyDecoder::PointerPlace place = state.places.front();
+    state.places.pop_front();
+    notePointerEvent(scan << 8, place.row, place.col);
+}
 
 void leave() {
     state.gone = true;
@@ -37,8 +53,11 @@ void leave() {
         int scan = state.values.front();
         state.values.clear();
         state.values.push_back(scan);
+        if (!isPointerScan(scan)) state.places.clear();
+        while (state.places.size() > 1) state.places.pop_back();
     } else {
         state.values.clear();
+        state.places.clear();
     }
 }
 
@@ -87,6 +106,10 @@ void takeIn() {
             requestStop();
             continue;
         }
+        if (scanNext && isPointerScan(*v)) {
+            std::optional<KeyDecoder::PointerPlace> place = state.decoder.takePointerPlace();
+            if (place) state.places.push_back(*place);
+        }
         scanNext = !scanNext && *v == 0;
         state.values.push_back(*v);
     }
@@ -125,6 +148,7 @@ int takeTerminalInput() {
         if (!state.values.empty()) {
             int scan = state.values.front();
             state.values.pop_front();
+            if (isPointerScan(scan)) notePointerKey(scan);
             return scan;
         }
     }

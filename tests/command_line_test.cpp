@@ -10,9 +10,9 @@
 
 #include "app/calculator.h"
 #include "app/command_line.h"
-#include "storage/ladder.h"
 #include "app/ladder_notice.h"
 #include "input/keys.h"
+#include "storage/ladder.h"
 #include "tests/scenario.h"
 
 using namespace scenario;
@@ -23,8 +23,11 @@ TEST(CommandLine, OneLadderFileHelpVersionOrAUsageError) {
         CommandAction action;
         const char* ladder;
         const char* problem;
+        bool mouse = true;
     } cases[] = {
         {{}, CommandAction::Run, "", ""},
+        {{"--no-mouse", "mijn.tab"}, CommandAction::Run, "mijn.tab", "", false},
+        {{"--", "--no-mouse"}, CommandAction::Run, "--no-mouse", ""},
         {{"mijn.tab"}, CommandAction::Run, "mijn.tab", ""},
         {{"--", "-raar.tab"}, CommandAction::Run, "-raar.tab", ""},
         {{"--help"}, CommandAction::Help, "", ""},
@@ -52,6 +55,7 @@ TEST(CommandLine, OneLadderFileHelpVersionOrAUsageError) {
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.ladder, c.ladder) << shown;
         EXPECT_EQ(line.problem, c.problem) << shown;
+        EXPECT_EQ(line.mouse, c.mouse) << shown;
     }
 }
 
