@@ -209,4 +209,5 @@ type_line() { tm send-keys -l -- "$1"; tm send-keys Enter; }
 
 # The terminal flags tmux keeps for the pane: alternate screen, cursor
 # shown, keypad and cursor-key modes.
-pane_flags() { tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}'; }
+# Alternate screen, cursor, keypad, keypad cursor, SGR mouse reporting.
+pane_flags() { tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag} #{mouse_sgr_flag}'; }
