@@ -1,5 +1,6 @@
 // Random keys through the whole calculator: every key the program knows,
-// typed and national characters, control characters and failed reads, for
+// typed and national characters, control characters, failed reads and the
+// mouse anywhere, for
 // many thousands of keys across the main form, help, the menu bar, the
 // projection and the ladder editor. After every key the screen stack and
 // colours are sound, nothing was written outside the screen, every run ends
@@ -114,6 +115,12 @@ TEST(Soak, RandomKeysThroughEveryView) {
         for (int i = 0; i < 800; ++i) {
             int p = percent(rng);
             if (p < 2) c.feedPause(1 + percent(rng) * 20);  // let the clock tick
+            if (p >= 95) {
+                // The mouse anywhere on the screen, and a little beyond it.
+                const int pointerKeys[] = {Key::PointerClick, Key::PointerSecondary, Key::WheelUp, Key::WheelDown};
+                c.feedPointer(pointerKeys[percent(rng) % 4], percent(rng) % 27 - 1, percent(rng) * 82 / 100 - 1);
+                continue;
+            }
             c.feedKey(p < 35 ? navigation[navKey(rng)] : keys[anyKey(rng)]);
         }
         bool prefix = false;

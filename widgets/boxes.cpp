@@ -282,7 +282,9 @@ KeyCode noticeUntilKey(const char* text) {
     BoxContent bar = openTextBox(text, barWidth(noticeButtons));
     boxesState.barActive = 1;
     drawButtonBar(bar.row, bar.col, 0, noticeButtons);
+    // The wheel is no key: it does not close the notice.
     KeyCode key = waitKey();
+    while (key == Key::WheelUp || key == Key::WheelDown) key = waitKey();
     boxesState.barActive = 0;
     closeWindow();
     if (enter) leaveHelpColours();
