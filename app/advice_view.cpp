@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/advice_answer.h"
+#include "app/number_fields.h"
 #include "core/advice.h"
 #include "core/ladder_text.h"
 #include "core/number_text.h"
@@ -19,6 +20,7 @@
 #include "screen/screen.h"
 #include "storage/ladder.h"
 #include "widgets/field.h"
+#include "widgets/status_line.h"
 #include "widgets/window.h"
 
 namespace {
@@ -209,6 +211,18 @@ bool readField(AdviceForm& form, int id, const char* offered) {
     return true;
 }
 
+// The damage may be left blank (no damage typed yet); every other field
+// holds a number.
+FieldVerdict checkDamage(const char* text) {
+    if (std::strspn(text, " ") == std::strlen(text)) return {};
+    return checkAmount(text);
+}
+
+NumberCheck checkOf(int id) {
+    if (id == DamageField) return checkDamage;
+    return fieldPlaces[id].whole ? checkWhole : checkAmount;
+}
+
 // Edits the current field until its text reads as a value, then returns
 // the key that ended the edit. Esc and F3 leave whatever the text holds.
 KeyCode editCurrentField(AdviceForm& form) {
@@ -219,7 +233,7 @@ KeyCode editCurrentField(AdviceForm& form) {
         std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
         char buffer[fieldTextSize];
         std::snprintf(buffer, sizeof buffer, "%s", offered);
-        KeyCode key = editField(f.row, fieldCol(f), f.width, attrField(), buffer);
+        KeyCode key = editNumberField(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id));
         std::snprintf(form.text[id], fieldTextSize, "%s", buffer);
         if (key == Key::Esc || key == Key::F3) return key;
         if (readField(form, id, offered)) return key;
@@ -239,74 +253,35 @@ void moveField(AdviceForm& form, KeyCode key) {
     }
 }
 
-// One line of the help box: frame, the inner text, frame.
-constexpr int helpTop = 4;
-constexpr int helpCol = 6;
-constexpr int helpInner = 66;
-
-void putHelpLine(int row, char left, const char* inner, char right) {
-    char line[lineSize];
-    std::snprintf(line, sizeof line, " %c%-*.*s%c ", left, helpInner, helpInner, inner, right);
-    putStringAt(row, helpCol, attrText(), line);
-}
-
-void putHelpRule(int row, char left, char right) {
-    char rule[helpInner + 1];
-    std::memset(rule, Glyph::DoubleHorizontal, helpInner);
-    rule[helpInner] = '\0';
-    putHelpLine(row, left, rule, right);
-}
+const char* const helpText =
+    "Toets              Betekenis\n"
+    "\n"
+    "Tab, Enter, Omlaag volgend veld\n"
+    "Shift-Tab, Omhoog  vorig veld\n"
+    "Esc, F3            terug; het hoofdscherm blijft zoals het was\n"
+    "\n"
+    "Claimen kost het eigen risico plus de extra premie van deze\n"
+    "domrek over de gekozen jaren (hoogstens 13); elk jaar na het\n"
+    "eerste is met de rente teruggerekend naar nu. Zelf betalen\n"
+    "kost de schade. De balken tonen wat claimen t/m elk jaar kost,\n"
+    "gearceerd zodra dat meer is dan de schade (het omslagjaar).\n"
+    "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).\n"
+    "\n"
+    "Druk op een toets om verder te gaan";
 
 }  // namespace
 
 bool readAdviceNumber(const char* text, bool whole, double* value) {
-    std::string s = text;
-    size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return false;
-    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-    if (whole) {
-        long n = 0;
-        if (!parseWhole(s, &n)) return false;
-        *value = static_cast<double>(n);
-        return true;
-    }
-    double v = 0.0;
-    if (!parseDecimal(s, &v) || !std::isfinite(v)) return false;
-    *value = v;
+    if (!whole) return readAmount(text, value);
+    int n = 0;
+    if (!readWhole(text, &n)) return false;
+    *value = n;
     return true;
 }
 
-void drawAdviceStatusLine() {
-    int row = screenRows() - 1;
-    for (int col = 0; col < screenCols(); ++col) putCharAt(row, col, attrStatusLine(), ' ');
-    putTextAt(row, 0, statusText);
-}
+void drawAdviceStatusLine() { drawStatusLine(statusText); }
 
-void showAdviceHelp() {
-    static const char* const lines[] = {
-        "  Toets            Betekenis",
-        "",
-        "  Tab, Enter, Down Volgend veld",
-        "  Shift-Tab, Up    Vorig veld",
-        "  Esc, F3          Terug; het hoofdscherm blijft zoals het was",
-        "  F1               Help (=deze tekst)",
-        "",
-        "  Claimen kost het eigen risico plus de extra premie van deze",
-        "  domrek over de gekozen jaren (hoogstens 13); elk jaar na het",
-        "  eerste is met de rente teruggerekend naar nu. Zelf betalen",
-        "  kost de schade. De balken tonen wat claimen t/m elk jaar kost,",
-        "  gearceerd zodra dat meer is dan de schade (het omslagjaar).",
-        "  Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).",
-        "",
-        "  Druk op een toets om verder te gaan",
-    };
-    PopupScope help(PopupColours::Help);
-    int row = helpTop;
-    putHelpRule(row++, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
-    for (const char* line : lines) putHelpLine(row++, Glyph::DoubleVertical, line, Glyph::DoubleVertical);
-    putHelpRule(row, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
-    waitKey();
-}
+void showAdviceHelp() { showKeyHelp(helpText); }
 
 void showAdvice(double gross, int step, int interest) {
     AdviceForm form = formFrom(gross, step, interest);

@@ -13,7 +13,7 @@ void drawAdviceStatusLine();
 // Its help box over the view, until any key.
 void showAdviceHelp();
 
-// One field's text as a number: a decimal (a comma is fine) or, for whole,
-// a whole number; blanks around it are no part of it. False for a text
-// that is no such number, or not a finite one.
+// One field's text as a number: an amount as people type it ("612,40",
+// "1.350,75") or, for whole, a whole number; blanks around it are no part
+// of it. False for a text that is no such number.
 bool readAdviceNumber(const char* text, bool whole, double* value);

@@ -5,7 +5,7 @@
 #include "core/message_text.h"
 
 const char* const calculatorHelp =
-    "Usage: domrek [FILE]\n"
+    "Usage: domrek [--no-mouse] [FILE]\n"
     "The DOMREK bonus/malus calculator, full-screen on this terminal: the net\n"
     "yearly premium at a step of the ladder, what one, two or three claims this\n"
     "year would cost over the next thirteen years, and whether a damage costs\n"
@@ -19,6 +19,7 @@ const char* const calculatorHelp =
     "one from a text table with \"domrek-tab make TEXT [FILE]\".\n"
     "Amounts are typed as 612,40, 612.40 or 1.350,75.\n"
     "\n"
+    "  --no-mouse leave the mouse to the terminal (no clicks, no wheel)\n"
     "  -h, --help show this text and exit\n"
     "  --version  show the version and exit\n"
     "  --         ends the options, for a FILE whose name starts with -\n"
@@ -59,6 +60,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
                 line.action = CommandAction::Help;
                 return line;
+            }
+            if (std::strcmp(arg, "--no-mouse") == 0) {
+                line.mouse = false;
+                continue;
             }
             if (std::strcmp(arg, "--version") == 0) {
                 line.action = CommandAction::Version;

@@ -1,5 +1,5 @@
-// The calculator's command line: one optional ladder file, --help and
-// --version.
+// The calculator's command line: one optional ladder file, --no-mouse,
+// --help and --version.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@ struct CommandLine {
     CommandAction action = CommandAction::Run;
     std::string ladder;   // the file named, empty for the default
     std::string problem;  // for a usage error: what was wrong
+    bool mouse = true;    // false: --no-mouse, the terminal's mouse left alone
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

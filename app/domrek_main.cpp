@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "core/message_text.h"
 #include "storage/ladder.h"
+#include "terminal/mouse_mode.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_handover.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     case CommandAction::Help: return print(calculatorHelp);
     case CommandAction::Version: return print(calculatorVersion);
     case CommandAction::UsageError:
-        std::fprintf(stderr, "domrek: %s\nUsage: domrek [FILE]; \"domrek --help\" tells more.\n",
+        std::fprintf(stderr, "domrek: %s\nUsage: domrek [--no-mouse] [FILE]; \"domrek --help\" tells more.\n",
                      shownText(line.problem, 400).c_str());
         return 2;
     case CommandAction::Run: break;
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     // Ended by a signal or a terminal gone, the save waits for another
     // instance's lock only briefly: the exit stays prompt, the edit saved.
     setLadderSaveHurry(Terminal::leaving);
+    wantMouse(line.mouse);
     std::string messages;
     // A ladder that cannot be read is refused before the screen is taken.
     if (!loadCalculatorLadder(&messages)) {

@@ -5,159 +5,271 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/ladder_table.h"
+#include "app/number_fields.h"
 #include "core/number_text.h"
+#include "input/keyboard.h"
 #include "input/keys.h"
+#include "input/pointer.h"
 #include "screen/colours.h"
-#include "screen/glyphs.h"
-#include "screen/output.h"
 #include "screen/popup_scope.h"
-#include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/field.h"
+#include "widgets/status_line.h"
 
 namespace {
 
-constexpr int rowCount = 20;
-constexpr int columnCount = 5;
 constexpr int lineSize = 80;
-constexpr int tableCol = 10;
-constexpr int valuesCol = 20;
-constexpr int innerWidth = 59;
-constexpr int firstTableRow = 4;  // step n is drawn on screen row n + 3
+constexpr int wheelRows = 3;
 
-// Discount cell: "%5.1f" in six cells while editing, five in the table.
-constexpr int discountEditWidth = 6;
-constexpr int discountShowWidth = 5;
-constexpr int nextWidth = 2;
+// New steps are added here, and the last one removed.
+constexpr KeyCode addStepKey = Key::F7;
+constexpr KeyCode removeStepKey = Key::F8;
 
-struct WorkingRow {
-    float discount;
-    int next[4];
+const char* const statusText = "  F3=Bewaar  Esc=Annuleer  F1=Help  PgUp/PgDn=Blad  F7=Trede erbij  F8=Trede weg";
+
+const char* const helpText =
+    "Toets              Betekenis\n"
+    "\n"
+    "Tab / Shift-Tab    volgende / vorige cel\n"
+    "Omlaag / Omhoog    volgende / vorige trede\n"
+    "PgDn / PgUp        een blad verder / terug\n"
+    "Ctrl-Home/Ctrl-End eerste / laatste trede\n"
+    "F7                 een trede erbij, aan het eind\n"
+    "F8                 de laatste trede weg\n"
+    "F3, Enter          wijzigingen bewaren, terug\n"
+    "Esc                wijzigingen weggooien, terug\n"
+    "\n"
+    "Druk op een toets om verder te gaan";
+
+const char* const yesNo[] = {"Ja", "Nee", nullptr};
+
+// Where the editor stands: the cell being edited and the page shown.
+struct Cursor {
+    int step;
+    int column;
+    TablePage page;
 };
 
-struct WorkingCopy {
-    WorkingRow rows[rowCount + 1];  // index = step; 0 unused
-};
-
-int screenRowOf(int step) { return firstTableRow + step - 1; }
-int cellScreenCol(int column) { return column == 1 ? valuesCol : valuesCol + 10 * (column - 1); }
-int cellWidth(int column) { return column == 1 ? discountEditWidth : nextWidth; }
-
-void drawHeader() {
-    char line[lineSize];
-    std::snprintf(line, sizeof line, "%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c",
-                  Glyph::SingleVertical, Glyph::SingleVertical);
-    putStringAt(2, tableCol, attrText(), line);
-    std::snprintf(line, sizeof line, "%c%*s%c", Glyph::SingleVertical, innerWidth, "", Glyph::SingleVertical);
-    std::memset(line + 2, Glyph::SingleHorizontal, 7);
-    for (int group = 0; group < 5; ++group) std::memset(line + 10 + 10 * group, Glyph::SingleHorizontal, 9);
-    putStringAt(3, tableCol, attrText(), line);
+// The text a discount cell holds, read as a discount ("72,5" is 72.5); false
+// for a text the field left as it was offered that is no number.
+bool readDiscountCell(const char* text, float* discount) {
+    double value = 0.0;
+    if (!readAmount(text, &value)) return false;
+    *discount = toFloat32(value);
+    return true;
 }
 
-void drawFrameRow(int step) {
-    char line[lineSize];
-    std::snprintf(line, sizeof line, "%c %3d%55s%c", Glyph::SingleVertical, step, "", Glyph::SingleVertical);
-    putStringAt(screenRowOf(step), tableCol, attrText(), line);
-}
-
-// A value too wide for its cells is shown in a shorter form (a discount)
-// or as "**" (a next step beyond -9..99, which the file may hold); either
-// way the row stays inside its frame.
-void drawValues(int step, const WorkingRow& row) {
-    char discount[discountShowWidth + 1];
-    fitNumber(discount, sizeof discount, row.discount, discountShowWidth, 1, Align::Right);
-    char next[4][nextWidth + 1];
-    for (int c = 0; c < 4; ++c) fitInt(next[c], sizeof next[c], row.next[c], nextWidth);
-    char line[lineSize];
-    std::snprintf(line, sizeof line, "%s     %s        %s        %s        %s", discount, next[0], next[1], next[2],
-                  next[3]);
-    putStringAt(screenRowOf(step), valuesCol, attrField(), line);
-}
-
-void openTable(WorkingCopy& copy) {
-    drawHeader();
-    for (int n = 1; n <= rowCount; ++n) {
-        drawFrameRow(n);
-        copy.rows[n] = WorkingRow{0.0f, {0, 0, 0, 0}};
-    }
-    int shown = ladderCount() < rowCount ? ladderCount() : rowCount;
-    for (int n = 1; n <= shown; ++n) {
-        copy.rows[n].discount = ladderDiscount(n);
-        for (int c = 0; c < 4; ++c) copy.rows[n].next[c] = ladderNextStep(n, c);
-        drawValues(n, copy.rows[n]);
-    }
-}
+// The text a next-step cell holds, read as a step.
+bool readNextCell(const char* text, int* next) { return readWhole(text, next); }
 
 // The text offered for a cell: "%5.1f" of the discount, or its
 // six-character form ("-100.0") or a shorter one when that does not fit; a
 // next step as "%-2d", or "**" beyond two digits.
 void formatCell(char* buffer, const WorkingRow& row, int column) {
     if (column != 1) {
-        fitInt(buffer, lineSize, row.next[column - 2], nextWidth);
+        fitInt(buffer, lineSize, row.next[column - 2], cellEditWidth(column));
         return;
     }
     // "nan" in five cells; any other value in its own form when that fits.
-    if (fitNumber(buffer, lineSize, row.discount, discountEditWidth - 1, 1, Align::Right) || std::isnan(row.discount))
-        return;
-    fitNumber(buffer, lineSize, row.discount, discountEditWidth, 1, Align::Right);
+    int width = cellEditWidth(column);
+    if (fitNumber(buffer, lineSize, row.discount, width - 1, 1, Align::Right) || std::isnan(row.discount)) return;
+    fitNumber(buffer, lineSize, row.discount, width, 1, Align::Right);
 }
 
 // Edits one cell and reads it back, whatever key ended the edit. A cell left
 // with its text as offered keeps its exact value (11.25 offered as " 11.2",
 // a NaN's bits, a next step beyond two digits), so merely passing through
-// the table changes nothing.
-KeyCode editCell(WorkingRow& row, int step, int column) {
+// the table changes nothing. The text stays as the editor left it, in the
+// colour its value now asks for.
+KeyCode editCell(WorkingCopy& copy, const Cursor& at) {
+    WorkingRow& row = copy.rows[at.step];
     char buffer[lineSize];
-    formatCell(buffer, row, column);
-    int width = cellWidth(column);
+    formatCell(buffer, row, at.column);
+    int width = cellEditWidth(at.column);
     char offered[lineSize];
     std::snprintf(offered, sizeof offered, "%-*.*s", width, width, buffer);
-    KeyCode key = editField(screenRowOf(step), cellScreenCol(column), width, attrField(), buffer);
-    if (std::strcmp(buffer, offered) == 0) return key;
-    if (column == 1)
-        row.discount = toFloat32(std::strtod(buffer, nullptr));  // as atof reads, but defined when out of range
-    else
-        row.next[column - 2] = std::atoi(buffer);
+    KeyCode key = editNumberField(screenRowOf(at.page, at.step), cellScreenCol(at.column), width, attrField(), buffer,
+                                  at.column == 1 ? checkAmount : checkWhole);
+    if (std::strcmp(buffer, offered) != 0) {
+        if (at.column == 1)
+            readDiscountCell(buffer, &row.discount);
+        else
+            readNextCell(buffer, &row.next[at.column - 2]);
+    }
+    row.shown = true;
+    drawCellText(copy, at.page, at.step, at.column, buffer);
     return key;
 }
 
-void move(int& step, int& column, KeyCode key) {
+int wrapStep(int step, int count) {
+    if (step < 1) return count;
+    if (step > count) return 1;
+    return step;
+}
+
+// A click on a cell moves there; on an arrow of the frame it pages.
+void clickAt(const WorkingCopy& copy, Cursor& at) {
+    int row = 0;
+    int col = 0;
+    pointerPosition(&row, &col);
+    int step = 0;
+    int column = 0;
+    if (cellAt(at.page, copy.count, row, col, &step, &column)) {
+        at.step = step;
+        at.column = column;
+        return;
+    }
+    int arrow = arrowAt(at.page, copy.count, row, col);
+    if (arrow != 0) {
+        scrollPage(at.page, arrow * at.page.rows, copy.count);
+        at.step = arrow < 0 ? at.page.first + at.page.rows - 1 : at.page.first;
+    }
+}
+
+// The wheel moves the page; the cursor stays on its step while that is on
+// the page, else comes to the nearest row of it.
+void wheel(const WorkingCopy& copy, Cursor& at, int delta) {
+    scrollPage(at.page, delta, copy.count);
+    int last = at.page.first + at.page.rows - 1;
+    if (last > copy.count) last = copy.count;
+    if (at.step < at.page.first) at.step = at.page.first;
+    if (at.step > last) at.step = last;
+}
+
+// Moves by the key that ended the edit, the page following the cursor.
+void move(const WorkingCopy& copy, Cursor& at, KeyCode key) {
+    int count = copy.count;
     switch (key) {
     case Key::Tab:
-        if (++column > columnCount) ++step;
+        if (++at.column > tableColumns) {
+            at.column = 1;
+            at.step = wrapStep(at.step + 1, count);
+        }
         break;
     case Key::ShiftTab:
-        if (--column < 1) --step;
+        if (--at.column < 1) {
+            at.column = tableColumns;
+            at.step = wrapStep(at.step - 1, count);
+        }
         break;
-    case Key::Up: --step; break;
-    case Key::Down: ++step; break;
+    case Key::Up: at.step = wrapStep(at.step - 1, count); break;
+    case Key::Down: at.step = wrapStep(at.step + 1, count); break;
+    case Key::PgUp:
+        scrollPage(at.page, -at.page.rows, count);
+        at.step = at.step - at.page.rows < 1 ? 1 : at.step - at.page.rows;
+        break;
+    case Key::PgDn:
+        scrollPage(at.page, at.page.rows, count);
+        at.step = at.step + at.page.rows > count ? count : at.step + at.page.rows;
+        break;
+    case Key::CtrlHome: at.step = 1; break;
+    case Key::CtrlEnd: at.step = count; break;
+    case Key::PointerClick: clickAt(copy, at); break;
+    case Key::WheelUp: wheel(copy, at, -wheelRows); break;
+    case Key::WheelDown: wheel(copy, at, wheelRows); break;
     default: break;
     }
-    if (step < 1) step = rowCount;
-    if (step > rowCount) step = 1;
-    if (column < 1) column = columnCount;
-    if (column > columnCount) column = 1;
+    followStep(at.page, at.step, count);
+}
+
+// A new empty step at the end, or the last one removed. A ladder keeps at
+// least one step, at most 31; with records after step 31 in its file it
+// keeps all 31, since those records stand behind them.
+void changeLength(WorkingCopy& copy, Cursor& at, KeyCode key) {
+    Beeper beeper;
+    if (key == addStepKey) {
+        if (copy.count >= ladderMaxStep) {
+            beeper.beep();
+            return;
+        }
+        ++copy.count;
+        copy.rows[copy.count] = WorkingRow{};
+        at.step = copy.count;
+        at.column = 1;
+    } else {
+        if (copy.count <= 1 || ladderSurplusSize() > 0) {
+            beeper.beep();
+            return;
+        }
+        copy.rows[copy.count] = WorkingRow{};
+        --copy.count;
+        if (at.step > copy.count) at.step = copy.count;
+    }
+    followStep(at.page, at.step, copy.count);
+}
+
+const char* const columnNames[tableColumns + 1] = {"", "korting", "0 domrek", "1 domrek", "2 domreks", "3 domreks"};
+
+// The question before keeping cells the ladder cannot use, naming the
+// first; false sends the user back to that cell.
+bool keepInvalid(const WorkingCopy& copy, Cursor& at) {
+    int step = 0;
+    int column = 0;
+    if (!firstInvalidCell(copy, &step, &column)) return true;
+    // At most 56 characters a line, whatever the cell holds: the box fits.
+    char text[2 * lineSize];
+    if (column == 1)
+        std::snprintf(text, sizeof text, "Trede %d, korting: meer dan 100 of geen getal.\nToch bewaren?", step);
+    else
+        std::snprintf(text, sizeof text, "Trede %d, %s: %d is geen trede (1 tot %d).\nToch bewaren?", step,
+                      columnNames[column], copy.rows[step].next[column - 2], copy.count);
+    if (messageBox(text, yesNo) == 0) return true;
+    at.step = step;
+    at.column = column;
+    followStep(at.page, at.step, copy.count);
+    return false;
+}
+
+// Esc after a change asks first; once the keyboard is gone the change is
+// let go without a question, as every view is cancelled then.
+bool throwAway() {
+    if (keyboardGone()) return true;
+    return messageBox("Wijzigingen weggooien?", yesNo) == 0;
 }
 
 void commit(const WorkingCopy& copy) {
-    for (int n = 1; n <= rowCount; ++n) {
-        setLadderDiscount(n, copy.rows[n].discount);
-        for (int c = 0; c < 4; ++c) setLadderNextStep(n, c, copy.rows[n].next[c]);
+    setLadderCount(copy.count);
+    for (int n = 1; n <= copy.count; ++n) {
+        const WorkingRow& row = copy.rows[n];
+        if (!sameDiscount(row.discount, ladderDiscount(n))) setLadderDiscount(n, row.discount);
+        for (int c = 0; c < 4; ++c)
+            if (row.next[c] != ladderNextStep(n, c)) setLadderNextStep(n, c, row.next[c]);
     }
+}
+
+void drawEditor(const WorkingCopy& copy, const TablePage& page) {
+    drawTable(copy, page);
+    drawStatusLine(statusText);
 }
 
 }  // namespace
 
 void editLadder() {
-    WorkingCopy copy;
     PopupScope popup;
-    openTable(copy);
-    int step = 1;
-    int column = 1;
-    KeyCode key = 0;
-    do {
-        key = editCell(copy.rows[step], step, column);
-        move(step, column, key);
-    } while (key != Key::F3 && key != Key::Esc && key != Key::Enter);
-    if (key != Key::Esc) commit(copy);
+    const WorkingCopy opened = copyOfLadder();
+    WorkingCopy copy = opened;
+    Cursor at{1, 1, firstPage()};
+    drawEditor(copy, at.page);
+    for (;;) {
+        KeyCode key = editCell(copy, at);
+        int shownFirst = at.page.first;
+        int shownCount = copy.count;
+        bool leave = false;
+        if (key == Key::F3 || key == Key::Enter) {
+            leave = sameCopy(copy, opened) || keepInvalid(copy, at);
+            if (leave && !sameCopy(copy, opened)) commit(copy);
+        } else if (key == Key::Esc) {
+            leave = sameCopy(copy, opened) || throwAway();
+        } else if (key == Key::F1) {
+            showKeyHelp(helpText);
+        } else if (key == addStepKey || key == removeStepKey) {
+            changeLength(copy, at, key);
+        } else {
+            move(copy, at, key);
+        }
+        if (leave) return;
+        if (at.page.first != shownFirst || copy.count != shownCount) drawEditor(copy, at.page);
+    }
 }

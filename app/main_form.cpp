@@ -12,12 +12,14 @@
 #include "core/premium.h"
 #include "input/clock.h"
 #include "input/keyboard.h"
+#include "input/pointer.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/field.h"
 #include "widgets/number_field.h"
 #include "widgets/status_line.h"
 
@@ -81,12 +83,6 @@ void drawLabels() {
     putStringAt(interestRow, labelCol, attrText(), "Reken rente percentage . . . [  ]");
     putStringAt(discountRow, labelCol, attrText(), "Kortingspercentage . . . . :       %");
     putStringAt(netRow, labelCol, attrText(), "Netto jaarpremie . . . . . :");
-}
-
-void drawStatusLine() {
-    int row = statusLineRow();
-    for (int col = 0; col < layoutCols; ++col) putCharAt(row, col, attrStatusLine(), ' ');
-    putTextAt(row, 0, statusText);
 }
 
 // The premium in its eight cells: "%-8.2f" when that fits, else a shorter
@@ -201,16 +197,54 @@ void moveField(FormState& form, KeyCode key) {
     if (form.field > 3) form.field = 1;
 }
 
-void runMenu(const FormState& form) {
-    int column = 0;
-    int item = 0;
+// The title of the menu bar under column col, or -1.
+int menuTitleAt(int col) {
+    const char* titles[menuColumnCount + 1] = {};
+    for (int i = 0; i < menuColumnCount; ++i) titles[i] = mainMenu[i].texts[0];
+    for (int i = 0; i < menuColumnCount && titles[i] != nullptr; ++i) {
+        int first = menuTitleColumn(0, titles, i);
+        if (col >= first && col < first + static_cast<int>(std::strlen(titles[i]))) return i;
+    }
+    return -1;
+}
+
+// The field whose brackets hold column col on row row, or 0.
+int fieldAt(int row, int col) {
+    int last = row == premiumRow ? fieldCol + premiumWidth : fieldCol + stepWidth;
+    if (col < fieldCol - 1 || col > last) return 0;
+    if (row == premiumRow) return 1;
+    if (row == stepRow) return 2;
+    if (row == interestRow) return 3;
+    return 0;
+}
+
+void runMenu(const FormState& form, int column = 0, int item = 0);
+
+// A click on a field moves there; on a title of the menu bar it chooses
+// that title.
+void clickAt(FormState& form) {
+    int row = 0;
+    int col = 0;
+    pointerPosition(&row, &col);
+    if (row == menuRow) {
+        int title = menuTitleAt(col);
+        if (title >= 0) runMenu(form, title, 1);
+        return;
+    }
+    if (int field = fieldAt(row, col)) form.field = field;
+}
+
+// The bar on its first title, or, with item above 0, the title column
+// chosen at once.
+void runMenu(const FormState& form, int column, int item) {
     KeyCode key = runMenuBar(menuRow, 0, layoutCols - 1, mainMenu, &column, &item);
     if (key != Key::Enter) return;
     if (column == 0)
         showProjection(form.gross, form.step, form.interest / 100.0);
-    else if (column == 1)
+    else if (column == 1) {
         editLadder();
-    else if (column == 2)
+        showResults(form);  // the step's discount as the editor left the ladder
+    } else if (column == 2)
         showAdvice(form.gross, form.step, form.interest);
 }
 
@@ -237,7 +271,7 @@ void drawMainScreen() {
     drawTitleBar();
     drawMenuBar(menuRow, 0, layoutCols - 1, mainMenu);
     drawLabels();
-    drawStatusLine();
+    drawStatusLine(statusText);
     startClock(titleRow, screenCols() - 10);
 }
 
@@ -265,6 +299,7 @@ void runMainLoop() {
         KeyCode key = editCurrentField(form);
         showResults(form);
         moveField(form, key);
+        if (key == Key::PointerClick) clickAt(form);
         if (key == Key::F10 || key == Key::Enter) {
             runMenu(form);
             key = 0;  // a key handed back by the bar never ends the program

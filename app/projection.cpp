@@ -12,6 +12,7 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/status_line.h"
 
 namespace {
 
@@ -19,6 +20,19 @@ constexpr int lineSize = 80;
 constexpr int boxCol = 10;
 constexpr int innerWidth = 59;  // between the frames at columns 10 and 70
 constexpr int amountWidth = 9;
+
+const char* const statusText = "  Een toets=Terug  F1=Help";
+const char* const helpText =
+    "De extra premie die 1, 2 of 3 domreks dit jaar kosten,\n"
+    "jaar na jaar opgeteld, en het totaal met de rente\n"
+    "gecorrigeerd.\n"
+    "\n"
+    "Toets              Betekenis\n"
+    "\n"
+    "F1                 deze hulp\n"
+    "elke andere toets  terug naar het formulier\n"
+    "\n"
+    "Druk op een toets om verder te gaan";
 
 void putLine(int row, const char* line) { putStringAt(row, boxCol, attrText(), line); }
 
@@ -78,5 +92,11 @@ void showProjection(double gross, int step, double rate) {
     ClaimProjection projection = projectClaims(currentLadder(), gross, step, rate);
     PopupScope popup;
     drawProjection(projection);
-    waitKey();
+    drawStatusLine(statusText);
+    // The wheel is no key: it does not close the box.
+    KeyCode key = 0;
+    do {
+        key = waitKey();
+        if (key == Key::F1) showKeyHelp(helpText);
+    } while (key == Key::F1 || key == Key::WheelUp || key == Key::WheelDown);
 }

@@ -74,8 +74,8 @@ LadderTable mergeLadder(const LadderTable& base, const LadderTable& mine, const 
                         std::vector<int>* alsoChanged) {
     LadderTable merged = theirs;
     merged.changed = true;
-    int count = theirs.stepCount;
-    if (mine.stepCount > base.stepCount) count = std::max(count, mine.stepCount);
+    // A length set in this session (steps added or removed) is kept.
+    int count = mine.stepCount != base.stepCount ? mine.stepCount : theirs.stepCount;
     for (int step = 1; step <= ladderMaxStep; ++step) {
         const LadderStep& b = base.stepSlots[step];
         const LadderStep& m = mine.stepSlots[step];
@@ -86,7 +86,7 @@ LadderTable mergeLadder(const LadderTable& base, const LadderTable& mine, const 
         for (int c = 0; c < 4; ++c)
             conflict |= applyOne(b.nextStep[c], m.nextStep[c], t.nextStep[c], &out.nextStep[c],
                                  [](int16_t x, int16_t y) { return x == y; });
-        if (!sameStep(b, m)) count = std::max(count, step);
+        if (!sameStep(b, m) && step <= mine.stepCount) count = std::max(count, step);
         if (conflict && alsoChanged != nullptr) alsoChanged->push_back(step);
     }
     merged.stepCount = count;
@@ -141,6 +141,14 @@ void setStepNext(LadderTable& table, int step, int claims, int next) {
         stored = static_cast<int16_t>(next);
         table.changed = true;
     }
+}
+
+void setStepCount(LadderTable& table, int count) {
+    count = std::clamp(count, 0, ladderMaxStep);
+    if (count == table.stepCount) return;
+    for (int step = count + 1; step <= ladderMaxStep; ++step) table.stepSlots[step] = LadderStep{};
+    table.stepCount = count;
+    table.changed = true;
 }
 
 LadderTable ladderFromSteps(const std::vector<LadderStep>& steps) {

@@ -43,6 +43,10 @@ float stepDiscount(const LadderTable& table, int step);
 int stepNext(const LadderTable& table, int step, int claims);
 void setStepDiscount(LadderTable& table, int step, float percent);
 void setStepNext(LadderTable& table, int step, int claims, int next);
+// Makes the table count steps (cut to 0..31). Steps dropped off the end
+// are cleared, so a step added later starts empty; a count that differs
+// marks the table changed.
+void setStepCount(LadderTable& table, int count);
 
 // Whether no step was ever given a value: every discount and next step of
 // every slot is zero, however many steps the table counts (a visit to the
@@ -58,8 +62,9 @@ bool sameDiscount(float a, float b);
 
 // Applies what changed from base to mine onto theirs: every discount and
 // next step whose bits differ between base and mine takes mine's value, all
-// else stays as theirs holds it. The step count is theirs, raised to mine's
-// where mine grew past base or changed a step beyond it. Steps whose changed
+// else stays as theirs holds it. The step count is theirs, or mine's where
+// mine has another length than base, raised to cover every step mine
+// changed within its own length. Steps whose changed
 // values theirs had also changed away from base go to *alsoChanged.
 LadderTable mergeLadder(const LadderTable& base, const LadderTable& mine, const LadderTable& theirs,
                         std::vector<int>* alsoChanged);

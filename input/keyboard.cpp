@@ -66,6 +66,8 @@ KeyCode waitKey() {
     return key;
 }
 
+bool keyboardGone() { return console().inputGone(); }
+
 int addIdleTask(IdleTask* handle, IdleTask task) {
     // A caller without a handle has nothing to register through.
     if (handle == nullptr || *handle != nullptr) return 1;

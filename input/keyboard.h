@@ -15,6 +15,10 @@ KeyCode pollKey();
 // The next key, taking idle steps until one comes; never 0.
 KeyCode waitKey();
 
+// True once the keyboard is gone: every key read from then on is Esc, so a
+// view that would ask a question instead lets go.
+bool keyboardGone();
+
 // The handle belongs to the caller: null while not registered.
 int addIdleTask(IdleTask* handle, IdleTask task);
 int removeIdleTask(IdleTask* handle);

@@ -19,6 +19,14 @@ constexpr KeyCode CtrlZ = 26;  // suspends the program on a terminal
 constexpr KeyCode Esc = 27;
 constexpr KeyCode ShiftTab = 0x0F00;
 
+// The pointer, as the terminal reports it: a press of the primary or the
+// secondary button, the wheel turned up or down, each at the position the
+// pointer interface then answers. No key of the PC keyboard has these codes.
+constexpr KeyCode PointerClick = 0xF100;
+constexpr KeyCode PointerSecondary = 0xF200;
+constexpr KeyCode WheelUp = 0xF300;
+constexpr KeyCode WheelDown = 0xF400;
+
 constexpr KeyCode F1 = 0x3B00;
 constexpr KeyCode F2 = 0x3C00;
 constexpr KeyCode F3 = 0x3D00;

@@ -1,12 +1,16 @@
 #include "input/pointer.h"
 
+#include "input/keys.h"
+
 namespace {
 
-// Positive would mean a pointer is attached; nothing ever attaches one, so
-// no button event is ever pending either.
+// Positive while a pointer is attached; the pending button event and the
+// cell of the last event.
 struct PointerState {
     int pointerState = -1;
     int pendingButtons = 0;
+    int row = 0;
+    int col = 0;
 };
 
 PointerState pointerState;
@@ -15,7 +19,7 @@ PointerState pointerState;
 
 int pointerPresent() { return pointerState.pointerState > 0 ? 1 : 0; }
 
-// Showing and hiding act on an attached pointer only.
+// The terminal draws its own pointer: nothing to show or hide.
 void pointerShow() {}
 void pointerHide() {}
 
@@ -26,8 +30,22 @@ int pointerButtons() {
 }
 
 void pointerPosition(int* row, int* col) {
-    if (row != nullptr) *row = 0;
-    if (col != nullptr) *col = 0;
+    bool present = pointerPresent() != 0;
+    if (row != nullptr) *row = present ? pointerState.row : 0;
+    if (col != nullptr) *col = present ? pointerState.col : 0;
+}
+
+void attachPointer(bool attached) {
+    pointerState = PointerState{};
+    if (attached) pointerState.pointerState = 1;
+}
+
+void notePointerEvent(int key, int row, int col) {
+    if (pointerPresent() == 0) return;
+    pointerState.row = row;
+    pointerState.col = col;
+    if (key == Key::PointerClick) pointerState.pendingButtons = 1;
+    if (key == Key::PointerSecondary) pointerState.pendingButtons = 2;
 }
 
 void resetPointer() { pointerState = PointerState{}; }

@@ -38,7 +38,11 @@ constexpr Role menuOpen{{0x3E, 0x7E, 0x3E}, {0x0F, 0x0F, 0x0F}, 0x0F};
 constexpr Role menuSelected{{0x47, 0x47, 0x47}, {0x01, 0x01, 0x01}, 0x01};
 constexpr Role menuSelectedHotKey{{0x43, 0x43, 0x43}, {0x09, 0x09, 0x09}, 0x09};
 constexpr Role title{{0x1F, 0x1F, 0x1F}, {0x0F, 0x0F, 0x0F}, 0x0F};
-constexpr Role statusLine{{0x30, 0x70, 0x30}, {0x70, 0x70, 0x70}, 0x70};
+// The status line looks the same whichever view drew it: the base colours.
+constexpr Role statusLine{{0x30, 0x30, 0x30}, {0x70, 0x70, 0x70}, 0x70};
+// A value the ladder cannot use: bright white on red, bold underlined
+// without colours.
+constexpr Role fieldInvalid{{0x4F, 0x4F, 0x4F}, {0x09, 0x09, 0x09}, 0x09};
 
 }  // namespace
 
@@ -77,5 +81,6 @@ int attrTitle() { return answer(title); }
 // The credit text looks only at the monochrome flag.
 int attrCredit() { return screenMono() != 0 ? 0x07 : 0x13; }
 int attrStatusLine() { return answer(statusLine); }
+int attrFieldInvalid() { return answer(fieldInvalid); }
 
 void resetColourState() { colourState = ColourState{}; }

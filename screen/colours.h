@@ -27,6 +27,8 @@ int attrMenuSelectedHotKey();
 int attrTitle();
 int attrCredit();
 int attrStatusLine();
+// A table cell whose value cannot be used as it stands.
+int attrFieldInvalid();
 
 // State 0 and an empty saved slot, as before start-up.
 void resetColourState();

@@ -50,6 +50,9 @@ class Console {
     // read failed. keyHit never blocks and consumes nothing.
     virtual bool keyHit() = 0;
     virtual int readChar() = 0;
+    // True once the keyboard is gone (the user is leaving): every read then
+    // gives Esc.
+    virtual bool inputGone() { return false; }
 
     // Host.
     virtual void tone(int hz, int ms) = 0;

@@ -270,3 +270,5 @@ int ladderNextStep(int step, int claims) { return stepNext(ladderState.table, st
 void setLadderDiscount(int step, float percent) { setStepDiscount(ladderState.table, step, percent); }
 
 void setLadderNextStep(int step, int claims, int next) { setStepNext(ladderState.table, step, claims, next); }
+
+void setLadderCount(int count) { setStepCount(ladderState.table, count); }

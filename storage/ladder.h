@@ -87,3 +87,5 @@ float ladderDiscount(int step);
 int ladderNextStep(int step, int claims);
 void setLadderDiscount(int step, float percent);
 void setLadderNextStep(int step, int claims, int next);
+// The ladder made this many steps long (see setStepCount).
+void setLadderCount(int count);

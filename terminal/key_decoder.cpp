@@ -60,6 +60,47 @@ std::optional<int> KeyDecoder::next(long long nowMs) {
     return value;
 }
 
+std::optional<KeyDecoder::PointerPlace> KeyDecoder::takePointerPlace() {
+    if (places_.empty()) return std::nullopt;
+    PointerPlace place = places_.front();
+    places_.pop_front();
+    return place;
+}
+
+// The mouse in xterm's SGR form, Esc [ < button ; column ; row, then M for a
+// press or m for a release, column and row counted from 1. A press of the
+// primary or secondary button and a turn of the wheel are pointer keys;
+// releases, motion and the middle button are dropped. Shift, Alt and Ctrl
+// (4, 8, 16) do not change what a press means.
+KeyDecoder::Step KeyDecoder::pointerStep(std::string_view params, bool press, size_t length) const {
+    long value[3] = {0, 0, 0};
+    int n = 0;
+    bool digits = false;
+    for (char c : params) {
+        if (c == ';') {
+            if (!digits || ++n >= 3) return {Scan::Drop, length, 0};
+            digits = false;
+        } else if (c >= '0' && c <= '9') {
+            value[n] = std::min(value[n] * 10 + (c - '0'), 100000L);
+            digits = true;
+        } else {
+            return {Scan::Drop, length, 0};
+        }
+    }
+    if (n != 2 || !digits || value[1] < 1 || value[2] < 1 || !press) return {Scan::Drop, length, 0};
+    long button = value[0] & ~long{4 | 8 | 16};
+    int key = 0;
+    switch (button) {
+    case 0: key = Key::PointerClick; break;
+    case 2: key = Key::PointerSecondary; break;
+    case 64: key = Key::WheelUp; break;
+    case 65: key = Key::WheelDown; break;
+    default: return {Scan::Drop, length, 0};
+    }
+    PointerPlace place{static_cast<int>(value[2] - 1), static_cast<int>(value[1] - 1)};
+    return {Scan::Pointer, length, key, place};
+}
+
 bool KeyDecoder::ready(long long nowMs) {
     decode(nowMs);
     return !out_.empty();
@@ -93,6 +134,10 @@ void KeyDecoder::decode(long long nowMs) {
         Step step = stepAt(rest.substr(used), settled);
         if (step.scan == Scan::Wait) break;
         if (step.scan == Scan::Key) emit(step.key);
+        if (step.scan == Scan::Pointer) {
+            emit(step.key);
+            places_.push_back(step.place);
+        }
         if (step.scan == Scan::Answer) protocolAnswered_ = true;
         used += step.length;
     }
@@ -174,6 +219,8 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const 
         // A byte that cannot end a sequence breaks it off; that byte starts
         // afresh.
         if (final < 0x40 || final > 0x7E) return {Scan::Drop, i, 0};
+        if (csi && (final == 'M' || final == 'm') && s[2] == '<' && paramsEnd == i && i <= longestSequence)
+            return pointerStep(s.substr(3, paramsEnd - 3), final == 'M', i + 1);
         int key = 0;
         if (csi && final == 'u' && paramsEnd == i && i <= longestSequence) {
             // The keyboard protocol: its flags in answer to the query (no

@@ -44,17 +44,28 @@ class KeyDecoder {
     // byte (-1: none) of each byte 0x80..0xFF. Without it they are UTF-8.
     void useSingleByteCharacters(const std::array<int16_t, 128>& table);
 
+    // The place of the pointer report whose key (Key::PointerClick and the
+    // like) was handed out first and whose place is not yet taken: one per
+    // such key, in order. Row and column 0-based.
+    struct PointerPlace {
+        int row;
+        int col;
+    };
+    std::optional<PointerPlace> takePointerPlace();
+
     // True once the terminal has answered the keyboard protocol query
     // (Esc [ ? u): it speaks the protocol.
     bool protocolAnswered() const { return protocolAnswered_; }
 
   private:
-    enum class Scan { Key, Drop, Wait, Answer };
+    enum class Scan { Key, Drop, Wait, Answer, Pointer };
     struct Step {
         Scan scan;
         size_t length;
-        int key;  // character code or scan code * 256; 0 = none (dropped)
+        int key;                   // character code or scan code * 256; 0 = none (dropped)
+        PointerPlace place{0, 0};  // for a pointer report
     };
+    Step pointerStep(std::string_view params, bool press, size_t length) const;
 
     void decode(long long nowMs);
     Step stepAt(std::string_view s, bool settled) const;
@@ -73,6 +84,7 @@ class KeyDecoder {
     std::string pending_;
     long long lastByteMs_ = 0;
     std::deque<int> out_;
+    std::deque<PointerPlace> places_;
     bool protocolAnswered_ = false;
     bool singleByte_ = false;
     std::array<int16_t, 128> highBytes_{};

@@ -40,7 +40,7 @@ void drawSizeNotice() {
 
 }  // namespace
 
-// Until the window is at least 80 x 25: the notice. False when the user
+// Until the window is at least 80 x 24: the notice. False when the user
 // leaves instead (Esc, Ctrl-C, a hang-up or end of input).
 bool waitForWindowSize() {
     takeWindowSize();  // the window's own size, whatever LINES and COLUMNS say
@@ -78,7 +78,8 @@ bool waitForWindowSize() {
 
 // The screens are laid out for 80 x 25, and so is the console, drawn at the
 // top left of a larger window, unless "SCHERM" asks for a larger layout;
-// that much of the window it then takes.
+// that much of the window it then takes. A 24-row window gets a console of
+// its own 24 rows.
 void consoleSize(int* rows, int* cols) {
     layoutSizeFromSetting(std::getenv("SCHERM"), rows, cols);
     *rows = std::clamp(*rows, neededRows, std::max(neededRows, std::min(LINES, maxConsoleSide)));

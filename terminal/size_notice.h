@@ -4,7 +4,7 @@
 
 namespace Terminal {
 
-// Until the window is at least 80 x 25: the notice. False when the user
+// Until the window is at least 80 x 24: the notice. False when the user
 // leaves instead (Esc, Ctrl-C, a hang-up or end of input).
 bool waitForWindowSize();
 // The console's rows and columns for the window, as "SCHERM" asks.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/keyboard_protocol.h"
+#include "terminal/mouse_mode.h"
 #include "terminal/palette.h"
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_signals.h"
@@ -133,19 +134,23 @@ std::string keypadOn() { return expanded(capability("smkx")); }
 std::string keypadOff() { return expanded(capability("rmkx")); }
 
 // What takes the terminal over again after a stop: the alternate screen,
-// keypad mode and the keyboard protocol (where the terminal speaks it). The
-// frame after it sets the cursor and draws every cell.
-std::string takeOverBytes() { return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn(); }
+// keypad mode, the keyboard protocol (where the terminal speaks it) and
+// mouse reporting (where it was on). The frame after it sets the cursor and
+// draws every cell.
+std::string takeOverBytes() {
+    return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn() + mouseModeReturn();
+}
 
 // What gives the terminal back to the shell, for a stop and at the end: the
 // user's cursor style, the keyboard protocol (popped while the alternate
-// screen whose flag it is still shows) and keypad mode off, attrsOff, the
+// screen whose flag it is still shows), mouse reporting and keypad mode off, attrsOff, the
 // screen blanked (a terminal that ignores the alternate screen would
 // otherwise keep the form under the shell's prompt), the cursor shown and
 // the user's own screen. Each reset once.
 std::string handBackBytes(const std::string& attrsOff) {
     std::string out = terminalState.styleSent ? terminalState.styleReset : std::string();
     out += keyboardProtocolLeave();
+    out += mouseModeLeave();
     out += keypadOff();
     out += attrsOff;
     out += expanded(capability("clear"));
@@ -157,6 +162,7 @@ std::string handBackBytes(const std::string& attrsOff) {
 // What a fatal signal writes before the mode is put back.
 void prepareResets() {
     std::string always = keyboardProtocolOn() ? keyboardProtocolPop() : "";
+    if (mouseModeOn()) always += mouseModeOff();
     for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
     setTerminalResetBytes(always.c_str(), terminalState.styleReset.c_str());
 }

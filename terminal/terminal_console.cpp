@@ -70,6 +70,8 @@ class TerminalConsole : public CellGrid {
         return takeTerminalInput();
     }
 
+    bool inputGone() override { return terminalKeyboardGone(); }
+
     // The terminal's bell, written as a frame is: it never blocks.
     void tone(int hz, int ms) override {
         (void)hz;
@@ -200,7 +202,7 @@ int openTerminalConsole(std::string* message) {
     message->clear();
     if (terminalState.theConsole != nullptr) return 0;
     if (int r = takeTerminal(message); r != 0) return r;
-    int rows = neededRows;
+    int rows = layoutRows;
     int cols = neededCols;
     consoleSize(&rows, &cols);
     terminalState.theConsole =

@@ -10,6 +10,7 @@
 #include "terminal/charset.h"
 #include "terminal/key_decoder.h"
 #include "terminal/keyboard_protocol.h"
+#include "terminal/mouse_mode.h"
 #include "terminal/palette.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_capabilities.h"
@@ -85,6 +86,14 @@ ColourDepth setUpColours() {
     }
     use_default_colors();
     return ColourDepth::Mono;
+}
+
+// A terminal whose description names a mouse key reports the mouse. GNU
+// screen (STY is set inside it) is left out: with mouse reporting on it
+// holds a lone Esc back until the next key arrives.
+bool terminalReportsMouse() {
+    const char* sty = std::getenv("STY");
+    return capability("kmous") != nullptr && (sty == nullptr || *sty == '\0');
 }
 
 }  // namespace
@@ -216,6 +225,8 @@ int takeTerminal(std::string* message) {
     // that set-up through an update of the library's own blank screen.
     if (curs_set(0) == ERR) doupdate();
     writeTerminal(keyboardProtocolStart());
+    writeTerminal(mouseModeStart(terminalReportsMouse()));
+    prepareResets();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "input/keys.h"
+#include "input/pointer.h"
 #include "terminal/terminal_signals.h"
 
 namespace {
@@ -30,9 +31,24 @@ struct TerminalInputState {
     bool gone = false;
     bool answerTaken = false;  // the keyboard protocol's answer was handed on
     Seen seen = Seen::Unknown;
+    // The places of the pointer keys among the values, in order.
+    std::deque<KeyDecoder::PointerPlace> places;
 };
 
 TerminalInputState terminalInputState;
+
+bool isPointerScan(int scan) {
+    int key = scan << 8;
+    return key == Key::PointerClick || key == Key::PointerSecondary || key == Key::WheelUp || key == Key::WheelDown;
+}
+
+// A pointer key handed out: the pointer interface now answers for it.
+void notePointerKey(int scan) {
+    if (terminalInputState.places.empty()) return;
+    KeyDecoder::PointerPlace place = terminalInputState.places.front();
+    terminalInputState.places.pop_front();
+    notePointerEvent(scan << 8, place.row, place.col);
+}
 
 void leave() {
     terminalInputState.gone = true;
@@ -42,8 +58,11 @@ void leave() {
         int scan = terminalInputState.values.front();
         terminalInputState.values.clear();
         terminalInputState.values.push_back(scan);
+        if (!isPointerScan(scan)) terminalInputState.places.clear();
+        while (terminalInputState.places.size() > 1) terminalInputState.places.pop_back();
     } else {
         terminalInputState.values.clear();
+        terminalInputState.places.clear();
     }
 }
 
@@ -97,6 +116,10 @@ void takeIn() {
             requestStop();
             continue;
         }
+        if (scanNext && isPointerScan(*v)) {
+            std::optional<KeyDecoder::PointerPlace> place = terminalInputState.decoder.takePointerPlace();
+            if (place) terminalInputState.places.push_back(*place);
+        }
         scanNext = !scanNext && *v == 0;
         terminalInputState.values.push_back(*v);
     }
@@ -139,6 +162,7 @@ int takeTerminalInput() {
         if (!terminalInputState.values.empty()) {
             int scan = terminalInputState.values.front();
             terminalInputState.values.pop_front();
+            if (isPointerScan(scan)) notePointerKey(scan);
             return scan;
         }
     }

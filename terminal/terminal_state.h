@@ -16,8 +16,11 @@ struct screen;  // the library's SCREEN
 
 namespace Terminal {
 
+// The smallest window the screens fit in, and the rows they are laid out
+// for: a 24-row window has its status line on its last row.
 constexpr int neededCols = 80;
-constexpr int neededRows = 25;
+constexpr int neededRows = 24;
+constexpr int layoutRows = 25;
 
 // Once the user is leaving, what is still to be written gets this long in
 // all, so a terminal that does not read cannot hold the program.

@@ -193,8 +193,8 @@ TEST(AdviceView, F1ShowsItsHelpAndTheViewComesBack) {
         {"1000", Key::Tab, "10", Key::Enter, "a", "800", Key::Tab, snap, Key::F1, snap, "x", snap, Key::Esc, Key::F3},
         sample());
     ASSERT_EQ(r.snaps.size(), 3u);
-    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Toets            Betekenis"));
-    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Shift-Tab, Up    Vorig veld"));
+    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Toets              Betekenis"));
+    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Shift-Tab, Omhoog  vorig veld"));
     EXPECT_TRUE(showsSomewhere(r.snaps[1], "Druk op een toets om verder te gaan"));
     for (int row = 0; row < 25; ++row) EXPECT_EQ(r.snaps[2].row(row), r.snaps[0].row(row)) << row;
 }
@@ -223,10 +223,12 @@ TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
     TempFolder folder;
     writeBytes("domrek.tab", sample());
     ASSERT_TRUE(loadLadderFile("domrek.tab"));
-    // Each refused with one tone; the next typing replaces it, as in any field.
+    // Each refused with one tone. A text that is no number keeps the field
+    // open with the cursor on the wrong character, so it is typed afresh
+    // there; a number out of range is replaced by the next typing.
     ViewRun v = driveView(con,
-                          {"12x", Key::Tab, snap, "1350", Key::ShiftTab, "3", Key::Tab, snap, "1", Key::Tab, Key::Tab,
-                           Key::Tab, Key::Tab, "14", Key::Tab, snap, Key::Esc},
+                          {"12x", Key::Tab, snap, Key::Home, Key::CtrlDel, "1350", Key::ShiftTab, "3", Key::Tab, snap,
+                           "1", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "14", Key::Tab, snap, Key::Esc},
                           1531.0, 12, 10);
     ASSERT_EQ(v.snaps.size(), 3u);
     EXPECT_EQ(v.snaps[0].cursorRow, 3);  // still the damage

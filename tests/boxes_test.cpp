@@ -114,7 +114,7 @@ TEST_F(Boxes, MessageBoxKeys) {
         {{'n'}, 1, first},
         {{'N'}, 1, first},
         {{'j'}, 0, first},
-        {{Key::Up, Key::Down, 'x', 'a', Key::F1, Key::Enter}, 0, first},
+        {{Key::Up, Key::Down, 'x', 'a', Key::F2, Key::Enter}, 0, first},
         {{Key::Right, Key::Up, 'x', Key::Enter}, 1, second},
         {{}, -1, first},  // the keyboard is gone: Esc
     };
@@ -141,7 +141,7 @@ TEST_F(Boxes, MessageBoxKeyClosesOnAnyKeyAndHandsItBack) {
         KeyCode result;
         int sel;
     } cases[] = {
-        {{'x'}, 'x', 0},      {{Key::F1}, Key::F1, 0},   {{Key::Right, Key::Up}, Key::Up, 1},
+        {{'x'}, 'x', 0},      {{Key::F2}, Key::F2, 0},   {{Key::Right, Key::Up}, Key::Up, 1},
         {{'n'}, Key::Tab, 1}, {{Key::Esc}, Key::Esc, 0}, {{Key::Left, Key::Enter}, Key::Enter, 1},
         {{}, Key::Esc, 0},  // the keyboard is gone
     };
@@ -258,7 +258,7 @@ TEST_F(Boxes, InputBoxReturnsWhateverKeyEndedTheEdit) {
     } cases[] = {
         {{Key::Enter}, "12", Key::Enter, "12    "},
         {{Key::End, 'x', Key::Tab}, "ab", Key::Tab, "abx   "},
-        {{Key::F1}, "", Key::F1, "      "},
+        {{Key::F2}, "", Key::F2, "      "},
         {{'z'}, "q", Key::Esc, "z     "},  // then the keyboard is gone
     };
     for (const auto& t : cases) {

@@ -28,7 +28,10 @@ Outcome runChangingTheLadder(int step, const char* discount, const std::function
     for (int s = 1; s < step; ++s) c.feedKeys({Key::Down});
     c.feedKeys({Key::CtrlDel});
     c.feedText(discount);
-    c.feedKeys({Key::F3, Key::Esc});
+    // Enter answers "Ja" when the editor asks whether to keep steps the
+    // ladder cannot use (an empty ladder's next steps); otherwise it opens
+    // the menu bar, which the first Esc closes.
+    c.feedKeys({Key::F3, Key::Enter, Key::Esc, Key::Esc});
     Outcome o;
     o.status = runCalculator(&o.error);
     return o;

@@ -177,7 +177,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     EXPECT_EQ(slice(s, 8, 0, 10), "  Netto ja");
     EXPECT_EQ(s.attr(8, 71), attrText());
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [1000.00 ]"));
-    EXPECT_EQ(s.row(24), padded("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies"));
+    EXPECT_EQ(s.row(24), padded("  Een toets=Terug  F1=Help"));
 
     // Any key: back in the step field, the form as it was.
     const Screen& back = r.snaps[1];
@@ -279,15 +279,13 @@ TEST(MainForm, ValuesTooLargeForTheirPlacesStayBounded) {
     EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  4.50"));
 }
 
-TEST(MainForm, ResultsFollowAnEditedLadderOnceTheFieldIsLeft) {
-    // Back from the editor the form shows the figures it last worked out;
-    // leaving the field works them out again from the edited ladder.
+TEST(MainForm, ResultsFollowAnEditedLadderAsSoonAsTheEditorCloses) {
     Result r = run({"1000", Key::Enter, "b", Key::CtrlDel, "35", Key::F3, snap, Key::Tab, snap}, tenPercentLadder());
     ASSERT_EQ(r.snaps.size(), 2u);
-    EXPECT_EQ(r.snaps[0].row(7), padded("  Kortingspercentage . . . . :  10.00%"));
-    EXPECT_EQ(r.snaps[0].row(8), padded("  Netto jaarpremie . . . . . :  900.00"));
-    EXPECT_EQ(r.snaps[1].row(7), padded("  Kortingspercentage . . . . :  35.00%"));
-    EXPECT_EQ(r.snaps[1].row(8), padded("  Netto jaarpremie . . . . . :  650.00"));
+    for (const Screen& s : r.snaps) {
+        EXPECT_EQ(s.row(7), padded("  Kortingspercentage . . . . :  35.00%"));
+        EXPECT_EQ(s.row(8), padded("  Netto jaarpremie . . . . . :  650.00"));
+    }
 }
 
 TEST(MainForm, EscEndsAndSavesAChangedLadder) {
@@ -299,11 +297,11 @@ TEST(MainForm, EscEndsAndSavesAChangedLadder) {
     EXPECT_EQ(r.saveError.find('\n'), std::string::npos) << r.saveError;
     EXPECT_EQ(r.saveError.substr(r.saveError.size() - 11), "/domrek.tab") << r.saveError;
     ASSERT_TRUE(r.file.has_value());
-    ASSERT_EQ(r.file->size(), 20u * 12);
+    // The ladder keeps its five steps.
+    ASSERT_EQ(r.file->size(), 5u * 12);
     EXPECT_EQ(recordAt(*r.file, 1).discount, 35.0f);
     Bytes before = workedExampleLadder();
-    EXPECT_TRUE(std::equal(r.file->begin() + 12, r.file->begin() + 60, before.begin() + 12));
-    for (size_t i = 60; i < r.file->size(); ++i) ASSERT_EQ((*r.file)[i], 0) << i;
+    EXPECT_TRUE(std::equal(r.file->begin() + 12, r.file->end(), before.begin() + 12));
     // The screen is handed back as it was found.
     EXPECT_EQ(r.final.row(0), padded(""));
     EXPECT_EQ(r.final.attr(12, 40), 0x07);

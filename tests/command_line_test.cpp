@@ -25,8 +25,11 @@ TEST(CommandLine, OneLadderFileHelpVersionOrAUsageError) {
         CommandAction action;
         const char* ladder;
         const char* problem;
+        bool mouse = true;
     } cases[] = {
         {{}, CommandAction::Run, "", ""},
+        {{"--no-mouse", "mijn.tab"}, CommandAction::Run, "mijn.tab", "", false},
+        {{"--", "--no-mouse"}, CommandAction::Run, "--no-mouse", ""},
         {{"mijn.tab"}, CommandAction::Run, "mijn.tab", ""},
         {{"--", "-raar.tab"}, CommandAction::Run, "-raar.tab", ""},
         {{"--help"}, CommandAction::Help, "", ""},
@@ -54,6 +57,7 @@ TEST(CommandLine, OneLadderFileHelpVersionOrAUsageError) {
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.ladder, c.ladder) << shown;
         EXPECT_EQ(line.problem, c.problem) << shown;
+        EXPECT_EQ(line.mouse, c.mouse) << shown;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -257,7 +259,6 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
         {"\x1b[99~x", {'x'}},                            // no such key
         {"\x1b[1;9A", {}},                               // Meta: no PC key
         {"\x1b[1;6P", {}},                               // Ctrl+Shift F1
-        {"\x1b[<0;12;5M", {}},                           // a mouse report
         {"\x1b[?1;2c", {}},                              // a device answer
         {"\x1b[M !!y", {'y'}},                           // an old-style mouse report and its three bytes
         {"\x1b[2 q", {}},                                // intermediates
@@ -279,6 +280,48 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
         {"\x1b\x1b[99~", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.first), c.second) << shown(c.first);
+}
+
+TEST(KeyDecoder, SgrMouseReportsArePointerKeysWithTheirPlace) {
+    // Button ; column ; row, from 1; M a press, m a release. Each pointer key
+    // comes with the 0-based cell it happened at; everything else the mouse
+    // reports is dropped whole, and what follows it is read as before.
+    struct Case {
+        const char* bytes;
+        std::vector<KeyCode> keys;
+        std::vector<std::pair<int, int>> places;  // row, column
+    };
+    const Case cases[] = {
+        {"\x1b[<0;12;5M", {Key::PointerClick}, {{4, 11}}},
+        {"\x1b[<0;1;1Mx", {Key::PointerClick, 'x'}, {{0, 0}}},
+        {"\x1b[<2;80;24M", {Key::PointerSecondary}, {{23, 79}}},
+        {"\x1b[<64;30;10M\x1b[<65;30;11M", {Key::WheelUp, Key::WheelDown}, {{9, 29}, {10, 29}}},
+        {"\x1b[<16;3;4M", {Key::PointerClick}, {{3, 2}}},  // with Ctrl: still a click
+        {"\x1b[<0;12;5m", {}, {}},                         // a release
+        {"\x1b[<32;12;5M", {}, {}},                        // motion with the button held
+        {"\x1b[<1;12;5M", {}, {}},                         // the middle button
+        {"\x1b[<0;0;5M", {}, {}},                          // no column 0
+        {"\x1b[<0;12M", {}, {}},                           // a field short
+        {"\x1b[<0;1;2;3M", {}, {}},                        // a field too many
+        {"\x1b[<0;;5M", {}, {}},
+        // A column beyond any screen is capped: a click that hits nothing.
+        {"\x1b[<0;99999999999;5Mz", {Key::PointerClick, 'z'}, {{4, 99999}}},
+        {"\x1b[<0;12;5", {}, {}},  // cut off
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        d.feed(c.bytes, std::strlen(c.bytes), 0);
+        EXPECT_EQ(keysAt(d, 1000), c.keys) << shown(c.bytes);
+        std::vector<std::pair<int, int>> places;
+        while (std::optional<KeyDecoder::PointerPlace> p = d.takePointerPlace()) places.push_back({p->row, p->col});
+        EXPECT_EQ(places, c.places) << shown(c.bytes);
+    }
+    // A report split between two reads waits for its end.
+    KeyDecoder d;
+    d.feed("\x1b[<0;4", 0);
+    EXPECT_TRUE(keysAt(d, 5).empty());
+    d.feed(";7M", 10);
+    EXPECT_EQ(keysAt(d, 10), std::vector<KeyCode>{Key::PointerClick});
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelay) {

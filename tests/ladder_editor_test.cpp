@@ -22,6 +22,11 @@ std::vector<Step> inEditor(std::vector<Step> keys) {
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
+const char* const editorStatus = "  F3=Bewaar  Esc=Annuleer  F1=Help  PgUp/PgDn=Blad  F7=Trede erbij  F8=Trede weg";
+
+// A table row below the ladder's last step: the frame alone.
+std::string emptyRow() { return "│" + blanks(59) + "│"; }
+
 std::string frameRow(int step, const std::string& values = "") {
     char number[8];
     std::snprintf(number, sizeof number, "%3d", step);
@@ -64,9 +69,10 @@ TEST(LadderEditor, AnEmptyLadderShowsTwentyNumberedRowsAndEnterWritesNothing) {
     EXPECT_EQ(s.attr(10, 10), popupAttr(attrText));
     EXPECT_EQ(s.attr(10, 25), popupAttr(attrText));
     EXPECT_EQ(s.attr(4, 20), popupAttr(attrField));
-    // The menu bar, the status line and the form beside the table stay.
+    // The menu bar and the form beside the table stay; the status line
+    // names the editor's keys.
     EXPECT_EQ(s.row(1).substr(0, 26), "  Reken  Bonus/Malus-Tabel");
-    EXPECT_EQ(s.row(24).substr(0, 16), "  Enter=Verwerk ");
+    EXPECT_EQ(s.row(24), editorStatus);
     EXPECT_EQ(slice(s, 3, 0, 10), "  Bruto ja");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.names.empty());  // twenty zero rows change nothing
@@ -78,35 +84,45 @@ TEST(LadderEditor, ShowsTheLadderAndEscBringsTheFormBackCellForCell) {
     const Screen& s = r.snaps[1];
     EXPECT_EQ(slice(s, 5, 10, 61), frameRow(2, " 10.0     3         1         1         1 "));
     EXPECT_EQ(slice(s, 8, 10, 61), frameRow(5, " 40.0     5         3         2         1 "));
-    EXPECT_EQ(slice(s, 9, 10, 61), frameRow(6));
+    // The ladder has five steps: the rows below show the frame only.
+    for (int row = 9; row <= 23; ++row) EXPECT_EQ(slice(s, row, 10, 61), emptyRow()) << row;
     for (int col = 20; col <= 61; ++col) ASSERT_EQ(s.attr(8, col), popupAttr(attrField)) << col;
     EXPECT_EQ(s.attr(8, 62), popupAttr(attrText));
     EXPECT_EQ(r.snaps[2], r.snaps[0]);
     EXPECT_EQ(r.file, workedExampleLadder());
 }
 
-TEST(LadderEditor, ADiscountReadsBackAsFarAsItIsANumber) {
+TEST(LadderEditor, ADiscountIsReadAsTypedOrRefused) {
+    // A comma is a decimal separator like the point.
     struct Case {
         const char* typed;
         float stored;
-    } cases[] = {{"35,5", 35.0f}, {"35.5", 35.5f}, {"12.345", 12.345f}, {"-7", -7.0f},
-                 {"x", 0.0f},     {"", 0.0f},      {"1e39", INFINITY}};
+    } cases[] = {{"35,5", 35.5f}, {"72,5", 72.5f}, {"35.5", 35.5f}, {"12.345", 12.345f}, {"-7", -7.0f}};
     for (const Case& c : cases) {
         Result r = run(inEditor({Key::Down, Key::CtrlDel, c.typed, Key::F3, Key::Esc}), workedExampleLadder());
         ASSERT_TRUE(r.file.has_value()) << c.typed;
         EXPECT_EQ(recordAt(*r.file, 2).discount, c.stored) << c.typed;
         EXPECT_EQ(recordAt(*r.file, 2).next[0], 3) << c.typed;
     }
+    // Text that is no number rings and keeps the cell open; Esc then puts
+    // the cell back as it was, and the ladder stays as it was.
+    for (const char* typed : {"x", "", "1e39", "3,5,1"}) {
+        Result r = run(inEditor({Key::Down, Key::CtrlDel, typed, Key::F3, Key::Esc, Key::Esc}), workedExampleLadder());
+        ASSERT_TRUE(r.file.has_value()) << typed;
+        EXPECT_EQ(*r.file, workedExampleLadder()) << typed;
+        EXPECT_GE(r.tones, 1u) << typed;
+    }
 }
 
 TEST(LadderEditor, TypingOverAnOfferedCellReplacesIt) {
     // "35" over "  0.0", "8" over " 30.0", "5" over "3 ", "12" over "1 ".
-    Result fresh = run(inEditor({"35", Key::Tab, "4", Key::F3, Key::Esc}));
+    // Next steps the ladder does not hold are kept after the question.
+    Result fresh = run(inEditor({"35", Key::Tab, "4", Key::F3, Key::Enter, Key::Esc}));
     ASSERT_TRUE(fresh.file.has_value());
     EXPECT_EQ(recordAt(*fresh.file, 1).discount, 35.0f);
     EXPECT_EQ(recordAt(*fresh.file, 1).next[0], 4);
-    Result over =
-        run(inEditor({"8", Key::Tab, "5", Key::Tab, "12", Key::F3, Key::Esc}), ladderBytes({{30.0f, {3, 1, 1, 1}}}));
+    Result over = run(inEditor({"8", Key::Tab, "5", Key::Tab, "12", Key::F3, Key::Enter, Key::Esc}),
+                      ladderBytes({{30.0f, {3, 1, 1, 1}}}));
     ASSERT_TRUE(over.file.has_value());
     EXPECT_EQ(recordAt(*over.file, 1).discount, 8.0f);
     EXPECT_EQ(recordAt(*over.file, 1).next[0], 5);
@@ -132,15 +148,13 @@ TEST(LadderEditor, EscKeepsTheLadderWhateverWasTyped) {
     EXPECT_FALSE(none.file.has_value());
 }
 
-TEST(LadderEditor, OneNextStepChangedAndF3OrEnterRewritesTwentyRecords) {
+TEST(LadderEditor, OneNextStepChangedAndF3OrEnterKeepsTheLadderItsLength) {
     // Enter ends the editor as F3 does: keeping the changes.
     for (KeyCode commitKey : {Key::F3, Key::Enter}) {
-        Result r = run(inEditor({Key::Tab, Key::CtrlDel, "9", commitKey, Key::Esc}), workedExampleLadder());
+        Result r = run(inEditor({Key::Tab, Key::CtrlDel, "4", commitKey, Key::Esc}), workedExampleLadder());
         ASSERT_TRUE(r.file.has_value()) << commitKey;
-        ASSERT_EQ(r.file->size(), 20u * 12) << commitKey;
         Bytes expected = workedExampleLadder();
-        expected[4] = 9;  // step 1, next step after a claim-free year
-        expected.resize(20 * 12, 0);
+        expected[4] = 4;  // step 1, next step after a claim-free year
         EXPECT_EQ(*r.file, expected) << commitKey;
     }
 }
@@ -172,7 +186,10 @@ TEST(LadderEditor, MovesAndWrapsAround) {
         {"Up from row 1", {Key::Up}, 23, 20},
         {"Down keeps the column", {Key::Tab, Key::Tab, Key::Down}, 5, 40},
         {"twenty Downs", std::vector<Step>(20, Step(Key::Down)), 4, 20},
-        {"another key stays", {Key::Tab, Key::PgDn, Key::F1}, 4, 30},
+        {"another key stays", {Key::Tab, Key::F2, Key::F5}, 4, 30},
+        {"PgDn to the last step of one page", {Key::Tab, Key::PgDn}, 23, 30},
+        {"PgDn then PgUp", {Key::Down, Key::PgDn, Key::PgUp}, 4, 20},
+        {"Ctrl-End, Ctrl-Home", {Key::Tab, Key::CtrlEnd, snap, Key::CtrlHome}, 4, 30},
     };
     for (const Case& c : cases) {
         std::vector<Step> keys = c.keys;
@@ -187,10 +204,15 @@ TEST(LadderEditor, MovesAndWrapsAround) {
 
 TEST(LadderEditor, StepsAboveTwentyAndSurplusRecordsSurviveAVisit) {
     Bytes before = fortyRecords();
-    Result r = run(inEditor({snap, Key::Tab, Key::CtrlDel, "7", Key::F3, Key::Esc}), before);
+    // Its steps send some claims to step 0: F3 asks, Enter keeps them.
+    Result r = run(inEditor({snap, Key::Tab, Key::CtrlDel, "7", Key::F3, Key::Enter, Key::Esc}), before);
     ASSERT_EQ(r.snaps.size(), 1u);
-    EXPECT_EQ(slice(r.snaps[0], 23, 10, 61), frameRow(20, " 30.0     21        20        10        1 "));
-    EXPECT_EQ(r.snaps[0].row(24).substr(0, 16), "  Enter=Verwerk ");
+    // Step 20 on the last row, with the mark that more steps follow.
+    EXPECT_EQ(slice(r.snaps[0], 23, 10, 60),
+              frameRow(20, " 30.0     21        20        10        1 ").substr(0, 59 + 3));
+    EXPECT_EQ(slice(r.snaps[0], 23, 70, 1), "↓");
+    EXPECT_EQ(slice(r.snaps[0], 4, 70, 1), "│");
+    EXPECT_EQ(r.snaps[0].row(24), editorStatus);
     ASSERT_TRUE(r.file.has_value());
     Bytes expected = before;
     expected[4] = 7;
@@ -202,15 +224,14 @@ TEST(LadderEditor, ValuesTooWideForTheirCellsAreShownBoundedAndKeptWhenPassed) {
     // Step 3 holds a NaN of its own sign and payload, which "nan" cannot show.
     Bytes before = ladderBytes(
         {{1e30f, {32767, -500, 100, 1}}, {10.0f, {3, 1, 1, 1}}, {std::bit_cast<float>(0xFFC00001u), {4, 1, 1, 1}}});
-    Result r = run(inEditor({snap, Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::Down, Key::CtrlDel, "5", Key::Tab,
-                             Key::F3, Key::Esc}),
+    Result r = run(inEditor({snap, Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::Down, Key::CtrlDel, "2", Key::Tab,
+                             Key::F3, Key::Enter, Key::Esc}),
                    before);
     ASSERT_EQ(r.snaps.size(), 1u);
     // The discount offered for editing, then the rest of the row as shown.
     EXPECT_EQ(slice(r.snaps[0], 4, 10, 61), frameRow(1, " 1e+30    **        **        **        1 "));
     ASSERT_TRUE(r.file.has_value());
     Bytes expected = before;
-    expected[12 + 10] = 5;  // step 2, after three or more claims
-    expected.resize(20 * 12, 0);
+    expected[12 + 10] = 2;  // step 2, after three or more claims
     EXPECT_EQ(*r.file, expected);
 }

@@ -28,7 +28,7 @@ FieldVerdict digitsOnly(const char* text) {
 
 TEST(NumberField, RefusesUntilTheCheckAcceptsAndPutsTheStatusLineBack) {
     TestConsole con;
-    putStringAt(statusLineRow(), 0, 0x30, "  de toetsen");
+    putStringAt(statusRow(), 0, 0x30, "  de toetsen");
     char buffer[16] = "12";
     // "4a5", Tab: refused with the cursor on the "a"; Del, Tab: accepted.
     con.feedText("4a5");
@@ -38,7 +38,7 @@ TEST(NumberField, RefusesUntilTheCheckAcceptsAndPutsTheStatusLineBack) {
     int reads = 0;
     con.setOnRead([&](int) {
         if (++reads == 5) {
-            note = con.rowText(statusLineRow(), 0, 16);
+            note = con.rowText(statusRow(), 0, 16);
             cursorCol = con.cursorCol();
         }
     });
@@ -49,8 +49,8 @@ TEST(NumberField, RefusesUntilTheCheckAcceptsAndPutsTheStatusLineBack) {
     EXPECT_EQ(note, "  Alleen cijfers");
     EXPECT_EQ(cursorCol, col + 1);
     EXPECT_EQ(con.tones().size(), 1u);
-    EXPECT_EQ(con.rowText(statusLineRow(), 0, 12), "  de toetsen");
-    EXPECT_EQ(con.attrAt(statusLineRow(), 2), 0x30);
+    EXPECT_EQ(con.rowText(statusRow(), 0, 12), "  de toetsen");
+    EXPECT_EQ(con.attrAt(statusRow(), 2), 0x30);
 }
 
 TEST(NumberField, TextLeftAsOfferedIsNotCheckedAndEscPutsTheOfferBack) {

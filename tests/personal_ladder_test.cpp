@@ -98,10 +98,11 @@ TEST(PersonalLadder, AnEditWithoutALadderHereIsSavedThereAndFoundFromAnotherFold
         TempFolder first;
         EnvSetting xdg("XDG_DATA_HOME", data.path().c_str());
         TestConsole con;
-        // The notice, then step 1's discount set to 35 in the editor.
+        // The notice, then step 1's discount set to 35 in the editor, kept
+        // although the new ladder's next steps are not filled in yet.
         con.feedKeys({' ', Key::Enter, 'b', Key::CtrlDel});
         con.feedText("35");
-        con.feedKeys({Key::F3, Key::F3});
+        con.feedKeys({Key::F3, 'j', Key::F3});
         EXPECT_EQ(runCalculator(&saved), 0) << saved;
         EXPECT_EQ(first.names(), std::vector<std::string>{});
     }

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "storage/ladder.h"
 #include "core/premium.h"
+#include "storage/ladder.h"
 #include "tests/ladder_fixtures.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "storage/ladder.h"
 #include "app/projection.h"
 #include "screen/colours.h"
 #include "screen/output.h"
+#include "storage/ladder.h"
 #include "tests/scenario.h"
 
 using namespace scenario;
@@ -93,7 +93,9 @@ TEST(Projection, DrawsOnlyTheBoxInPopupColoursAndRestoresTheScreen) {
     enterPopupColours();
     int popupText = attrText();
     leavePopupColours();
-    for (int row = 0; row < 25; ++row) {
+    // The box, and the status line naming the box's keys.
+    EXPECT_EQ(s.during.row(24), "  Een toets=Terug  F1=Help" + std::string(54, ' '));
+    for (int row = 0; row < 24; ++row) {
         for (int col = 0; col < 80; ++col) {
             bool inBox = row >= 4 && row <= 22 && col >= 10 && col <= 70;
             if (inBox)

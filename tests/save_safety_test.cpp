@@ -159,8 +159,9 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
         if (!refusedAtStart && !rescue.files().empty()) {
             // The session's whole ladder, never merged with what the link
             // leads to.
+            // The worked example at its own length; a ladder begun empty has
+            // the editor's twenty steps.
             Bytes expected = std::string(c.folder) == "shared" ? workedExampleLadder() : Bytes(240, 0);
-            expected.resize(240, 0);
             Bytes discount = ladderBytes({{55.0f, {0, 0, 0, 0}}});
             std::copy(discount.begin(), discount.begin() + 4, expected.begin());
             EXPECT_EQ(readBytes(rescue.files()[0]), expected) << c.name;

@@ -92,6 +92,13 @@ TEST_F(Saving, OnlyThisSessionsChangesGoOntoWhatAnotherInstanceSaved) {
              return b;
          }(),
          ""},
+        {"the last step removed by this session", [] { setLadderCount(4); }, exampleWith({{2, 11.0f}}),
+         [] {
+             Bytes b = exampleWith({{2, 11.0f}});
+             b.resize(4 * 12);
+             return b;
+         }(),
+         ""},
     };
     for (const Case& c : cases) {
         resetLadder();
@@ -146,7 +153,6 @@ TEST_F(Saving, TwoInstancesLeavingInEitherOrderKeepBothChanges) {
                 close(ready[i][k]);
             }
         Bytes expected = exampleWith({{1, 55.0f}, {2, 66.0f}});
-        expected.resize(240, 0);  // the editor's commit leaves 20 steps
         EXPECT_EQ(readBytes("domrek.tab"), expected) << (firstLeavesFirst ? "first" : "second") << " left first";
     }
 }
@@ -247,7 +253,6 @@ TEST_F(Saving, WhereTheSafeReplaceCannotBeDoneTheFileIsWrittenInPlace) {
         EXPECT_EQ(o.status, 0) << c.name << ": " << o.error;
         EXPECT_TRUE(onlySaid(o.error)) << c.name << ": " << o.error;
         Bytes expected = exampleWith({{1, 55.0f}});
-        expected.resize(240, 0);
         EXPECT_EQ(readBytes(c.file), expected) << c.name;
         struct stat after = statOf(c.file);
         EXPECT_EQ(after.st_ino == before.st_ino, c.sameInode) << c.name;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/calculator.h"
+#include "input/keys.h"
 #include "storage/ladder.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/scripted_console.h"
@@ -27,14 +28,24 @@ namespace scenario {
 // at the end of the script, the first read after the keyboard went away),
 // so it shows what the user saw while that screen waited.
 struct Step {
-    enum Kind { Text, Press, Mark, Pause } kind;
+    enum Kind { Text, Press, Mark, Pause, Pointer } kind;
     int key = 0;
     std::string text;
+    int row = 0;
+    int col = 0;
     Step(const char* typed) : kind(Text), text(typed) {}
     Step(int code) : kind(Press), key(code) {}
     static Step mark() {
         Step s(0);
         s.kind = Mark;
+        return s;
+    }
+    // A pointer key at a cell: a click by default, or the wheel.
+    static Step click(int row, int col, int key = Key::PointerClick) {
+        Step s(key);
+        s.kind = Pointer;
+        s.row = row;
+        s.col = col;
         return s;
     }
     // The next key tests answer "no key", so idle tasks (the clock) run.
@@ -103,6 +114,10 @@ inline std::vector<int> feedScript(ScriptedConsole& con, const std::vector<Step>
             break;
         case Step::Mark: marks.push_back(keys); break;
         case Step::Pause: con.feedPause(s.key); break;
+        case Step::Pointer:
+            con.feedPointer(s.key, s.row, s.col);
+            ++keys;
+            break;
         }
     }
     return marks;
@@ -127,10 +142,10 @@ inline void watchKeys(ScriptedConsole& con, std::function<void(int)> take) {
 // the screen before the key is acted on, since it runs inside the read.
 // Without a ladder the calculator starts with the notice that says so; the
 // run's first key (a blank, ahead of the script) closes it.
-inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& ladder = std::nullopt) {
+inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& ladder = std::nullopt, int rows = 25) {
     TempFolder folder;
     if (ladder) writeFile(ladderFileName, *ladder);
-    TestConsole con;
+    TestConsole con(80, rows);
     std::vector<Step> keys = script;
     if (!ladder) keys.insert(keys.begin(), Step(" "));
     std::vector<int> marks = feedScript(con, keys);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "input/pointer.h"
 #include "screen/cp437.h"
 
 ScriptedConsole::ScriptedConsole(int cols, int rows, int colourBits) : CellGrid(cols, rows, colourBits) {}
@@ -15,6 +16,12 @@ void ScriptedConsole::feedKey(int keyCode) {
     } else {
         script_.push_back({keyCode, 0});
     }
+}
+
+void ScriptedConsole::feedPointer(int key, int row, int col) {
+    attachPointer(true);
+    script_.push_back({0, 0});
+    script_.push_back({(key >> 8) & 0xFF, 0, row, col});
 }
 
 void ScriptedConsole::feedKeys(std::initializer_list<int> keyCodes) {
@@ -49,7 +56,9 @@ int ScriptedConsole::readChar() {
         if (++goneReads_ > goneReadLimit)
             throw std::runtime_error("scripted console: still reading long after the keyboard went away");
     } else {
-        value = script_.front().value;
+        const Step& step = script_.front();
+        value = step.value;
+        if (step.pointerRow >= 0) notePointerEvent(value << 8, step.pointerRow, step.pointerCol);
         script_.pop_front();
     }
     if (onRead_) onRead_(value);

@@ -21,6 +21,10 @@ class ScriptedConsole : public CellGrid {
     // are fed as they are).
     void feedKey(int keyCode);
     void feedKeys(std::initializer_list<int> keyCodes);
+    // A pointer key (Key::PointerClick and the like) at a screen cell, as a
+    // terminal reporting the mouse sends it: the pointer is attached from
+    // now on, and the event reaches it when the key is read.
+    void feedPointer(int key, int row, int col);
     // Each byte of text (code page 437) as a typed character.
     void feedText(const char* text);
     // The next `polls` key tests answer "no key waiting".
@@ -51,6 +55,7 @@ class ScriptedConsole : public CellGrid {
 
     bool keyHit() override;
     int readChar() override;
+    bool inputGone() override { return keyboardGone(); }
     void tone(int hz, int ms) override;
     void sleepMs(int ms) override;
     void timeOfDay(char out[9]) override;
@@ -65,8 +70,10 @@ class ScriptedConsole : public CellGrid {
 
   private:
     struct Step {
-        int value;  // a character code, 0 prefix, scan code or -1
-        int pause;  // > 0: this many key tests answer "no key"
+        int value;            // a character code, 0 prefix, scan code or -1
+        int pause;            // > 0: this many key tests answer "no key"
+        int pointerRow = -1;  // for a pointer key's scan code: its cell
+        int pointerCol = -1;
     };
     std::deque<Step> script_;
     long timeMs_ = 12L * 3600 * 1000;

@@ -1,5 +1,6 @@
 // Random keys through the whole calculator: every key the program knows,
-// typed and national characters, control characters and failed reads, for
+// typed and national characters, control characters, failed reads and the
+// mouse anywhere, for
 // many thousands of keys across the main form, help, the menu bar, the
 // projection, the ladder editor and the advice view. After every key the screen stack and
 // colours are sound, nothing was written outside the screen, every run ends
@@ -129,6 +130,12 @@ TEST(Soak, RandomKeysThroughEveryView) {
             // A field holding no number stays open until it does: now and
             // then the field is typed afresh, as a user would put it right.
             if (p < 25) c.feedKeys({Key::Home, Key::CtrlDel, '1'});
+            if (p >= 95) {
+                // The mouse anywhere on the screen, and a little beyond it.
+                const int pointerKeys[] = {Key::PointerClick, Key::PointerSecondary, Key::WheelUp, Key::WheelDown};
+                c.feedPointer(pointerKeys[percent(rng) % 4], percent(rng) % 27 - 1, percent(rng) * 82 / 100 - 1);
+                continue;
+            }
             c.feedKey(p < 35 ? navigation[navKey(rng)] : keys[anyKey(rng)]);
         }
         bool prefix = false;
@@ -151,9 +158,8 @@ TEST(Soak, RandomKeysThroughEveryView) {
         Bytes now = readBytes("domrek.tab");
         ASSERT_EQ(now.size() % 12, 0u) << "run " << runs;
         ASSERT_EQ(now.size(), start.size()) << "run " << runs;
-        // The editor shows steps 1..20: steps 21..31 and the records after
-        // them come back byte for byte.
-        ASSERT_TRUE(std::equal(now.begin() + 20 * 12, now.end(), start.begin() + 20 * 12)) << "run " << runs;
+        // The records after step 31 come back byte for byte.
+        ASSERT_TRUE(std::equal(now.begin() + 31 * 12, now.end(), start.begin() + 31 * 12)) << "run " << runs;
     }
     EXPECT_FALSE(failed);
     EXPECT_GE(keysRead, 100000);

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <string>
 
+#include "input/keys.h"
+#include "input/pointer.h"
 #include "terminal/terminal_signals.h"
 
 namespace {
@@ -130,3 +132,27 @@ TEST_F(PipedInput, LeavingSignalKeepsAHalfReadKeyWhole) {
 }
 
 }  // namespace
+
+// Each pointer key reaches the pointer interface with its own cell when its
+// scan code is taken, not when it is read in: two clicks read in at once
+// still answer one after the other.
+TEST_F(PipedInput, PointerKeysCarryTheirCellToThePointer) {
+    attachPointer(true);
+    type("\x1b[<0;13;2M\x1b[<0;13;2m\x1b[<65;41;7Mx");
+    EXPECT_EQ(next(), 0);
+    EXPECT_EQ(next() << 8, Key::PointerClick);
+    int row = -1, col = -1;
+    pointerPosition(&row, &col);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 12);
+    EXPECT_EQ(pointerButtons(), 1);
+    EXPECT_EQ(next(), 0);
+    pointerPosition(&row, &col);
+    EXPECT_EQ(row, 1);  // the scan code not yet taken
+    EXPECT_EQ(next() << 8, Key::WheelDown);
+    pointerPosition(&row, &col);
+    EXPECT_EQ(row, 6);
+    EXPECT_EQ(col, 40);
+    EXPECT_EQ(next(), 'x');
+    attachPointer(false);
+}

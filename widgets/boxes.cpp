@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "input/keyboard.h"
+#include "input/pointer.h"
 #include "screen/clamp.h"
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "widgets/field.h"
 #include "widgets/labels.h"
+#include "widgets/status_line.h"
 #include "widgets/window.h"
 
 namespace {
@@ -20,6 +22,28 @@ struct BoxesState {
 BoxesState boxesState;
 
 const char* const noButtons[] = {nullptr};
+
+const char* const buttonStatus = "  Enter=Kies  Esc=Annuleer  Links/Rechts=Andere knop  F1=Help";
+const char* const buttonHelp =
+    "Toets              Betekenis\n"
+    "\n"
+    "Links / Rechts     andere knop\n"
+    "Enter, Tab         de knop met > kiezen\n"
+    "letter             de knop met die hoofdletter kiezen\n"
+    "Esc                annuleren\n"
+    "\n"
+    "Druk op een toets om verder te gaan";
+const char* const fieldStatus = "  Enter=Verder  Esc=Annuleer  F1=Help";
+const char* const fieldHelp =
+    "Toets              Betekenis\n"
+    "\n"
+    "Enter              verder met wat getypt is\n"
+    "Esc                annuleren\n"
+    "Links / Rechts     cursor verplaatsen\n"
+    "Backspace, Del     teken wissen\n"
+    "Ins                invoegen / overschrijven\n"
+    "\n"
+    "Druk op een toets om verder te gaan";
 const char* const noticeButtons[] = {"Enter", nullptr};
 
 const char* const* orEmpty(const char* const* list) { return list != nullptr ? list : noButtons; }
@@ -59,8 +83,11 @@ struct BoxContent {
 // A window across the middle of the screen holding text over one row of
 // content contentWidth cells wide, each centred in the wider of the two.
 BoxContent openTextBox(const char* text, int contentWidth) {
-    int top = screenRows() / 2 - 3;
     auto [tw, lines] = measureBounded(text);
+    // Raised where a tall box would reach the status line with its shadow.
+    int top = screenRows() / 2 - 3;
+    int highest = statusRow() - 1 - (lines + 4);
+    if (top > highest) top = highest > 0 ? highest : 0;
     int w = contentWidth > tw ? contentWidth : tw;
     int left = (screenCols() - w) / 2;
     openWindow(top, left - 2, w + 4, lines + 4);
@@ -103,6 +130,25 @@ void drawButton(const char* text, bool selected) {
     putChar(' ');
 }
 
+// A primary click on a button of the bar at (row, col) chooses it (Enter);
+// anywhere else it is ignored (0).
+KeyCode buttonClick(int row, int col, const char* const* buttons, int* sel) {
+    int prow = 0;
+    int pcol = 0;
+    pointerPosition(&prow, &pcol);
+    if (prow != row) return 0;
+    long long left = col;
+    for (int i = 0; buttons[i] != nullptr; ++i) {
+        long long right = left + static_cast<long long>(std::strlen(buttons[i])) + 4;
+        if (pcol >= left && pcol < right) {
+            *sel = i;
+            return Key::Enter;
+        }
+        left = right;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int buttonBarActive() { return boxesState.barActive; }
@@ -122,12 +168,19 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
     KeyCode key;
     do {
         key = waitKey();
+        if (key == Key::F1) {
+            showKeyHelp(buttonHelp);
+            continue;
+        }
+        if (key == Key::PointerClick) key = buttonClick(row, col, buttons, &s);
+        if (key == Key::PointerSecondary) key = Key::Esc;
+        if (key == Key::WheelUp || key == Key::WheelDown) key = 0;
         findHotKey(&key, buttons, &s);
         // Compared with >= and <= so an index from outside the bar comes back in.
         if (key == Key::Right) s = s >= last ? 0 : s + 1;
         if (key == Key::Left) s = s <= 0 ? last : s - 1;
         drawButtonBar(row, col, s, buttons);
-    } while (key == Key::Left || key == Key::Right);
+    } while (key == Key::Left || key == Key::Right || key == Key::F1 || key == 0);
     boxesState.barActive = 0;
     if (sel != nullptr) *sel = s;
     drawButtonBar(row, col, s, buttons);
@@ -138,6 +191,7 @@ int messageBox(const char* text, const char* const* buttons) {
     if (text == nullptr) text = "";
     buttons = orEmpty(buttons);
     BoxContent bar = openTextBox(text, barWidth(buttons));
+    drawStatusLine(buttonStatus);
     int sel = 0;
     KeyCode key;
     do {
@@ -153,6 +207,7 @@ KeyCode messageBoxKey(const char* text, const char* const* buttons, int* sel) {
     if (text == nullptr) text = "";
     buttons = orEmpty(buttons);
     BoxContent bar = openTextBox(text, barWidth(buttons));
+    drawStatusLine(buttonStatus);
     int chosen = 0;
     KeyCode key = chooseButton(bar.row, bar.col, &chosen, buttons);
     closeWindow();
@@ -172,7 +227,12 @@ KeyCode inputBox(const char* text, char* buffer, int width) {
     putFieldAt(fr, fc - 1, 1, attrText(), "[");
     // fc + fw - 2 is the cell right after the field, fc + width.
     putFieldAt(fr, fc + fw - 2, 1, attrText(), "]");
+    drawStatusLine(fieldStatus);
     KeyCode key = editField(fr, fc, width, attrField(), buffer);
+    while (key == Key::F1) {
+        showKeyHelp(fieldHelp);
+        key = editField(fr, fc, width, attrField(), buffer);
+    }
     closeWindow();
     return key;
 }
@@ -222,7 +282,9 @@ KeyCode noticeUntilKey(const char* text) {
     BoxContent bar = openTextBox(text, barWidth(noticeButtons));
     boxesState.barActive = 1;
     drawButtonBar(bar.row, bar.col, 0, noticeButtons);
+    // The wheel is no key: it does not close the notice.
     KeyCode key = waitKey();
+    while (key == Key::WheelUp || key == Key::WheelDown) key = waitKey();
     boxesState.barActive = 0;
     closeWindow();
     if (enter) leaveHelpColours();

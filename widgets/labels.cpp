@@ -175,6 +175,9 @@ KeyCode waitChoice() {
     KeyCode key = 0;
     while (key == 0) {
         key = pollKey();
+        // A press read as a key is that button's event; the wheel is none.
+        if (key == Key::PointerClick || key == Key::PointerSecondary) key = pointerButtons();
+        if (key == Key::WheelUp || key == Key::WheelDown) key = 0;
         if (key == 0 && pointerPresent() != 0) key = pointerButtons();
     }
     pointerHide();

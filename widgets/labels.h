@@ -16,7 +16,8 @@ void drawLabel(int row, int col, int width, const char* text, int attr, int hotA
 // (*index) and becomes Tab; any other key is left alone.
 void findHotKey(KeyCode* key, const char* const* texts, int* index);
 // Waits for a key or, with a pointer attached, a button event (1 primary,
-// 2 secondary); a click from before the wait does not count. Never 0.
+// 2 secondary); a click from before the wait does not count, nor does the
+// wheel. Never 0.
 KeyCode waitChoice();
 // mode 1 is interactive; any other mode only draws and returns -1.
 KeyCode pickList(int mode, int top, int col, int width, int rows, const char* const* items, int* sel);

@@ -10,8 +10,20 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "widgets/labels.h"
+#include "widgets/status_line.h"
 
 namespace {
+
+const char* const barStatus = "  Links/Rechts=Andere titel  Enter=Kies  Esc=Terug  F1=Help";
+const char* const barHelp =
+    "Toets              Betekenis\n"
+    "\n"
+    "Links / Rechts     andere titel\n"
+    "Enter, Omlaag      de gekozen titel openen\n"
+    "letter             de titel met die hoofdletter openen\n"
+    "Esc                terug\n"
+    "\n"
+    "Druk op een toets om verder te gaan";
 
 // Slots 1..20 of a column hold its items; slot 21 is never read.
 constexpr int itemSlots = 20;
@@ -138,6 +150,10 @@ KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* t
         drawTitle(row, firstCol, titles, c, TitleLook::highlighted);
         key = waitChoice();
         drawTitle(row, firstCol, titles, c, TitleLook::normal);
+        if (key == Key::F1) {
+            showKeyHelp(barHelp);
+            continue;
+        }
         findHotKey(&key, titles, &c);
         if (key == 2) key = Key::Esc;
         if (key == 1) key = barClick(row, firstCol, lastCol, titles, &c, Key::Enter);
@@ -161,6 +177,7 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     copyTitles(menu, menuState.titleList);
     int last = countTexts(menuState.titleList) - 1;
     PopupScope bar(PopupColours::Unchanged);
+    drawStatusLine(barStatus);
 
     int c = 0;
     int chosen = -1;

@@ -20,7 +20,7 @@ struct StatusKeeper {
 };
 
 void showNote(StatusKeeper& keeper, const std::string& note) {
-    int row = statusLineRow();
+    int row = statusRow();
     int cols = screenCols();
     if (row < 0 || cols <= 0) return;
     if (!keeper.kept) {
@@ -37,7 +37,7 @@ void showNote(StatusKeeper& keeper, const std::string& note) {
 void restoreStatus(const StatusKeeper& keeper) {
     if (!keeper.kept) return;
     int cols = static_cast<int>(keeper.cells.size() / 2);
-    console().writeCells(keeper.cells.data(), cols * 2, statusLineRow(), 0);
+    console().writeCells(keeper.cells.data(), cols * 2, statusRow(), 0);
 }
 
 FieldVerdict tooLong(int width) {

@@ -1,5 +1,11 @@
-// The status line: the last row of the screen, whatever its size, where the
-// main form lists its keys and a field says what it expects.
+// The status line on the last row of the screens (row 24, or the last row
+// of a 24-row window): the keys of the view in front. A view draws its own
+// line after saving the screen, so the line beneath comes back with it.
 #pragma once
 
-int statusLineRow();
+// The row the status line stands on.
+int statusRow();
+// The line in blanks, then text written over it from column 0.
+void drawStatusLine(const char* text);
+// The keys box for a view: its text in the help colours, until any key.
+void showKeyHelp(const char* text);

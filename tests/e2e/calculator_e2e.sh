@@ -182,6 +182,7 @@ advice | advice24)
   send_key 1531 Tab 12 Enter
   wait_for "Netto jaarpremie . . . . . :  612.40"
   send_key Escape
+  wait_for "Enter=Verwerk  Esc=Annuleer"
   pane | sed 1d >"$E2E_DIR/form-before"
   send_key Enter a
   wait_for "Vul het schadebedrag in"
@@ -214,7 +215,7 @@ advice | advice24)
   send_key Escape
   wait_gone "Advies: claimen"
   pane | sed 1d >"$E2E_DIR/form-after"
-  cmp -s "$E2E_DIR/form-before" "$E2E_DIR/form-after" || fail "the main form changed after the view"
+  cmp -s "$E2E_DIR/form-before" "$E2E_DIR/form-after" || fail "the main form changed after the view: $(diff "$E2E_DIR/form-before" "$E2E_DIR/form-after")"
   send_key F3
   wait_exit 5
   expect_exit 0

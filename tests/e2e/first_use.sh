@@ -66,7 +66,11 @@ noladder)
   wait_for "Trede   Korting"
   send_key 35 Tab 2
   wait_for "│   1     35        2 "
+  # The other next steps of the new ladder are 0, no step: it asks first.
   send_key F3
+  wait_for "Toch bewaren?"
+  pane_shows "Trede 1, 1 domrek: 0 is geen trede (1 tot 20)." || fail "the question names no cell"
+  send_key Enter
   wait_gone "Trede   Korting"
   send_key F3
   expect_exit 0
@@ -136,7 +140,7 @@ file)
 options)
   start_program 80 25 TERM=tmux-256color -- "$(with_args --help)"
   expect_exit 0
-  pane_shows "Usage: domrek [FILE]" || fail "no help on the pane"
+  pane_shows "Usage: domrek [--no-mouse] [FILE]" || fail "no help on the pane"
   start_program 80 25 TERM=tmux-256color -- "$(with_args --version)"
   expect_exit 0
   pane_shows "domrek 2.1" || fail "no version on the pane"
@@ -154,7 +158,7 @@ options)
   out=$(env -u TERM "$domrek" --version </dev/null 2>&1) || fail "--version without a terminal failed"
   [ "$out" = "domrek 2.1" ] || fail "--version printed: $out"
   env -u TERM "$domrek" --help </dev/null >"$E2E_DIR/help" 2>&1 || fail "--help without a terminal failed"
-  grep -q "^Usage: domrek \[FILE\]" "$E2E_DIR/help" || fail "--help printed: $(cat "$E2E_DIR/help")"
+  grep -q "^Usage: domrek \[--no-mouse\] \[FILE\]" "$E2E_DIR/help" || fail "--help printed: $(cat "$E2E_DIR/help")"
   if [ -w /dev/full ]; then
     "$domrek" --help >/dev/full 2>/dev/null && fail "--help into a full disk reported success"
   fi

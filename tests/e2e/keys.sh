@@ -70,7 +70,7 @@ done
 # and digits otherwise.
 start_program 80 25 TERM=vt100 -- "$keytest"
 wait_for "no key yet"
-[ "$(pane_flags | cut -d' ' -f3-)" = "1 1" ] || fail "keypad mode not on: $(pane_flags)"
+[ "$(pane_flags | cut -d' ' -f3-4)" = "1 1" ] || fail "keypad mode not on: $(pane_flags)"
 n=0
 for key in "KP5|F6 = 0x4000" "KP8|F10 = 0x4400" "KP4|F5 = 0x3F00"; do
   n=$((n + 1))

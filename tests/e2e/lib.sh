@@ -111,6 +111,16 @@ wait_for() { wait_until "no \"$1\" on the pane" pane_shows "$1"; }
 # wait_gone TEXT: polls the pane until it no longer shows TEXT.
 wait_gone() { wait_until "\"$1\" stays on the pane" pane_lacks "$1"; }
 
+# leave_editor: F3 in the ladder editor; when it asks whether to keep steps
+# the ladder cannot use ("Toch bewaren?"), Enter answers "Ja".
+editor_asked_or_left() { pane_shows "Toch bewaren?" || pane_lacks "Trede   Korting"; }
+leave_editor() {
+  send_key F3
+  wait_until "the editor neither asks nor closes" editor_asked_or_left
+  if pane_shows "Toch bewaren?"; then send_key Enter; fi
+  wait_gone "Trede   Korting"
+}
+
 program_pid() {
   wait_until "the program did not start" test -s "$E2E_DIR/pid"
   cat "$E2E_DIR/pid"
@@ -204,4 +214,5 @@ type_line() { tm send-keys -l -- "$1"; tm send-keys Enter; }
 
 # The terminal flags tmux keeps for the pane: alternate screen, cursor
 # shown, keypad and cursor-key modes.
-pane_flags() { tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}'; }
+# Alternate screen, cursor, keypad, keypad cursor, SGR mouse reporting.
+pane_flags() { tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag} #{mouse_sgr_flag}'; }

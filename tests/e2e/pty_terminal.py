@@ -21,6 +21,11 @@ terminal cannot be made to do on purpose: stop reading.
                   protocol is pushed, popped for a stop and pushed again on
                   continue, Esc in its form ends the program at once, and it
                   is popped before the alternate screen is left.
+  mouse           a terminal that reports the mouse in xterm's SGR form: a
+                  click on "Bonus/Malus-Tabel" opens the ladder editor, a
+                  click on a cell moves there, the wheel scrolls; reporting
+                  is switched off for a stop and on again on continue, and
+                  off before the alternate screen is left at the end.
 
 Usage: pty_terminal.py CASE DOMREK LADDER
 """
@@ -55,7 +60,7 @@ def fail(why):
 
 
 class Run:
-    def __init__(self, binary, ladder, nonblocking=False, term="xterm-256color", unset=()):
+    def __init__(self, binary, ladder, nonblocking=False, term="xterm-256color", unset=(), args=()):
         self.folder = tempfile.mkdtemp(prefix="domrek-pty.")
         shutil.copyfile(ladder, os.path.join(self.folder, "domrek.tab"))
         self.master, self.slave = os.openpty()
@@ -77,7 +82,7 @@ class Run:
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
                 os.chdir(self.folder)
-                os.execve(binary, [binary], env)
+                os.execve(binary, [binary] + list(args), env)
             finally:
                 os._exit(127)
         self.model = TermModel(COLS, ROWS)
@@ -319,6 +324,77 @@ def protocol(binary, ladder):
         run.close()
 
 
+MOUSE_ON, MOUSE_OFF = b"\x1b[?1000h\x1b[?1006h", b"\x1b[?1006l\x1b[?1000l"
+
+
+def press(row, col, button=0):
+    """A press and its release at a 0-based cell, as xterm reports them."""
+    at = b"%d;%d;%d" % (button, col + 1, row + 1)
+    return b"\x1b[<" + at + b"M" + (b"\x1b[<" + at + b"m" if button < 64 else b"")
+
+
+def mouse(binary, ladder):
+    # 31 steps, each going on to the next: every cell is one the ladder can use.
+    steps = b"".join(struct.pack("<f4h", float(k), min(k + 1, 31), 1, 1, 1) for k in range(1, 32))
+    path = os.path.join(tempfile.mkdtemp(prefix="domrek-ladder."), "domrek.tab")
+    with open(path, "wb") as f:
+        f.write(steps)
+    run = Run(binary, path)
+    try:
+        run.wait_for("Netto jaarpremie")
+        on = wait_bytes(run, MOUSE_ON, 0, "mouse reporting not switched on")
+        run.send(press(1, 12))
+        run.wait_for("Trede   Korting")
+        # Step 3, after one claim: the cursor moves there, so what is typed
+        # lands in that cell.
+        run.send(press(6, 41))
+        run.read_for(0.2)
+        run.send(b"9")
+        if not run.read_for(3, lambda m: m.text(6, 40, 2) == "9 "):
+            fail("the click did not move to the cell:\n%s" % run.screen())
+        run.send(press(10, 30, 65))
+        if not run.read_for(3, lambda m: m.text(4, 10, 5) == "\u2502   4"):
+            fail("the wheel did not scroll the table:\n%s" % run.screen())
+        # Ctrl-Z: reporting off before the alternate screen is left; on again
+        # on continue.
+        run.send(b"\x1a")
+        off = wait_bytes(run, MOUSE_OFF, on, "mouse reporting not switched off for the stop")
+        left = wait_bytes(run, b"\x1b[?1049l", on, "the alternate screen not left for the stop")
+        if off > left:
+            fail("mouse reporting switched off only after the alternate screen was left")
+        run.read_for(0.3)
+        os.kill(run.pid, signal.SIGCONT)
+        back = wait_bytes(run, MOUSE_ON, off, "mouse reporting not switched on again on continue")
+        run.wait_for("Trede   Korting")
+        run.send(F3)
+        run.wait_gone("Trede   Korting")
+        run.send(F3)
+        if not run.wait_exit(5):
+            fail("the program did not end")
+        run.read_for(0.3)
+        off = run.output.find(MOUSE_OFF, back)
+        left = run.output.find(b"\x1b[?1049l", back)
+        if off < 0 or left < 0 or off > left:
+            fail("mouse reporting not switched off before the alternate screen was left at the end")
+        if run.ladder()[2 * 12 + 6:2 * 12 + 8] != struct.pack("<h", 9):
+            fail("step 3's next step after a claim is not 9 in the file")
+    finally:
+        run.close()
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+    # --no-mouse: reporting never switched on.
+    run = Run(binary, ladder, args=["--no-mouse"])
+    try:
+        run.wait_for("Netto jaarpremie")
+        run.send(F3)
+        run.wait_exit(5)
+        run.read_for(0.3)
+        if MOUSE_ON in run.output:
+            fail("--no-mouse: mouse reporting switched on")
+    finally:
+        run.close()
+    print("mouse: click, cell, wheel; off for a stop and at the end; --no-mouse keeps it off")
+
+
 def main():
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
@@ -334,6 +410,8 @@ def main():
         nonblocking(binary, ladder)
     elif case == "protocol":
         protocol(binary, ladder)
+    elif case == "mouse":
+        mouse(binary, ladder)
     else:
         print("unknown case " + case, file=sys.stderr)
         return 2

@@ -52,8 +52,7 @@ change() {
   done
   send_key -- "$2"
   wait_for "$2"
-  send_key F3
-  wait_gone "Trede   Korting"
+  leave_editor
 }
 
 # leave N STATUS: F3 on the main form; the instance exits with STATUS and the

@@ -1,20 +1,24 @@
 #!/bin/sh
-# The window size: a window under 80 x 25 gets a notice and the program waits
+# The window size: a window under 80 x 24 gets a notice and the program waits
 # until it is big enough, or Esc / Ctrl-C ends it with status 1 touching no
-# file; a later resize repaints the whole screen. A larger window shows the
-# 80 x 25 screens at its top left.
+# file; a later resize repaints the whole screen. 80 x 24 is a console of 24
+# rows; a larger window shows the 80 x 25 screens at its top left.
 # Usage: size.sh KEYTEST DOMREK
 . "$(dirname "$0")/lib.sh"
 keytest=$1
 domrek=$2
 
-start_program 80 24 TERM=tmux-256color -- "$keytest"
-wait_for "DOMREK heeft een venster van minstens 80 x 25 nodig;"
-wait_for "dit venster is 80 x 24."
+start_program 80 23 TERM=tmux-256color -- "$keytest"
+wait_for "DOMREK heeft een venster van minstens 80 x 24 nodig;"
+wait_for "dit venster is 80 x 23."
 tm resize-window -x 79 -y 30
 wait_for "dit venster is 79 x 30."
-tm resize-window -x 80 -y 25
+tm resize-window -x 80 -y 24
 wait_for "no key yet"
+wait_for "colour bits 4, 80 x 24"
+send_key Escape
+expect_exit 0
+start_program 80 25 TERM=tmux-256color -- "$keytest"
 wait_for "colour bits 4, 80 x 25"
 
 # Shrunk and grown back: the terminal lost the right half, the program

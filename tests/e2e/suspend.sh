@@ -1,6 +1,6 @@
 #!/bin/sh
 # Stop and continue: Ctrl-Z hands the terminal back to the shell as at the
-# end (normal screen, cursor, keypad off, the shell's mode) and fg takes it
+# end (normal screen, cursor, keypad and mouse reporting off, the shell's mode) and fg takes it
 # again whole (raw mode, alternate screen, every cell repainted). A stop from
 # outside (SIGSTOP) after which the shell or anyone else changed the
 # terminal's mode and wrote over the screen is mended the same way on
@@ -19,12 +19,12 @@ start_shell 80 25
 type_line "printf 'shell text before the start\n'; stty -g >../before"
 type_line "sh -c 'echo \$\$ >../pid; exec \"\$0\"' '$keytest'"
 wait_for "no key yet"
-expect_flags "1 1 1 1" "running"
+expect_flags "1 1 1 1 1" "running"
 
 # Ctrl-Z: the shell's screen and prompt, the shell's own terminal mode.
 send_key C-z
 wait_for "Stopped"
-expect_flags "0 1 0 0" "after Ctrl-Z"
+expect_flags "0 1 0 0 0" "after Ctrl-Z"
 pane_shows "shell text before the start" || fail "the shell's text is not back after Ctrl-Z"
 type_line "stty -g >../stopped"
 wait_until "no mode saved while stopped" test -s "$E2E_DIR/stopped"
@@ -34,7 +34,7 @@ cmp -s "$E2E_DIR/before" "$E2E_DIR/stopped" || fail "terminal mode while stopped
 type_line fg
 wait_for "no key yet"
 wait_for "last cell"
-expect_flags "1 1 1 1" "after fg"
+expect_flags "1 1 1 1 1" "after fg"
 pane_lacks "Stopped" || fail "the shell's text stays over the form after fg"
 send_key x
 expect_key_line "  #1 x = 0x0078"
@@ -55,18 +55,18 @@ pane_lacks "e2e$" || fail "the shell's prompt stays over the form"
 # SIGTSTP from outside is Ctrl-Z's: handed back, then taken again whole.
 kill -s TSTP "$pid"
 wait_for "Stopped"
-expect_flags "0 1 0 0" "after SIGTSTP"
+expect_flags "0 1 0 0 0" "after SIGTSTP"
 type_line fg
 wait_gone "Stopped"
 wait_for "  #2 y = 0x0079"
 wait_for "last cell"
-expect_flags "1 1 1 1" "after SIGTSTP and fg"
+expect_flags "1 1 1 1 1" "after SIGTSTP and fg"
 send_key Escape
 wait_for "e2e$"
 type_line "stty -g >../after"
 wait_until "no mode saved at the end" test -s "$E2E_DIR/after"
 cmp -s "$E2E_DIR/before" "$E2E_DIR/after" || fail "terminal mode changed by the program"
-expect_flags "0 1 0 0" "after the end"
+expect_flags "0 1 0 0 0" "after the end"
 
 # Stopped and continued from outside, no shell involved: whatever was done
 # to the terminal meanwhile (mode made cooked and echoing, text written

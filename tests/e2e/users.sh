@@ -72,13 +72,22 @@ RUN
   start_program 80 25 TERM=tmux-256color -- "$E2E_DIR/as-owner"
 }
 
+editor_closed_or_asking() {
+  pane_matches "Toch bewaren?" || ! pane_matches "Trede   Korting"
+}
+
 change_step_1() {
   send_key Enter b
   wait_for "Trede   Korting"
   send_key -- -25.5
   wait_for "-25.5"
   send_key F3
-  wait_gone "Trede   Korting"
+  # A ladder begun empty has next steps the ladder cannot use: kept anyway.
+  wait_until "the editor did not close" editor_closed_or_asking
+  if pane_matches "Toch bewaren?"; then
+    send_key j
+    wait_gone "Trede   Korting"
+  fi
 }
 
 bashrc_untouched() {

@@ -1,0 +1,189 @@
+#include "app/ladder_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/number_text.h"
+#include "screen/colours.h"
+#include "screen/glyphs.h"
+#include "screen/output.h"
+#include "storage/ladder.h"
+#include "widgets/status_line.h"
+
+namespace {
+
+constexpr int lineSize = 80;
+constexpr int tableCol = 10;
+constexpr int valuesCol = 20;
+constexpr int innerWidth = 59;
+constexpr int rightFrameCol = tableCol + innerWidth + 1;
+constexpr int headerRow = 2;
+constexpr int firstTableRow = 4;
+
+// Discount cell: "%5.1f" in six cells while editing, five in the table.
+constexpr int discountEditWidth = 6;
+constexpr int discountShowWidth = 5;
+constexpr int nextWidth = 2;
+
+bool sameRow(const WorkingRow& a, const WorkingRow& b) {
+    return sameDiscount(a.discount, b.discount) && std::equal(a.next, a.next + 4, b.next);
+}
+
+int cellShowWidth(int column) { return column == 1 ? discountShowWidth : nextWidth; }
+
+int cellAttr(const WorkingCopy& copy, int step, int column) {
+    return cellInvalid(copy, step, column) ? attrFieldInvalid() : attrField();
+}
+
+void drawHeader() {
+    char line[lineSize];
+    std::snprintf(line, sizeof line, "%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c",
+                  Glyph::SingleVertical, Glyph::SingleVertical);
+    putStringAt(headerRow, tableCol, attrText(), line);
+    std::snprintf(line, sizeof line, "%c%*s%c", Glyph::SingleVertical, innerWidth, "", Glyph::SingleVertical);
+    std::memset(line + 2, Glyph::SingleHorizontal, 7);
+    for (int group = 0; group < 5; ++group) std::memset(line + 10 + 10 * group, Glyph::SingleHorizontal, 9);
+    putStringAt(headerRow + 1, tableCol, attrText(), line);
+}
+
+// A row below the ladder's last step: the frame only.
+void drawEmptyRow(int row) {
+    char line[lineSize];
+    std::snprintf(line, sizeof line, "%c%*s%c", Glyph::SingleVertical, innerWidth, "", Glyph::SingleVertical);
+    putStringAt(row, tableCol, attrText(), line);
+}
+
+void drawFrameRow(int row, int step) {
+    char line[lineSize];
+    std::snprintf(line, sizeof line, "%c %3d%55s%c", Glyph::SingleVertical, step, "", Glyph::SingleVertical);
+    putStringAt(row, tableCol, attrText(), line);
+}
+
+// A value too wide for its cells is shown in a shorter form (a discount)
+// or as "**" (a next step beyond -9..99, which the file may hold); either
+// way the row stays inside its frame. A value the ladder cannot use is
+// drawn over in the marked colour.
+void drawValues(int row, const WorkingCopy& copy, int step) {
+    const WorkingRow& r = copy.rows[step];
+    char discount[discountShowWidth + 1];
+    fitNumber(discount, sizeof discount, r.discount, discountShowWidth, 1, Align::Right);
+    char next[4][nextWidth + 1];
+    for (int c = 0; c < 4; ++c) fitInt(next[c], sizeof next[c], r.next[c], nextWidth);
+    char line[lineSize];
+    std::snprintf(line, sizeof line, "%s     %s        %s        %s        %s", discount, next[0], next[1], next[2],
+                  next[3]);
+    putStringAt(row, valuesCol, attrField(), line);
+    for (int column = 1; column <= tableColumns; ++column) {
+        if (!cellInvalid(copy, step, column)) continue;
+        const char* text = column == 1 ? discount : next[column - 2];
+        putStringAt(row, cellScreenCol(column), attrFieldInvalid(), text);
+    }
+}
+
+void drawArrows(const TablePage& page, int count) {
+    int top = firstTableRow;
+    int bottom = firstTableRow + page.rows - 1;
+    if (page.first > 1) putCharAt(top, rightFrameCol, attrOutput(), Glyph::ArrowUp);
+    if (page.first + page.rows - 1 < count) putCharAt(bottom, rightFrameCol, attrOutput(), Glyph::ArrowDown);
+}
+
+int lastFirst(const TablePage& page, int count) { return std::max(1, count - page.rows + 1); }
+
+}  // namespace
+
+WorkingCopy copyOfLadder() {
+    WorkingCopy copy{};
+    int count = std::clamp(ladderCount(), 0, ladderMaxStep);
+    for (int n = 1; n <= count; ++n) {
+        copy.rows[n].discount = ladderDiscount(n);
+        for (int c = 0; c < 4; ++c) copy.rows[n].next[c] = ladderNextStep(n, c);
+        copy.rows[n].shown = true;
+    }
+    copy.count = count > 0 ? count : emptyLadderRows;
+    return copy;
+}
+
+bool sameCopy(const WorkingCopy& a, const WorkingCopy& b) {
+    if (a.count != b.count) return false;
+    for (int n = 1; n <= a.count; ++n)
+        if (!sameRow(a.rows[n], b.rows[n])) return false;
+    return true;
+}
+
+bool cellInvalid(const WorkingCopy& copy, int step, int column) {
+    const WorkingRow& r = copy.rows[step];
+    if (column == 1) return std::isnan(r.discount) || r.discount > 100.0f;
+    int next = r.next[column - 2];
+    return next < 1 || next > copy.count;
+}
+
+bool firstInvalidCell(const WorkingCopy& copy, int* step, int* column) {
+    for (int n = 1; n <= copy.count; ++n) {
+        for (int c = 1; c <= tableColumns; ++c) {
+            if (!cellInvalid(copy, n, c)) continue;
+            *step = n;
+            *column = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+TablePage firstPage() { return {1, std::max(1, statusRow() - firstTableRow)}; }
+
+void followStep(TablePage& page, int step, int count) {
+    if (step < page.first) page.first = step;
+    if (step >= page.first + page.rows) page.first = step - page.rows + 1;
+    page.first = std::clamp(page.first, 1, lastFirst(page, count));
+}
+
+void scrollPage(TablePage& page, int delta, int count) {
+    page.first = std::clamp(page.first + delta, 1, lastFirst(page, count));
+}
+
+int screenRowOf(const TablePage& page, int step) { return firstTableRow + step - page.first; }
+int cellScreenCol(int column) { return column == 1 ? valuesCol : valuesCol + 10 * (column - 1); }
+int cellEditWidth(int column) { return column == 1 ? discountEditWidth : nextWidth; }
+
+bool cellAt(const TablePage& page, int count, int row, int col, int* step, int* column) {
+    int s = page.first + row - firstTableRow;
+    if (row < firstTableRow || row >= firstTableRow + page.rows || s > count) return false;
+    for (int c = 1; c <= tableColumns; ++c) {
+        if (col < cellScreenCol(c) || col >= cellScreenCol(c) + cellEditWidth(c)) continue;
+        *step = s;
+        *column = c;
+        return true;
+    }
+    return false;
+}
+
+int arrowAt(const TablePage& page, int count, int row, int col) {
+    if (col != rightFrameCol) return 0;
+    if (row == firstTableRow && page.first > 1) return -1;
+    if (row == firstTableRow + page.rows - 1 && page.first + page.rows - 1 < count) return 1;
+    return 0;
+}
+
+void drawTable(const WorkingCopy& copy, const TablePage& page) {
+    drawHeader();
+    for (int i = 0; i < page.rows; ++i) {
+        int step = page.first + i;
+        int row = firstTableRow + i;
+        if (step > copy.count) {
+            drawEmptyRow(row);
+            continue;
+        }
+        drawFrameRow(row, step);
+        if (copy.rows[step].shown) drawValues(row, copy, step);
+    }
+    drawArrows(page, copy.count);
+}
+
+void drawCellText(const WorkingCopy& copy, const TablePage& page, int step, int column, const char* text) {
+    char cell[lineSize];
+    int width = column == 1 ? cellEditWidth(column) : cellShowWidth(column);
+    std::snprintf(cell, sizeof cell, "%-*.*s", width, width, text);
+    putStringAt(screenRowOf(page, step), cellScreenCol(column), cellAttr(copy, step, column), cell);
+}
