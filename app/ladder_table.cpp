@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "app/ladder_notice.h"
 #include "core/number_text.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
@@ -37,7 +39,23 @@ int cellAttr(const WorkingCopy& copy, int step, int column) {
     return cellInvalid(copy, step, column) ? attrFieldInvalid() : attrField();
 }
 
+// The top of the frame's right part, beside the menu titles, names the file
+// the ladder is kept in; the titles stay in view.
+constexpr int fileTitleCol = 35;
+
+void drawFileTitle() {
+    constexpr int width = rightFrameCol - fileTitleCol + 1;
+    std::string name = " " + ladderFileShown(width - 4) + " ";
+    char line[lineSize];
+    std::memset(line, Glyph::SingleHorizontal, width);
+    line[width - 1] = Glyph::SingleTopRight;
+    line[width] = '\0';
+    std::memcpy(line + 1, name.data(), name.size());
+    putStringAt(headerRow - 1, fileTitleCol, attrText(), line);
+}
+
 void drawHeader() {
+    drawFileTitle();
     char line[lineSize];
     std::snprintf(line, sizeof line, "%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c",
                   Glyph::SingleVertical, Glyph::SingleVertical);

@@ -72,6 +72,10 @@ TEST(LadderEditor, AnEmptyLadderShowsTwentyNumberedRowsAndEnterWritesNothing) {
     // The menu bar and the form beside the table stay; the status line
     // names the editor's keys.
     EXPECT_EQ(s.row(1).substr(0, 26), "  Reken  Bonus/Malus-Tabel");
+    // Beside them the frame's top names the file in use, its start cut off
+    // when it is long: ".../domrek.tab" here in a temporary folder.
+    EXPECT_EQ(slice(s, 1, 34, 6), " ─ ...");
+    EXPECT_EQ(slice(s, 1, 59, 12), "domrek.tab ┐");
     EXPECT_EQ(s.row(24), editorStatus);
     EXPECT_EQ(slice(s, 3, 0, 10), "  Bruto ja");
     EXPECT_EQ(r.status, 0);
