@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int lineSize = 96;
 // The window: rows 2..21 and its shadow on row 22, columns 2..77 and the
 // shadow to 79, so it fits a screen of 80 x 24 as well as 80 x 25.
 constexpr int windowRow = 2;

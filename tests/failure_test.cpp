@@ -231,5 +231,7 @@ TEST(SaveFailure, RescuesInTheSameSecondKeepEachLadder) {
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(readBytes(kept[k - 1]), countedLadder(k)) << kept[k - 1];
     // Named for the second, and the later ones of that second numbered.
     std::string first = kept[0].substr(0, kept[0].size() - 4);
-    if (kept[1].rfind(first, 0) == 0) EXPECT_EQ(kept[1], first + "-2.tab");
+    if (kept[1].rfind(first, 0) == 0) {
+        EXPECT_EQ(kept[1], first + "-2.tab");
+    }
 }

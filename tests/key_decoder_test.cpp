@@ -370,7 +370,9 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
     for (bool asked : {true, false}) {
         KeyDecoder atDelay;
         atDelay.feed("\x1b", 0);
-        if (asked) EXPECT_EQ(keysAt(atDelay, defaultEscDelayMs), std::vector<KeyCode>{Key::Esc});
+        if (asked) {
+            EXPECT_EQ(keysAt(atDelay, defaultEscDelayMs), std::vector<KeyCode>{Key::Esc});
+        }
         atDelay.feed("[A", defaultEscDelayMs);
         std::vector<KeyCode> expected = {'[', 'A'};
         if (!asked) expected.insert(expected.begin(), Key::Esc);
