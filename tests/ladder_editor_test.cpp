@@ -13,13 +13,6 @@ using namespace scenario;
 
 namespace {
 
-// Enter opens the bar; "b" is the hot key of "Bonus/Malus-Tabel".
-std::vector<Step> inEditor(std::vector<Step> keys) {
-    std::vector<Step> script = {Key::Enter, "b"};
-    script.insert(script.end(), keys.begin(), keys.end());
-    return script;
-}
-
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 const char* const editorStatus = "  F3=Bewaar  Esc=Annuleer  F1=Help  PgUp/PgDn=Blad  F7=Trede erbij  F8=Trede weg";

@@ -15,12 +15,6 @@ using namespace scenario;
 
 namespace {
 
-std::vector<Step> inEditor(std::vector<Step> keys) {
-    std::vector<Step> script = {Key::Enter, "b"};
-    script.insert(script.end(), keys.begin(), keys.end());
-    return script;
-}
-
 // A ladder of count steps whose every next step is on the ladder: step k
 // at k percent, going to k + 1 (the last to itself) and back to 1.
 Bytes validLadder(int count) {

@@ -91,6 +91,14 @@ struct Result {
 
 inline void writeFile(const char* name, const Bytes& bytes) { writeBytes(name, bytes); }
 
+// keys typed in the ladder editor: Enter opens the bar, "b" is the hot key
+// of "Bonus/Malus-Tabel".
+inline std::vector<Step> inEditor(const std::vector<Step>& keys) {
+    std::vector<Step> script = {Key::Enter, "b"};
+    script.insert(script.end(), keys.begin(), keys.end());
+    return script;
+}
+
 inline std::optional<Bytes> readFile(const char* name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return std::nullopt;
