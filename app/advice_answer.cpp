@@ -134,8 +134,11 @@ constexpr int barWidth = 2;
 
 int rowsFor(double amount, double top) {
     if (!(amount > 0.0)) return 0;
-    long rows = std::lround(amount / top * chartBarRows);
-    return static_cast<int>(std::clamp(rows, 1L, static_cast<long>(chartBarRows)));
+    // Rounded half up by hand: the one call into the maths library would
+    // cost the program some 200 KiB of resident memory for nothing else.
+    double scaled = amount / top * chartBarRows;
+    if (!(scaled < chartBarRows)) return chartBarRows;
+    return std::clamp(static_cast<int>(scaled + 0.5), 1, chartBarRows);
 }
 
 double barAmount(const ClaimAdvice& a, const ClaimVerdict& v, int year) { return a.ownRisk + v.extraThrough[year - 1]; }

@@ -61,6 +61,10 @@ class Program:
         self.clock = clock      # (row, col) of an HH:MM:SS clock, or None
 
 
+# DOMREK's mouse reporting on and off (terminal/mouse_mode.cpp).
+MOUSE_ON = b"\x1b[?1000h\x1b[?1006h"
+MOUSE_OFF = b"\x1b[?1006l\x1b[?1000l"
+
 def frame_complete(session, program):
     return all(session.model.contains(m) for m in program.markers)
 
@@ -235,6 +239,11 @@ def run_main_session(program, env, idle_seconds):
         r["esc_ms"] = None if exited is None else (exited - sent) * 1000.0
         s.collect(0.05, first_timeout=0.2, limit=1.0)  # what is still in the pseudo-terminal
         r["exit_bytes"] = s.total - before if exited is not None else None
+        # The peers do not report the mouse, so they have no mouse reset to
+        # send: the like-for-like figure leaves DOMREK's out.
+        if r["exit_bytes"] is not None:
+            mouse_reset = len(MOUSE_OFF) if MOUSE_ON in s.output else 0
+            r["exit_bytes_like_peers"] = r["exit_bytes"] - mouse_reset
         return r
     finally:
         s.close()
@@ -413,6 +422,7 @@ ROWS_OF_TABLE = [
     (f"Esc to exit, ESCDELAY={SAME_ESCDELAY} for all, ms (median)", lambda r: r.get("esc_same_ms"), 1),
     ("Esc to exit, keyboard protocol, ms (median)", lambda r: r.get("esc_protocol_ms"), 1),
     ("Esc to exit, bytes written", lambda r: r.get("exit_bytes"), 0),
+    ("  less the mouse reset (peers have no mouse on)", lambda r: r.get("exit_bytes_like_peers", r.get("exit_bytes")), 0),
     ("idle CPU, % of one core", lambda r: idle_figure(r, "cpu_pct"), 3),
     ("idle wakeups per second", lambda r: idle_figure(r, "wakeups"), 1),
     ("idle output, bytes per second", lambda r: idle_figure(r, "bytes_per_s"), 1),
@@ -463,7 +473,7 @@ def check_goals(ours, peers):
 
     def near_peers(key):
         figures = [p.get(key) for p in peers if p.get(key) is not None]
-        return bool(figures) and le(ours.get(key), min(figures) * 1.1)
+        return bool(figures) and le(ours.get(key + "_like_peers", ours.get(key)), min(figures) * 1.1)
 
     cursor = [ours.get("left_bytes"), ours.get("right_bytes")]
     big = big_ladder_figure(ours)
@@ -477,7 +487,8 @@ def check_goals(ours, peers):
         ("Backspace at most 3 bytes", le(ours.get("backspace_bytes"), 3)),
         ("a cursor key at most 3 bytes", None not in cursor and max(cursor) <= 3),
         ("at most 6 system calls per typed key", le(ours.get("syscalls_per_key"), 6.0)),
-        ("exit writes each reset once: within 10 % of the peers' fewest bytes", near_peers("exit_bytes")),
+        ("exit writes each reset once: within 10 % of the peers' fewest bytes (mouse reset aside)",
+         near_peers("exit_bytes")),
         ("view opens: only changed cells sent", only_changed("view_open")),
         ("view closes: only changed cells sent", only_changed("view_close")),
         ("idle CPU at most 0.2 % of one core", le(idle_figure(ours, "cpu_pct"), 0.2)),
