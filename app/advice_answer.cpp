@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ladder_notice.h"
 #include "core/number_text.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
@@ -90,17 +91,11 @@ void breakEvenLine(char (&out)[lineSize], const ClaimAdvice& a, const ClaimVerdi
 
 // Why there is no verdict, in one line.
 void reasonLine(char (&out)[lineSize], const ClaimAdvice& a, int step) {
-    int count = ladderCount();
     switch (a.refusal) {
     case NoAdvice::NoLadder:
         std::snprintf(out, sizeof out, "Geen bonus/malus-tabel ingevoerd: geen trede heeft een waarde");
         break;
-    case NoAdvice::Step:
-        if (count == 1)
-            std::snprintf(out, sizeof out, "Trede %d staat niet in de tabel (alleen trede 1)", step);
-        else
-            std::snprintf(out, sizeof out, "Trede %d staat niet in de tabel (treden 1 tot %d)", step, count);
-        break;
+    case NoAdvice::Step: std::snprintf(out, sizeof out, "%s", stepNotOnLadderText(step).c_str()); break;
     case NoAdvice::Discount: {
         char discount[amountWidth + 1];
         fitNumber(discount, sizeof discount, ladderDiscount(step), 6, 2, Align::Left);

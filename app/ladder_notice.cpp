@@ -88,3 +88,12 @@ void noticeWhenNoLadder() {
 }
 
 std::string ladderFileShown(int width) { return shortened(fromRoot(ladderPath()), width); }
+
+std::string stepNotOnLadderText(int step) {
+    int steps = ladderCount();
+    if (step >= 1 && step <= steps) return "";
+    std::string range = steps == 0   ? "de tabel is leeg"
+                        : steps == 1 ? "alleen trede 1"
+                                     : "treden 1 tot " + std::to_string(steps);
+    return "Trede " + std::to_string(step) + " staat niet in de tabel (" + range + ")";
+}

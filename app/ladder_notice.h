@@ -18,6 +18,10 @@ void noticeWhenNoLadder();
 // neither is there.
 std::string sampleTablePath();
 
+// "Trede 40 staat niet in de tabel (treden 1 tot 20)": why step is not on
+// the loaded ladder, or "" when it is.
+std::string stepNotOnLadderText(int step);
+
 // The ladder file in use, from the root, in at most width characters: a
 // longer path loses its start ("..." and the end of the path), where the
 // folders the user knows least are. Control bytes show as '?'.

@@ -6,6 +6,7 @@
 
 #include "app/advice_view.h"
 #include "app/ladder_editor.h"
+#include "app/ladder_notice.h"
 #include "app/number_fields.h"
 #include "app/projection.h"
 #include "core/number_text.h"
@@ -159,19 +160,7 @@ void showNet(double net) {
 // Says so when the ladder does not hold the step, whose discount then
 // reads as 0; a blank line otherwise.
 void showStepNote(int step) {
-    int steps = std::min(ladderCount(), ladderMaxStep);
-    char line[lineSize] = "";
-    if (step < 1 || step > steps) {
-        char range[32];
-        if (steps == 0)
-            std::snprintf(range, sizeof range, "de tabel is leeg");
-        else if (steps == 1)
-            std::snprintf(range, sizeof range, "alleen trede 1");
-        else
-            std::snprintf(range, sizeof range, "treden 1 tot %d", steps);
-        std::snprintf(line, sizeof line, "Trede %d staat niet in de tabel (%s)", step, range);
-    }
-    putFieldAt(stepNoteRow, labelCol, layoutCols - labelCol, attrText(), line);
+    putFieldAt(stepNoteRow, labelCol, layoutCols - labelCol, attrText(), stepNotOnLadderText(step).c_str());
 }
 
 void showResults(const FormState& form) {
