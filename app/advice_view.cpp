@@ -178,26 +178,17 @@ void drawForm(const AdviceForm& form) {
     }
 }
 
-// A value the field cannot hold: claims already made are 0, 1 or 2, the
-// years 1 to 13.
-bool inRange(int id, double v) {
-    if (id == ClaimedField) return v >= 0 && v <= adviceMaxClaimed;
-    if (id == YearsField) return v >= 1 && v <= projectionYears;
-    if (id == StepField) return v >= -32768 && v <= 32767;
-    return true;
-}
-
-// Reads the field's text back after an edit; false (and the text kept for
-// the next edit) when it is no value the field takes.
-bool readField(AdviceForm& form, int id, const char* offered) {
+// Reads the field's text back after an edit the field's check accepted; a
+// text left as it was offered keeps its value.
+void readField(AdviceForm& form, int id, const char* offered) {
     const char* text = form.text[id];
-    if (std::strcmp(text, offered) == 0) return true;
+    if (std::strcmp(text, offered) == 0) return;
     double v = 0.0;
     if (id == DamageField && std::strspn(text, " ") == std::strlen(text)) {
         form.damageGiven = false;
-        return true;
+        return;
     }
-    if (!readAdviceNumber(text, fieldPlaces[id].whole, &v) || !inRange(id, v)) return false;
+    if (!readAdviceNumber(text, fieldPlaces[id].whole, &v)) return;
     // Shown again as the field shows its values; the value read stays
     // unrounded, as on the main form.
     if (fieldPlaces[id].whole)
@@ -207,7 +198,6 @@ bool readField(AdviceForm& form, int id, const char* offered) {
     form.value[id] = v;
     if (id == NetField) form.netTyped = true;
     if (id == DamageField) form.damageGiven = true;
-    return true;
 }
 
 // The damage may be left blank (no damage typed yet); every other field
@@ -217,27 +207,37 @@ FieldVerdict checkDamage(const char* text) {
     return checkAmount(text);
 }
 
-NumberCheck checkOf(int id) {
-    if (id == DamageField) return checkDamage;
-    return fieldPlaces[id].whole ? checkWhole : checkAmount;
+FieldVerdict checkClaimed(const char* text) {
+    return checkWholeWithin(text, 0, adviceMaxClaimed, "Al geclaimd dit jaar: 0, 1 of 2");
 }
 
-// Edits the current field until its text reads as a value, then returns
-// the key that ended the edit. Esc and F3 leave whatever the text holds.
+FieldVerdict checkYears(const char* text) {
+    return checkWholeWithin(text, 1, projectionYears, "Jaren: 1 tot en met 13");
+}
+
+NumberCheck checkOf(int id) {
+    switch (id) {
+    case DamageField: return checkDamage;
+    case ClaimedField: return checkClaimed;
+    case YearsField: return checkYears;
+    default: return fieldPlaces[id].whole ? checkWhole : checkAmount;
+    }
+}
+
+// Edits the current field until its text is a value the field takes (the
+// number field rings and says what is expected until then), reads it, and
+// returns the key that ended the edit. Esc and F3 leave without reading.
 KeyCode editCurrentField(AdviceForm& form) {
     const int id = form.field;
     const FieldPlace& f = fieldPlaces[id];
-    for (;;) {
-        char offered[fieldTextSize];
-        std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
-        char buffer[fieldTextSize];
-        std::snprintf(buffer, sizeof buffer, "%s", offered);
-        KeyCode key = editNumberField(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id));
-        std::snprintf(form.text[id], fieldTextSize, "%s", buffer);
-        if (key == Key::Esc || key == Key::F3) return key;
-        if (readField(form, id, offered)) return key;
-        Beeper().beep();
-    }
+    char offered[fieldTextSize];
+    std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
+    char buffer[fieldTextSize];
+    std::snprintf(buffer, sizeof buffer, "%s", offered);
+    KeyCode key = editNumberField(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id));
+    std::snprintf(form.text[id], fieldTextSize, "%s", buffer);
+    if (key != Key::Esc && key != Key::F3) readField(form, id, offered);
+    return key;
 }
 
 void moveField(AdviceForm& form, KeyCode key) {

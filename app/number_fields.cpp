@@ -41,6 +41,15 @@ FieldVerdict checkWhole(const char* text) {
     return verdictOf(n, wholeNote(n.fault));
 }
 
+FieldVerdict checkWholeWithin(const char* text, int low, int high, const char* note) {
+    TypedNumber n = readTypedNumber(text, NumberKind::Whole);
+    if (!n.ok) return verdictOf(n, wholeNote(n.fault));
+    if (n.value >= low && n.value <= high) return {};
+    int first = 0;
+    while (text[first] == ' ') ++first;
+    return {false, first, note};
+}
+
 bool readAmount(const char* text, double* value) {
     TypedNumber n = readTypedNumber(text, NumberKind::Amount);
     if (n.ok) *value = n.value;

@@ -16,6 +16,9 @@
 
 FieldVerdict checkAmount(const char* text);
 FieldVerdict checkWhole(const char* text);
+// A whole number from low to high; one outside them is refused with note,
+// the cursor on its first character.
+FieldVerdict checkWholeWithin(const char* text, int low, int high, const char* note);
 
 // True, with *value, when text is such a number.
 bool readAmount(const char* text, double* value);

@@ -236,6 +236,7 @@ TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
     EXPECT_EQ(answerLine(v.snaps[0], 1), "Vul het schadebedrag in");
     EXPECT_EQ(v.snaps[1].cursorRow, 5);  // claims already made: 0, 1 or 2
     EXPECT_EQ(v.snaps[1].cursorCol, 28);
+    EXPECT_EQ(slice(v.snaps[1], 24, 0, 33), "  Al geclaimd dit jaar: 0, 1 of 2");
     EXPECT_EQ(v.snaps[2].cursorRow, 6);  // the years: 1 to 13
     EXPECT_EQ(v.snaps[2].cursorCol, 64);
     EXPECT_EQ(answerLine(v.snaps[2], 1), "Zelf betalen, bespaart 926.51");  // the second claim
