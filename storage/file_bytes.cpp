@@ -24,9 +24,7 @@ std::string errnoText(int code) { return std::strerror(code); }
 // the target's own bits, so nobody else can open it meanwhile.
 int createBeside(int dir, const std::string& name, std::string* tempName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".new-%ld-%d", static_cast<long>(getpid()), attempt);
-        *tempName = name + suffix;
+        *tempName = name + textFormat(".new-%ld-%d", static_cast<long>(getpid()), attempt);
         int fd = openat(dir, tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

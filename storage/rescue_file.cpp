@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/text_format.h"
 #include "storage/file_bytes.h"
 #include "storage/user_folder.h"
 
@@ -37,13 +38,8 @@ std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes
     struct tm local;
     if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     for (int n = 1; n < 100; ++n) {
-        char name[64];
-        if (n == 1) {
-            std::snprintf(name, sizeof name, "/domrek-%s.tab", stamp);
-        } else {
-            std::snprintf(name, sizeof name, "/domrek-%s-%d.tab", stamp, n);
-        }
-        std::string path = folder + name;
+        std::string path =
+            folder + (n == 1 ? textFormat("/domrek-%s.tab", stamp) : textFormat("/domrek-%s-%d.tab", stamp, n));
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
