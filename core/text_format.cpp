@@ -20,3 +20,11 @@ std::string textFormat(const char* format, ...) {
     va_end(again);
     return text;
 }
+
+std::string formatAmount(double value) {
+    std::string text = textFormat("%.2f", value);
+    if (text == "-0.00") {
+        text = "0.00";
+    }
+    return text;
+}

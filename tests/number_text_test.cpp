@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/number_text.h"
+#include "core/text_format.h"
 
 TEST(NumberText, FitsTheWidthInTheLongestFormThatFits) {
     struct Case {
@@ -47,4 +48,19 @@ TEST(NumberText, IntsAndFloatConversion) {
     EXPECT_EQ(toFloat32(1e39), INFINITY);
     EXPECT_EQ(toFloat32(-1e300), -INFINITY);
     EXPECT_TRUE(std::isnan(toFloat32(NAN)));
+}
+
+TEST(NumberText, AmountsHaveTheirCentsAndNoNegativeZero) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0.00"},          {-0.0, "0.00"},           {-0.004, "0.00"},     {0.004, "0.00"},
+        {-0.005, "-0.01"},      {1245993.18, "1245993.18"}, {-4203.94, "-4203.94"}, {612.4, "612.40"},
+        {1e15, "1000000000000000.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatAmount(c.value), c.text) << c.value;
+    }
 }
