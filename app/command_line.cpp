@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "core/message_text.h"
+#include "core/messages.h"
 
 const char* const calculatorHelp =
-    "Usage: domrek [--no-mouse] [FILE]\n"
+    "Usage: domrek [--no-mouse] [--lang nl|en] [FILE]\n"
     "The DOMREK bonus/malus calculator, full-screen on this terminal: the net\n"
     "yearly premium at a step of the ladder, what one, two or three claims this\n"
     "year would cost over the next thirteen years, and whether a damage costs\n"
@@ -19,10 +20,13 @@ const char* const calculatorHelp =
     "one from a text table with \"domrek-tab make TEXT [FILE]\".\n"
     "Amounts are typed as 612,40, 612.40 or 1.350,75.\n"
     "\n"
-    "  --no-mouse leave the mouse to the terminal (no clicks, no wheel)\n"
-    "  -h, --help show this text and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         ends the options, for a FILE whose name starts with -\n"
+    "  --no-mouse    leave the mouse to the terminal (no clicks, no wheel)\n"
+    "  --lang nl|en  the language of the screens and messages; without it\n"
+    "                DOMREK_LANG, else the locale (LANGUAGE, LC_ALL, LC_MESSAGES,\n"
+    "                LANG) chooses\n"
+    "  -h, --help    show this text and exit\n"
+    "  --version     show the version and exit\n"
+    "  --            ends the options, for a FILE whose name starts with -\n"
     "\n"
     "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain)\n"
     "and the layout size; NO_COLOR (not empty) turns colour off.\n"
@@ -60,6 +64,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
                 line.action = CommandAction::Help;
                 return line;
+            }
+            if (std::strcmp(arg, "--lang") == 0 || std::strncmp(arg, "--lang=", 7) == 0) {
+                const char* value = arg[6] == '=' ? arg + 7 : (i + 1 < argc ? argv[++i] : nullptr);
+                if (value == nullptr) return usageError("--lang needs a language: nl or en");
+                if (!knownLanguage(value)) return usageError("unknown language '" + shown(value) + "' (nl or en)");
+                line.language = value;
+                continue;
             }
             if (std::strcmp(arg, "--no-mouse") == 0) {
                 line.mouse = false;

@@ -9,6 +9,7 @@
 #include "app/calculator.h"
 #include "app/command_line.h"
 #include "core/message_text.h"
+#include "core/messages.h"
 #include "storage/ladder.h"
 #include "terminal/mouse_mode.h"
 #include "terminal/terminal_console.h"
@@ -42,12 +43,15 @@ void report(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The language first, so that even a usage error is in the person's.
+    LanguageOption language = findLanguageOption(argc, argv);
+    openMessages(knownLanguage(language.value.c_str()) ? language.value.c_str() : nullptr);
     CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
     case CommandAction::Help: return print(calculatorHelp);
     case CommandAction::Version: return print(calculatorVersion);
     case CommandAction::UsageError:
-        std::fprintf(stderr, "domrek: %s\nUsage: domrek [--no-mouse] [FILE]; \"domrek --help\" tells more.\n",
+        std::fprintf(stderr, "domrek: %s\nUsage: domrek [--no-mouse] [--lang nl|en] [FILE]; \"domrek --help\" tells more.\n",
                      shownText(line.problem, 400).c_str());
         return 2;
     case CommandAction::Run: break;

@@ -20,7 +20,7 @@ check() {  # folder, the folders it may include from
             path=$(printf '%s\n' "$line" | sed 's/.*include[[:space:]]*"\([^"]*\)".*/\1/')
             top=${path%%/*}
             ok=no
-            for allowed in "$@"; do [ "$top" = "$allowed" ] && ok=yes; done
+            for allowed in "$@"; do [ "$top" = "$allowed" ] || [ "$path" = "$allowed" ] && ok=yes; done
             case "$f" in app/*_main.cpp) [ "$top" = terminal ] && ok=yes ;; esac
             case "$path" in *..*) ok=no ;; esac
             [ $ok = yes ] || echo "$f: includes \"$path\""
@@ -28,9 +28,9 @@ check() {  # folder, the folders it may include from
     done
 }
 out=$( {
-    check screen screen
-    check input input screen
-    check widgets widgets input screen
+    check screen screen core/messages.h
+    check input input screen core/messages.h
+    check widgets widgets input screen core/messages.h
     check core core
     check storage storage core
     check app app widgets input screen storage core

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "app/layer.h"
+#include "core/messages.h"
 #include "input/layer.h"
 #include "screen/layer.h"
 #include "widgets/layer.h"
@@ -26,6 +27,7 @@ void resetEveryLayer() {
     resetWidgetsLayer();
     resetInputLayer();
     resetScreenLayer();
+    resetMessages();
 }
 
 }  // namespace

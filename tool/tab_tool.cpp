@@ -9,6 +9,7 @@
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
+#include "core/messages.h"
 #include "core/number_input.h"
 #include "core/premium.h"
 #include "core/text_format.h"
@@ -331,7 +332,14 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
 }  // namespace
 
 int runTabTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    int status = runCommand(argc, argv, out, err);
+    // --lang may stand anywhere among the options; the commands never see it.
+    LanguageOption language = findLanguageOption(argc, argv);
+    bool known = knownLanguage(language.value.c_str());
+    openMessages(known ? language.value.c_str() : nullptr);
+    if (language.missingValue) return usageError(err, "--lang needs a language: nl or en", nullptr);
+    if (language.given && !known)
+        return usageError(err, "unknown language \"" + shownText(language.value) + "\" (nl or en)", nullptr);
+    int status = runCommand(static_cast<int>(language.rest.size()), language.rest.data(), out, err);
     out.flush();
     // A result that could not be written out (a full disk, a closed pipe)
     // is no success.

@@ -140,7 +140,7 @@ file)
 options)
   start_program 80 25 TERM=tmux-256color -- "$(with_args --help)"
   expect_exit 0
-  pane_shows "Usage: domrek [--no-mouse] [FILE]" || fail "no help on the pane"
+  pane_shows "Usage: domrek [--no-mouse] [--lang nl|en] [FILE]" || fail "no help on the pane"
   start_program 80 25 TERM=tmux-256color -- "$(with_args --version)"
   expect_exit 0
   pane_shows "domrek 2.1" || fail "no version on the pane"
@@ -158,7 +158,7 @@ options)
   out=$(env -u TERM "$domrek" --version </dev/null 2>&1) || fail "--version without a terminal failed"
   [ "$out" = "domrek 2.1" ] || fail "--version printed: $out"
   env -u TERM "$domrek" --help </dev/null >"$E2E_DIR/help" 2>&1 || fail "--help without a terminal failed"
-  grep -q "^Usage: domrek \[--no-mouse\] \[FILE\]" "$E2E_DIR/help" || fail "--help printed: $(cat "$E2E_DIR/help")"
+  grep -q "^Usage: domrek \[--no-mouse\] \[--lang nl|en\] \[FILE\]" "$E2E_DIR/help" || fail "--help printed: $(cat "$E2E_DIR/help")"
   if [ -w /dev/full ]; then
     "$domrek" --help >/dev/full 2>/dev/null && fail "--help into a full disk reported success"
   fi
