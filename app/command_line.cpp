@@ -21,15 +21,13 @@ const char* const calculatorHelp =
     "Amounts are typed as 612,40, 612.40 or 1.350,75.\n"
     "\n"
     "  --no-mouse    leave the mouse to the terminal (no clicks, no wheel)\n"
-    "  --lang nl|en  the language of the screens and messages; without it\n"
-    "                DOMREK_LANG, else the locale (LANGUAGE, LC_ALL, LC_MESSAGES,\n"
-    "                LANG) chooses\n"
+    "  --lang nl|en  Dutch or English screens and messages (else the locale's)\n"
     "  -h, --help    show this text and exit\n"
     "  --version     show the version and exit\n"
     "  --            ends the options, for a FILE whose name starts with -\n"
     "\n"
-    "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain)\n"
-    "and the layout size; NO_COLOR (not empty) turns colour off.\n"
+    "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain) and\n"
+    "the layout size; NO_COLOR (not empty) turns colour off; DOMREK_LANG is --lang.\n"
     "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n";
 
 // Both programs show the version the build sets.

@@ -7,6 +7,7 @@
 
 #include "app/ladder_table.h"
 #include "app/number_fields.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
@@ -27,10 +28,10 @@ constexpr int wheelRows = 3;
 constexpr KeyCode addStepKey = Key::F7;
 constexpr KeyCode removeStepKey = Key::F8;
 
-const char* const statusText = "  F3=Bewaar  Esc=Annuleer  F1=Help  PgUp/PgDn=Blad  F7=Trede erbij  F8=Trede weg";
+const char* const statusText = N_("  F3=Bewaar  Esc=Annuleer  F1=Help  PgUp/PgDn=Blad  F7=Trede erbij  F8=Trede weg");
 
 const char* const helpText =
-    "Toets              Betekenis\n"
+    N_("Toets              Betekenis\n"
     "\n"
     "Tab / Shift-Tab    volgende / vorige cel\n"
     "Omlaag / Omhoog    volgende / vorige trede\n"
@@ -41,9 +42,13 @@ const char* const helpText =
     "F3, Enter          wijzigingen bewaren, terug\n"
     "Esc                wijzigingen weggooien, terug\n"
     "\n"
-    "Druk op een toets om verder te gaan";
+    "Druk op een toets om verder te gaan");
 
-const char* const yesNo[] = {"Ja", "Nee", nullptr};
+// Ja or Nee, in the person's language; true for Ja.
+bool askYesNo(const char* text) {
+    const char* const yesNo[] = {tr("Ja"), tr("Nee"), nullptr};
+    return messageBox(text, yesNo) == 0;
+}
 
 // Where the editor stands: the cell being edited and the page shown.
 struct Cursor {
@@ -200,7 +205,7 @@ void changeLength(WorkingCopy& copy, Cursor& at, KeyCode key) {
     followStep(at.page, at.step, copy.count);
 }
 
-const char* const columnNames[tableColumns + 1] = {"", "korting", "0 domrek", "1 domrek", "2 domreks", "3 domreks"};
+const char* const columnNames[tableColumns + 1] = {"", N_("korting"), N_("0 domrek"), N_("1 domrek"), N_("2 domreks"), N_("3 domreks")};
 
 // The question before keeping cells the ladder cannot use, naming the
 // first; false sends the user back to that cell.
@@ -211,11 +216,11 @@ bool keepInvalid(const WorkingCopy& copy, Cursor& at) {
     // At most 56 characters a line, whatever the cell holds: the box fits.
     char text[2 * lineSize];
     if (column == 1)
-        std::snprintf(text, sizeof text, "Trede %d, korting: meer dan 100 of geen getal.\nToch bewaren?", step);
+        std::snprintf(text, sizeof text, tr("Trede %d, korting: meer dan 100 of geen getal.\nToch bewaren?"), step);
     else
-        std::snprintf(text, sizeof text, "Trede %d, %s: %d is geen trede (1 tot %d).\nToch bewaren?", step,
-                      columnNames[column], copy.rows[step].next[column - 2], copy.count);
-    if (messageBox(text, yesNo) == 0) return true;
+        std::snprintf(text, sizeof text, tr("Trede %d, %s: %d is geen trede (1 tot %d).\nToch bewaren?"), step,
+                      tr(columnNames[column]), copy.rows[step].next[column - 2], copy.count);
+    if (askYesNo(text)) return true;
     at.step = step;
     at.column = column;
     followStep(at.page, at.step, copy.count);
@@ -226,7 +231,7 @@ bool keepInvalid(const WorkingCopy& copy, Cursor& at) {
 // let go without a question, as every view is cancelled then.
 bool throwAway() {
     if (keyboardGone()) return true;
-    return messageBox("Wijzigingen weggooien?", yesNo) == 0;
+    return askYesNo(tr("Wijzigingen weggooien?"));
 }
 
 void commit(const WorkingCopy& copy) {
@@ -241,7 +246,7 @@ void commit(const WorkingCopy& copy) {
 
 void drawEditor(const WorkingCopy& copy, const TablePage& page) {
     drawTable(copy, page);
-    drawStatusLine(statusText);
+    drawStatusLine(tr(statusText));
 }
 
 }  // namespace
@@ -263,7 +268,7 @@ void editLadder() {
         } else if (key == Key::Esc) {
             leave = sameCopy(copy, opened) || throwAway();
         } else if (key == Key::F1) {
-            showKeyHelp(helpText);
+            showKeyHelp(tr(helpText));
         } else if (key == addStepKey || key == removeStepKey) {
             changeLength(copy, at, key);
         } else {

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "storage/file_bytes.h"
 #include "storage/ladder.h"
 #include "storage/user_folder.h"
@@ -67,18 +69,18 @@ std::string sampleTablePath() {
 }
 
 std::string missingLadderText(const char* path) {
-    std::string text = "Geen bonus/malus-tabel gevonden:\n" + shortened(fromRoot(path), pathRoom) + "\n";
+    std::string text = tr("Geen bonus/malus-tabel gevonden:");
+    text += "\n" + shortened(fromRoot(path), pathRoom) + "\n";
     std::string personal = personalLadderPath();
-    if (!personal.empty() && personal == path) text += "(en in deze map staat geen domrek.tab)\n";
-    text +=
-        "\n"
-        "Zonder tabel is elke korting 0 % en lijkt een schade\n"
-        "niets extra te kosten: geen basis voor een beslissing.\n"
-        "Voer de tabel in via het menu \"Bonus/Malus-Tabel\" (hij\n"
-        "wordt dan in dat bestand bewaard), of maak hem met\n";
+    if (!personal.empty() && personal == path) text += std::string(tr("(en in deze map staat geen domrek.tab)")) + "\n";
+    text += "\n";
+    text += tr("Zonder tabel is elke korting 0 % en lijkt een schade\n"
+               "niets extra te kosten: geen basis voor een beslissing.\n"
+               "Voer de tabel in via het menu \"Bonus/Malus-Tabel\" (hij\n"
+               "wordt dan in dat bestand bewaard), of maak hem met\n");
     std::string sample = sampleTablePath();
-    if (sample.empty()) return text + "\"domrek-tab make\" van een teksttabel.";
-    return text + "\"domrek-tab make\" van een teksttabel, zoals het voorbeeld\n" + shortened(sample, pathRoom);
+    if (sample.empty()) return text + tr("\"domrek-tab make\" van een teksttabel.");
+    return text + tr("\"domrek-tab make\" van een teksttabel, zoals het voorbeeld") + "\n" + shortened(sample, pathRoom);
 }
 
 void noticeWhenNoLadder() {
@@ -92,8 +94,7 @@ std::string ladderFileShown(int width) { return shortened(fromRoot(ladderPath())
 std::string stepNotOnLadderText(int step) {
     int steps = ladderCount();
     if (step >= 1 && step <= steps) return "";
-    std::string range = steps == 0   ? "de tabel is leeg"
-                        : steps == 1 ? "alleen trede 1"
-                                     : "treden 1 tot " + std::to_string(steps);
-    return "Trede " + std::to_string(step) + " staat niet in de tabel (" + range + ")";
+    if (steps == 0) return textFormat(tr("Trede %d staat niet in de tabel (de tabel is leeg)"), step);
+    if (steps == 1) return textFormat(tr("Trede %d staat niet in de tabel (alleen trede 1)"), step);
+    return textFormat(tr("Trede %d staat niet in de tabel (treden 1 tot %d)"), step, steps);
 }

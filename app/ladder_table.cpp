@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ladder_notice.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
@@ -57,7 +58,7 @@ void drawFileTitle() {
 void drawHeader() {
     drawFileTitle();
     char line[lineSize];
-    std::snprintf(line, sizeof line, "%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c",
+    std::snprintf(line, sizeof line, tr("%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c"),
                   Glyph::SingleVertical, Glyph::SingleVertical);
     putStringAt(headerRow, tableCol, attrText(), line);
     std::snprintf(line, sizeof line, "%c%*s%c", Glyph::SingleVertical, innerWidth, "", Glyph::SingleVertical);

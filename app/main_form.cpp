@@ -9,6 +9,7 @@
 #include "app/ladder_notice.h"
 #include "app/number_fields.h"
 #include "app/projection.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "core/premium.h"
 #include "input/clock.h"
@@ -24,7 +25,7 @@
 #include "widgets/number_field.h"
 #include "widgets/status_line.h"
 
-const MenuColumn mainMenu[menuColumnCount] = {{{"Reken"}}, {{"Bonus/Malus-Tabel"}}, {{"Advies"}}};
+const MenuColumn mainMenu[menuColumnCount] = {{{N_("Reken")}}, {{N_("Bonus/Malus-Tabel")}}, {{N_("Advies")}}};
 
 namespace {
 
@@ -61,7 +62,7 @@ constexpr int stepWidth = 2;
 constexpr int discountWidth = 5;
 constexpr int percentCol = 37;
 
-const char* const statusText = "  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies";
+const char* const statusText = N_("  Enter=Verwerk  Esc=Annuleer  F1=Help  F3=Einde  F10=Balk  F10,A=Advies");
 
 struct FormState {
     double gross = 0.0;
@@ -74,16 +75,16 @@ void drawTitleBar() {
     gotoRowCol(titleRow, 0);
     setAttr(attrTitle());
     for (int col = 0; col < layoutCols; ++col) putChar(' ');
-    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK 2.1");
+    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK 2.1");  // not a text: the name and version
     putStringAt(titleRow, creditCol, attrCredit(), creditText);
 }
 
 void drawLabels() {
-    putStringAt(premiumRow, labelCol, attrText(), "Bruto jaarpremie . . . . . . [        ]");
-    putStringAt(stepRow, labelCol, attrText(), "Huidige bonus/malus trede. . [  ]");
-    putStringAt(interestRow, labelCol, attrText(), "Reken rente percentage . . . [  ]");
-    putStringAt(discountRow, labelCol, attrText(), "Kortingspercentage . . . . :       %");
-    putStringAt(netRow, labelCol, attrText(), "Netto jaarpremie . . . . . :");
+    putStringAt(premiumRow, labelCol, attrText(), tr("Bruto jaarpremie . . . . . . [        ]"));
+    putStringAt(stepRow, labelCol, attrText(), tr("Huidige bonus/malus trede. . [  ]"));
+    putStringAt(interestRow, labelCol, attrText(), tr("Reken rente percentage . . . [  ]"));
+    putStringAt(discountRow, labelCol, attrText(), tr("Kortingspercentage . . . . :       %"));
+    putStringAt(netRow, labelCol, attrText(), tr("Netto jaarpremie . . . . . :"));
 }
 
 // The premium in its eight cells: "%-8.2f" when that fits, else a shorter
@@ -189,7 +190,7 @@ void moveField(FormState& form, KeyCode key) {
 // The title of the menu bar under column col, or -1.
 int menuTitleAt(int col) {
     const char* titles[menuColumnCount + 1] = {};
-    for (int i = 0; i < menuColumnCount; ++i) titles[i] = mainMenu[i].texts[0];
+    for (int i = 0; i < menuColumnCount; ++i) titles[i] = tr(mainMenu[i].texts[0]);
     for (int i = 0; i < menuColumnCount && titles[i] != nullptr; ++i) {
         int first = menuTitleColumn(0, titles, i);
         if (col >= first && col < first + static_cast<int>(std::strlen(titles[i]))) return i;
@@ -260,23 +261,23 @@ void drawMainScreen() {
     drawTitleBar();
     drawMenuBar(menuRow, 0, layoutCols - 1, mainMenu);
     drawLabels();
-    drawStatusLine(statusText);
+    drawStatusLine(tr(statusText));
     startClock(titleRow, screenCols() - 10);
 }
 
 void showHelp() {
     PopupScope help(PopupColours::Help);
     putHelpRule(helpTop, Glyph::DoubleTopLeft, Glyph::DoubleTopRight);
-    putHelpText(helpTop + 1, "  Toets            Betekenis");
+    putHelpText(helpTop + 1, tr("  Toets            Betekenis"));
     putHelpText(helpTop + 2, "");
-    putHelpText(helpTop + 3, "  Enter            Start verwerking");
-    putHelpText(helpTop + 4, "  Esc              Funktie afbreken");
-    putHelpText(helpTop + 5, "  F1               Help (=deze tekst)");
-    putHelpText(helpTop + 6, "  F3               Einde");
-    putHelpText(helpTop + 7, "  F10              Aktiveren andere funktie");
-    putHelpText(helpTop + 8, "  F10, A           Advies: claimen of zelf betalen");
+    putHelpText(helpTop + 3, tr("  Enter            Start verwerking"));
+    putHelpText(helpTop + 4, tr("  Esc              Funktie afbreken"));
+    putHelpText(helpTop + 5, tr("  F1               Help (=deze tekst)"));
+    putHelpText(helpTop + 6, tr("  F3               Einde"));
+    putHelpText(helpTop + 7, tr("  F10              Aktiveren andere funktie"));
+    putHelpText(helpTop + 8, tr("  F10, A           Advies: claimen of zelf betalen"));
     putHelpText(helpTop + 9, "");
-    putHelpText(helpTop + 10, "  Druk op een toets om verder te gaan");
+    putHelpText(helpTop + 10, tr("  Druk op een toets om verder te gaan"));
     putHelpRule(helpTop + 11, Glyph::DoubleBottomLeft, Glyph::DoubleBottomRight);
     waitKey();
 }

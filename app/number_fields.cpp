@@ -1,26 +1,27 @@
 #include "app/number_fields.h"
 
+#include "core/messages.h"
 #include "core/number_input.h"
 
 namespace {
 
 const char* amountNote(NumberFault fault) {
     switch (fault) {
-    case NumberFault::Empty: return "Vul een getal in, bijvoorbeeld 612,40 of 1.350,75";
-    case NumberFault::SignInMiddle: return "Een min-teken hoort vooraan, bijvoorbeeld -12,50";
-    case NumberFault::SecondSeparator: return "Een komma of punt voor de decimalen, niet twee: 612,40 of 1.350,75";
-    case NumberFault::Grouping: return "Punten alleen tussen groepen van drie cijfers voor de komma: 1.350,75";
-    case NumberFault::TooLarge: return "Dit getal is te groot";
-    default: return "Alleen cijfers, met een komma of punt voor de decimalen: 612,40 of 1.350,75";
+    case NumberFault::Empty: return tr("Vul een getal in, bijvoorbeeld 612,40 of 1.350,75");
+    case NumberFault::SignInMiddle: return tr("Een min-teken hoort vooraan, bijvoorbeeld -12,50");
+    case NumberFault::SecondSeparator: return tr("Een komma of punt voor de decimalen, niet twee: 612,40 of 1.350,75");
+    case NumberFault::Grouping: return tr("Punten alleen tussen groepen van drie cijfers voor de komma: 1.350,75");
+    case NumberFault::TooLarge: return tr("Dit getal is te groot");
+    default: return tr("Alleen cijfers, met een komma of punt voor de decimalen: 612,40 of 1.350,75");
     }
 }
 
 const char* wholeNote(NumberFault fault) {
     switch (fault) {
-    case NumberFault::Empty: return "Vul een heel getal in, bijvoorbeeld 10";
-    case NumberFault::NotWhole: return "Een heel getal, zonder komma of punt, bijvoorbeeld 10";
-    case NumberFault::TooLarge: return "Dit getal is te groot";
-    default: return "Alleen cijfers, eventueel met een min-teken vooraan: 10 of -2";
+    case NumberFault::Empty: return tr("Vul een heel getal in, bijvoorbeeld 10");
+    case NumberFault::NotWhole: return tr("Een heel getal, zonder komma of punt, bijvoorbeeld 10");
+    case NumberFault::TooLarge: return tr("Dit getal is te groot");
+    default: return tr("Alleen cijfers, eventueel met een min-teken vooraan: 10 of -2");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "core/premium.h"
 #include "input/keyboard.h"
@@ -21,9 +22,9 @@ constexpr int boxCol = 10;
 constexpr int innerWidth = 59;  // between the frames at columns 10 and 70
 constexpr int amountWidth = 9;
 
-const char* const statusText = "  Een toets=Terug  F1=Help";
+const char* const statusText = N_("  Een toets=Terug  F1=Help");
 const char* const helpText =
-    "De extra premie die 1, 2 of 3 domreks dit jaar kosten,\n"
+    N_("De extra premie die 1, 2 of 3 domreks dit jaar kosten,\n"
     "jaar na jaar opgeteld, en het totaal met de rente\n"
     "gecorrigeerd.\n"
     "\n"
@@ -32,7 +33,7 @@ const char* const helpText =
     "F1                 deze hulp\n"
     "elke andere toets  terug naar het formulier\n"
     "\n"
-    "Druk op een toets om verder te gaan";
+    "Druk op een toets om verder te gaan");
 
 void putLine(int row, const char* line) { putStringAt(row, boxCol, attrText(), line); }
 
@@ -74,15 +75,15 @@ void putAmountLine(int row, const char* label, const double amounts[3]) {
 
 void drawProjection(const ClaimProjection& projection) {
     putRule(4, Glyph::SingleTopLeft, Glyph::SingleTopRight);
-    putFramedLine(5, " Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks ");
+    putFramedLine(5, tr(" Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks "));
     putHeadingRule(6);
     for (int year = 1; year <= projectionYears; ++year) {
         char label[32];
-        std::snprintf(label, sizeof label, "t/m %3de jaar", year);
+        std::snprintf(label, sizeof label, tr("t/m %3de jaar"), year);
         putAmountLine(year + 6, label, projection.extraThrough[year - 1]);
     }
     putRule(20, Glyph::SingleTeeLeft, Glyph::SingleTeeRight);
-    putAmountLine(21, "Totaal rente gecorrigeerd", projection.correctedTotal);
+    putAmountLine(21, tr("Totaal rente gecorrigeerd"), projection.correctedTotal);
     putRule(22, Glyph::SingleBottomLeft, Glyph::SingleBottomRight);
 }
 
@@ -92,11 +93,11 @@ void showProjection(double gross, int step, double rate) {
     ClaimProjection projection = projectClaims(currentLadder(), gross, step, rate);
     PopupScope popup;
     drawProjection(projection);
-    drawStatusLine(statusText);
+    drawStatusLine(tr(statusText));
     // The wheel is no key: it does not close the box.
     KeyCode key = 0;
     do {
         key = waitKey();
-        if (key == Key::F1) showKeyHelp(helpText);
+        if (key == Key::F1) showKeyHelp(tr(helpText));
     } while (key == Key::F1 || key == Key::WheelUp || key == Key::WheelDown);
 }

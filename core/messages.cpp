@@ -8,6 +8,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+// gettext's count of catalogue changes, in the C library.
+extern "C" int _nl_msg_cat_cntr;
+
 namespace {
 
 constexpr const char* domain = "domrek";
@@ -66,6 +69,17 @@ bool isPlainLocale(const char* locale) {
     return locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
 }
 
+// LANGUAGE as the environment gave it, before a chosen language replaced it.
+void putLanguageBack() {
+    if (!messagesState.languageReplaced) return;
+    if (messagesState.hadLanguage) {
+        setenv("LANGUAGE", messagesState.oldLanguage.c_str(), 1);
+    } else {
+        unsetenv("LANGUAGE");
+    }
+    messagesState.languageReplaced = false;
+}
+
 }  // namespace
 
 const char* tr(const char* text) {
@@ -80,6 +94,9 @@ bool knownLanguage(const char* language) {
 }
 
 void openMessages(const char* override) {
+    // Chosen afresh from the environment as it was, whatever an earlier
+    // choice set.
+    putLanguageBack();
     std::string chosen;
     if (knownLanguage(override)) {
         chosen = override;
@@ -104,6 +121,10 @@ void openMessages(const char* override) {
         setenv("LANGUAGE", chosen.c_str(), 1);
         if (isPlainLocale(std::setlocale(LC_MESSAGES, nullptr))) std::setlocale(LC_MESSAGES, "C.UTF-8");
     }
+    // gettext keeps what it translated for an earlier choice until this
+    // counter moves (the way its manual gives for a language changed while
+    // running; only the tests choose more than once).
+    ++_nl_msg_cat_cntr;
     std::string folder = messagesState.folder.empty() ? folderBesideProgram() : messagesState.folder;
     bindtextdomain(domain, folder.c_str());
     bind_textdomain_codeset(domain, "UTF-8");
@@ -144,13 +165,7 @@ std::string messageLanguage() {
 void setMessageFolder(const std::string& folder) { messagesState.folder = folder; }
 
 void resetMessages() {
-    if (messagesState.languageReplaced) {
-        if (messagesState.hadLanguage) {
-            setenv("LANGUAGE", messagesState.oldLanguage.c_str(), 1);
-        } else {
-            unsetenv("LANGUAGE");
-        }
-    }
+    putLanguageBack();
     messagesState = MessagesState{};
     std::setlocale(LC_MESSAGES, "C");
 }

@@ -14,7 +14,9 @@
 
 // The text in the person's language: the catalogue's translation, or the
 // text itself when there is none (never an empty string).
-const char* tr(const char* text);
+// The compiler checks a translated format against its arguments as if the
+// text itself stood there.
+const char* tr(const char* text) __attribute__((format_arg(1)));
 
 // "nl" or "en": a language the programs speak. Anything else is not.
 bool knownLanguage(const char* language);

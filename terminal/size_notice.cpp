@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/messages.h"
 #include "input/keys.h"
 #include "screen/screen.h"
 #include "terminal/terminal_handover.h"
@@ -22,10 +23,11 @@ namespace {
 
 void drawSizeNotice() {
     char sizes[96];
-    std::snprintf(sizes, sizeof sizes, "dit venster is %d x %d.", COLS, LINES);
+    std::snprintf(sizes, sizeof sizes, tr("dit venster is %d x %d."), COLS, LINES);
     char need[96];
-    std::snprintf(need, sizeof need, "DOMREK heeft een venster van minstens %d x %d nodig;", neededCols, neededRows);
-    const char* text[] = {need, sizes, "Maak het venster groter, of druk op Esc."};
+    std::snprintf(need, sizeof need, tr("DOMREK heeft een venster van minstens %d x %d nodig;"), neededCols,
+                  neededRows);
+    const char* text[] = {need, sizes, tr("Maak het venster groter, of druk op Esc.")};
     werase(stdscr);
     int top = std::max(0, (LINES - 3) / 2);
     for (int i = 0; i < 3 && top + i < LINES; ++i) {

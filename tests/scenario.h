@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/calculator.h"
+#include "core/messages.h"
 #include "input/keys.h"
 #include "storage/ladder.h"
 #include "tests/ladder_fixtures.h"
@@ -89,6 +90,19 @@ struct Result {
     size_t tones = 0;                // bells rung during the run
 };
 
+// The language the next runs speak ("en", "nl"), or nullptr for the texts
+// as written; set it with a Speaking guard.
+inline const char*& runLanguage() {
+    static const char* language = nullptr;
+    return language;
+}
+struct Speaking {
+    explicit Speaking(const char* language) { runLanguage() = language; }
+    ~Speaking() { runLanguage() = nullptr; }
+    Speaking(const Speaking&) = delete;
+    Speaking& operator=(const Speaking&) = delete;
+};
+
 inline void writeFile(const char* name, const Bytes& bytes) { writeBytes(name, bytes); }
 
 // keys typed in the ladder editor: Enter opens the bar, "b" is the hot key
@@ -154,6 +168,10 @@ inline Result run(const std::vector<Step>& script, const std::optional<Bytes>& l
     TempFolder folder;
     if (ladder) writeFile(ladderFileName, *ladder);
     TestConsole con(80, rows);
+    if (runLanguage() != nullptr) {
+        setMessageFolder(DOMREK_LOCALE_FOLDER);
+        openMessages(runLanguage());
+    }
     std::vector<Step> keys = script;
     if (!ladder) keys.insert(keys.begin(), Step(" "));
     std::vector<int> marks = feedScript(con, keys);

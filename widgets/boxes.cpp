@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/messages.h"
 #include "input/keyboard.h"
 #include "input/pointer.h"
 #include "screen/clamp.h"
@@ -23,8 +24,8 @@ BoxesState boxesState;
 
 const char* const noButtons[] = {nullptr};
 
-const char* const buttonStatus = "  Enter=Kies  Esc=Annuleer  Links/Rechts=Andere knop  F1=Help";
-const char* const buttonHelp =
+const char* const buttonStatus = N_("  Enter=Kies  Esc=Annuleer  Links/Rechts=Andere knop  F1=Help");
+const char* const buttonHelp = N_(
     "Toets              Betekenis\n"
     "\n"
     "Links / Rechts     andere knop\n"
@@ -32,9 +33,9 @@ const char* const buttonHelp =
     "letter             de knop met die hoofdletter kiezen\n"
     "Esc                annuleren\n"
     "\n"
-    "Druk op een toets om verder te gaan";
-const char* const fieldStatus = "  Enter=Verder  Esc=Annuleer  F1=Help";
-const char* const fieldHelp =
+    "Druk op een toets om verder te gaan");
+const char* const fieldStatus = N_("  Enter=Verder  Esc=Annuleer  F1=Help");
+const char* const fieldHelp = N_(
     "Toets              Betekenis\n"
     "\n"
     "Enter              verder met wat getypt is\n"
@@ -43,8 +44,8 @@ const char* const fieldHelp =
     "Backspace, Del     teken wissen\n"
     "Ins                invoegen / overschrijven\n"
     "\n"
-    "Druk op een toets om verder te gaan";
-const char* const noticeButtons[] = {"Enter", nullptr};
+    "Druk op een toets om verder te gaan");
+const char* const noticeButtons[] = {"Enter", nullptr};  // not a text: the key's name
 
 const char* const* orEmpty(const char* const* list) { return list != nullptr ? list : noButtons; }
 
@@ -169,7 +170,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
     do {
         key = waitKey();
         if (key == Key::F1) {
-            showKeyHelp(buttonHelp);
+            showKeyHelp(tr(buttonHelp));
             continue;
         }
         if (key == Key::PointerClick) key = buttonClick(row, col, buttons, &s);
@@ -191,7 +192,7 @@ int messageBox(const char* text, const char* const* buttons) {
     if (text == nullptr) text = "";
     buttons = orEmpty(buttons);
     BoxContent bar = openTextBox(text, barWidth(buttons));
-    drawStatusLine(buttonStatus);
+    drawStatusLine(tr(buttonStatus));
     int sel = 0;
     KeyCode key;
     do {
@@ -207,7 +208,7 @@ KeyCode messageBoxKey(const char* text, const char* const* buttons, int* sel) {
     if (text == nullptr) text = "";
     buttons = orEmpty(buttons);
     BoxContent bar = openTextBox(text, barWidth(buttons));
-    drawStatusLine(buttonStatus);
+    drawStatusLine(tr(buttonStatus));
     int chosen = 0;
     KeyCode key = chooseButton(bar.row, bar.col, &chosen, buttons);
     closeWindow();
@@ -227,10 +228,10 @@ KeyCode inputBox(const char* text, char* buffer, int width) {
     putFieldAt(fr, fc - 1, 1, attrText(), "[");
     // fc + fw - 2 is the cell right after the field, fc + width.
     putFieldAt(fr, fc + fw - 2, 1, attrText(), "]");
-    drawStatusLine(fieldStatus);
+    drawStatusLine(tr(fieldStatus));
     KeyCode key = editField(fr, fc, width, attrField(), buffer);
     while (key == Key::F1) {
-        showKeyHelp(fieldHelp);
+        showKeyHelp(tr(fieldHelp));
         key = editField(fr, fc, width, attrField(), buffer);
     }
     closeWindow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/messages.h"
 #include "input/pointer.h"
 #include "screen/clamp.h"
 #include "screen/colours.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-const char* const barStatus = "  Links/Rechts=Andere titel  Enter=Kies  Esc=Terug  F1=Help";
-const char* const barHelp =
+const char* const barStatus = N_("  Links/Rechts=Andere titel  Enter=Kies  Esc=Terug  F1=Help");
+const char* const barHelp = N_(
     "Toets              Betekenis\n"
     "\n"
     "Links / Rechts     andere titel\n"
@@ -23,7 +24,7 @@ const char* const barHelp =
     "letter             de titel met die hoofdletter openen\n"
     "Esc                terug\n"
     "\n"
-    "Druk op een toets om verder te gaan";
+    "Druk op een toets om verder te gaan");
 
 // Slots 1..20 of a column hold its items; slot 21 is never read.
 constexpr int itemSlots = 20;
@@ -45,14 +46,18 @@ int textWidth(const char* text) {
 
 const char* const noTexts[] = {nullptr};
 
-// The titles of a definition, up to the first null.
+// The titles of a definition, up to the first null, in the person's
+// language: the hot keys are then the capitals of what is shown.
 void copyTitles(const MenuColumn* menu, const char** titles) {
-    for (int i = 0; i < menuColumnCount; ++i) titles[i] = menu != nullptr ? menu[i].texts[0] : nullptr;
+    for (int i = 0; i < menuColumnCount; ++i) titles[i] = menu != nullptr && menu[i].texts[0] != nullptr ? tr(menu[i].texts[0]) : nullptr;
     titles[menuColumnCount] = nullptr;
 }
 
 void copyItems(const MenuColumn& column) {
-    for (int i = 0; i < itemSlots; ++i) menuState.itemList[i] = column.texts[1 + i];
+    for (int i = 0; i < itemSlots; ++i) {
+        const char* item = column.texts[1 + i];
+        menuState.itemList[i] = item != nullptr ? tr(item) : nullptr;
+    }
     menuState.itemList[itemSlots] = nullptr;
 }
 
@@ -151,7 +156,7 @@ KeyCode chooseMenuTitle(int row, int firstCol, int lastCol, const char* const* t
         key = waitChoice();
         drawTitle(row, firstCol, titles, c, TitleLook::normal);
         if (key == Key::F1) {
-            showKeyHelp(barHelp);
+            showKeyHelp(tr(barHelp));
             continue;
         }
         findHotKey(&key, titles, &c);
@@ -177,7 +182,7 @@ KeyCode runMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu, i
     copyTitles(menu, menuState.titleList);
     int last = countTexts(menuState.titleList) - 1;
     PopupScope bar(PopupColours::Unchanged);
-    drawStatusLine(barStatus);
+    drawStatusLine(tr(barStatus));
 
     int c = 0;
     int chosen = -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/messages.h"
 #include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/output.h"
@@ -42,7 +43,7 @@ void restoreStatus(const StatusKeeper& keeper) {
 
 FieldVerdict tooLong(int width) {
     char note[96];
-    std::snprintf(note, sizeof note, "Te lang voor dit veld: er passen %d tekens in", width);
+    std::snprintf(note, sizeof note, tr("Te lang voor dit veld: er passen %d tekens in"), width);
     return {false, width - 1, note};
 }
 

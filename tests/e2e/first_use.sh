@@ -138,7 +138,7 @@ file)
   [ ! -e "$E2E_DIR/elders/nieuw.tab" ] || fail "an unchanged empty ladder was written"
   ;;
 options)
-  start_program 80 25 TERM=tmux-256color -- "$(with_args --help)"
+  start_program 80 30 TERM=tmux-256color -- "$(with_args --help)"
   expect_exit 0
   pane_shows "Usage: domrek [--no-mouse] [--lang nl|en] [FILE]" || fail "no help on the pane"
   start_program 80 25 TERM=tmux-256color -- "$(with_args --version)"
