@@ -5,6 +5,8 @@
 #include "app/ladder_notice.h"
 #include "app/main_form.h"
 #include "core/message_text.h"
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "screen/screen.h"
 #include "storage/file_bytes.h"
 #include "storage/file_target.h"
@@ -16,7 +18,7 @@ bool loadCalculatorLadder(std::string* error) {
     // typed (its save would be refused anyway), and not even read.
     std::string problem = plantedLinkProblem(ladderPath());
     if (!problem.empty()) {
-        if (error != nullptr) *error = shownText(ladderPath()) + ": not used: " + problem;
+        if (error != nullptr) *error = textFormat(tr("%s: not used: %s"), shownText(ladderPath()).c_str(), problem.c_str());
         return false;
     }
     bool complete = loadLadderFile(ladderPath(), &problem);
@@ -49,7 +51,8 @@ int runCalculator(std::string* messages) {
         messages->clear();
         std::vector<std::string> lines = save.messages;
         if (save.wrote)
-            lines.insert(lines.begin(), "the ladder is saved in " + shownText(absolutePath(ladderPath()), 400));
+            lines.insert(lines.begin(),
+                         textFormat(tr("the ladder is saved in %s"), shownText(absolutePath(ladderPath()), 400).c_str()));
         for (const std::string& line : lines) *messages += (messages->empty() ? "" : "\n") + line;
     }
     return save.saved ? 0 : 1;

@@ -4,8 +4,9 @@
 
 #include "core/message_text.h"
 #include "core/messages.h"
+#include "core/text_format.h"
 
-const char* const calculatorHelp =
+const char* const calculatorHelp = N_(
     "Usage: domrek [--no-mouse] [--lang nl|en] [FILE]\n"
     "The DOMREK bonus/malus calculator, full-screen on this terminal: the net\n"
     "yearly premium at a step of the ladder, what one, two or three claims this\n"
@@ -28,10 +29,10 @@ const char* const calculatorHelp =
     "\n"
     "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain) and\n"
     "the layout size; NO_COLOR (not empty) turns colour off; DOMREK_LANG is --lang.\n"
-    "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n";
+    "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n");
 
 // Both programs show the version the build sets.
-const char* const calculatorVersion = "domrek " DOMREK_VERSION "\n";
+const char* const calculatorVersion = "domrek " DOMREK_VERSION "\n";  // not a text: name and version
 
 namespace {
 
@@ -65,8 +66,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             }
             if (std::strcmp(arg, "--lang") == 0 || std::strncmp(arg, "--lang=", 7) == 0) {
                 const char* value = arg[6] == '=' ? arg + 7 : (i + 1 < argc ? argv[++i] : nullptr);
-                if (value == nullptr) return usageError("--lang needs a language: nl or en");
-                if (!knownLanguage(value)) return usageError("unknown language '" + shown(value) + "' (nl or en)");
+                if (value == nullptr) return usageError(tr("--lang needs a language: nl or en"));
+                if (!knownLanguage(value)) return usageError(textFormat(tr("unknown language '%s' (nl or en)"), shown(value).c_str()));
                 line.language = value;
                 continue;
             }
@@ -78,10 +79,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                 line.action = CommandAction::Version;
                 return line;
             }
-            return usageError("unknown option '" + shown(arg) + "'");
+            return usageError(textFormat(tr("unknown option '%s'"), shown(arg).c_str()));
         }
-        if (arg[0] == '\0') return usageError("the ladder file name is empty");
-        if (haveFile) return usageError("one ladder file at most, not also '" + shown(arg) + "'");
+        if (arg[0] == '\0') return usageError(tr("the ladder file name is empty"));
+        if (haveFile) return usageError(textFormat(tr("one ladder file at most, not also '%s'"), shown(arg).c_str()));
         line.ladder = arg;
         haveFile = true;
     }

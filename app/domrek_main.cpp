@@ -22,7 +22,7 @@ namespace {
 int print(const char* text) {
     bool written = std::fputs(text, stdout) >= 0;
     written = std::fflush(stdout) == 0 && written;
-    if (!written) std::fprintf(stderr, "domrek: cannot write to standard output\n");
+    if (!written) std::fprintf(stderr, "%s\n", tr("domrek: cannot write to standard output"));
     return written ? 0 : 1;
 }
 
@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
     openMessages(knownLanguage(language.value.c_str()) ? language.value.c_str() : nullptr);
     CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
-    case CommandAction::Help: return print(calculatorHelp);
+    case CommandAction::Help: return print(tr(calculatorHelp));
     case CommandAction::Version: return print(calculatorVersion);
     case CommandAction::UsageError:
-        std::fprintf(stderr, "domrek: %s\nUsage: domrek [--no-mouse] [--lang nl|en] [FILE]; \"domrek --help\" tells more.\n",
+        std::fprintf(stderr, tr("domrek: %s\nUsage: domrek [--no-mouse] [--lang nl|en] [FILE]; \"domrek --help\" tells more.\n"),
                      shownText(line.problem, 400).c_str());
         return 2;
     case CommandAction::Run: break;

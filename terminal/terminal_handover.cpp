@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "terminal/charset.h"
 #include "terminal/key_decoder.h"
 #include "terminal/keyboard_protocol.h"
@@ -42,17 +44,17 @@ std::string printableName(const char* term) {
 // line for standard error.
 bool usableTerminal(const char* term, std::string* message) {
     if (term == nullptr || *term == '\0') {
-        *message = "domrek: TERM is not set; DOMREK needs a terminal";
+        *message = tr("domrek: TERM is not set; DOMREK needs a terminal");
         return false;
     }
     int err = 0;
     if (setupterm(term, STDOUT_FILENO, &err) != OK) {
-        *message = "domrek: unknown terminal type \"" + printableName(term) + "\"";
+        *message = textFormat(tr("domrek: unknown terminal type \"%s\""), printableName(term).c_str());
         return false;
     }
     bool ok = capability("cup") != nullptr && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
     del_curterm(cur_term);
-    if (!ok) *message = "domrek: terminal type \"" + printableName(term) + "\" cannot show a full screen";
+    if (!ok) *message = textFormat(tr("domrek: terminal type \"%s\" cannot show a full screen"), printableName(term).c_str());
     return ok;
 }
 
@@ -181,7 +183,7 @@ void endTerminal(const std::string* attrsOff) {
 int takeTerminal(std::string* message) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 ||
         tcgetattr(STDIN_FILENO, &terminalState.foundMode) != 0) {
-        *message = "domrek: standard input and output must be a terminal";
+        *message = tr("domrek: standard input and output must be a terminal");
         return 1;
     }
     const char* term = std::getenv("TERM");
@@ -192,14 +194,14 @@ int takeTerminal(std::string* message) {
     // Installed first, so the library leaves these signals to us.
     if (!installTerminalSignals(terminalState.foundMode)) {
         closeTerminalOutput();
-        *message = "domrek: cannot watch the terminal for signals";
+        *message = tr("domrek: cannot watch the terminal for signals");
         return 1;
     }
     terminalState.terminalScreen = newterm(term, stdout, stdin);
     if (terminalState.terminalScreen == nullptr) {
         removeTerminalSignals();
         closeTerminalOutput();
-        *message = "domrek: terminal type \"" + printableName(term) + "\" cannot be used";
+        *message = textFormat(tr("domrek: terminal type \"%s\" cannot be used"), printableName(term).c_str());
         return 1;
     }
     set_term(terminalState.terminalScreen);

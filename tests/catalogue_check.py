@@ -100,7 +100,7 @@ def marked_texts(source):
         line_end = code.find("\n", end)
         line_text = code[line_start:line_end if line_end >= 0 else len(code)]
         exempt = "NOT_A_TEXT" in line_text
-        results.append(("".join(parts), line, bool(marked), exempt))
+        results.append((unescape("".join(parts)), line, bool(marked), exempt))
         pos = end
     return results
 
@@ -131,12 +131,17 @@ def read_po(path):
     return entries
 
 
-CONVERSION = re.compile(r"%[-+ #0]*(?:\*|\d+)?(?:\.(?:\*|\d+))?(?:l|ll|z|h)?[diouxXeEfgGcsp%]")
+CONVERSION = re.compile(r"%[-+#0]*(?:\*|\d+)?(?:\.(?:\*|\d+))?(?:l|ll|z|h)?[diouxXeEfgGcsp%]")
 
 
 def columns(text):
     """Where a laid-out text puts its fields: the columns of [ and ]."""
     return [i for i, c in enumerate(text) if c in "[]"]
+
+
+def shown(text):
+    """A text on one line of a report, cut after 60 characters."""
+    return '"' + text[:60].replace("\n", "\\n") + ('..."' if len(text) > 60 else '"')
 
 
 def main():
@@ -155,23 +160,23 @@ def main():
                     continue
                 words = set(w.lower() for w in re.findall(r"[A-Za-z]{2,}", text))
                 if words & WORDS:
-                    problems.append(f"{where}: text outside the catalogue: \"{text[:60]}\"")
+                    problems.append(f"{where}: text outside the catalogue: {shown(text)}")
     catalogues = {lang: read_po(root / "po" / f"{lang}.po") for lang in ("en", "nl")}
     ids.pop("domrek-language", None)
     for text, where in sorted(ids.items(), key=lambda item: item[1]):
         translations = [(lang, cat[text]) for lang, cat in catalogues.items() if cat.get(text)]
         if not translations:
-            problems.append(f"{where}: no translation in po/en.po or po/nl.po: \"{text[:60]}\"")
+            problems.append(f"{where}: no translation in po/en.po or po/nl.po: {shown(text)}")
         for lang, translated in translations:
             if CONVERSION.findall(text) != CONVERSION.findall(translated):
-                problems.append(f"po/{lang}.po: the conversions differ for \"{text[:60]}\"")
+                problems.append(f"po/{lang}.po: the conversions differ for {shown(text)}")
             for a, b in zip(text.split("\n"), translated.split("\n")):
-                if "[" in a and columns(a) != columns(b):
+                if re.search(r"\[ *\]", a) and columns(a) != columns(b):
                     problems.append(f"po/{lang}.po: the fields move in \"{a[:60]}\" -> \"{b[:60]}\"")
     for lang, cat in catalogues.items():
         for text in cat:
             if text != "domrek-language" and text not in ids:
-                problems.append(f"po/{lang}.po: a text no source has: \"{text[:60]}\"")
+                problems.append(f"po/{lang}.po: a text no source has: {shown(text)}")
     for p in problems:
         print(p)
     if problems:
