@@ -19,7 +19,8 @@ DESTDIR    ?=
 # What `make install` puts under $(DESTDIR)$(PREFIX), for `make uninstall`.
 INSTALLED  = bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt \
              share/man/man1/domrek.1.gz share/man/man1/domrek-tab.1.gz share/man/man5/domrek.tab.5.gz \
-             share/doc/domrek/copyright share/doc/domrek/changelog.gz
+             share/doc/domrek/copyright share/doc/domrek/changelog.gz \
+             share/locale/en/LC_MESSAGES/domrek.mo share/locale/nl/LC_MESSAGES/domrek.mo
 
 .PHONY: all build programs configure run test test-plain test-asan test-fuzz fuzz fuzz-build bench clean distclean \
 	install uninstall deb deps-build deps-test deps-fuzz deps-bench deps-deb

@@ -55,9 +55,13 @@ cp "$ladder" "$E2E_DIR/edited.tab"
 
 mk install DESTDIR="$dest" PREFIX=/usr
 for f in bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt \
-  share/doc/domrek/copyright share/doc/domrek/changelog.gz; do
+  share/doc/domrek/copyright share/doc/domrek/changelog.gz \
+  share/locale/en/LC_MESSAGES/domrek.mo share/locale/nl/LC_MESSAGES/domrek.mo; do
   [ -f "$dest/usr/$f" ] || fail "make install left out $f"
 done
+# The installed programs find their catalogues.
+[ "$(LANG=C "$dest/usr/bin/domrek" --lang nl --help | sed -n 1p | cut -d' ' -f1)" = Gebruik: ] ||
+  fail "the installed domrek does not find its Dutch catalogue"
 version=$("$dest/usr/bin/domrek" --version)
 [ "$version" = "domrek 2.1" ] || fail "the installed domrek does not run"
 [ "$("$dest/usr/bin/domrek-tab" --version)" = "domrek-tab ${version#domrek }" ] ||
@@ -98,6 +102,7 @@ if [ -z "$no_deb" ]; then
   printf '%s\n' ./usr/bin/domrek ./usr/bin/domrek-tab ./usr/share/domrek/domrek.tab ./usr/share/domrek/domrek.txt \
     ./usr/share/man/man1/domrek-tab.1.gz ./usr/share/man/man1/domrek.1.gz ./usr/share/man/man5/domrek.tab.5.gz \
     ./usr/share/doc/domrek/copyright ./usr/share/doc/domrek/changelog.gz \
+    ./usr/share/locale/en/LC_MESSAGES/domrek.mo ./usr/share/locale/nl/LC_MESSAGES/domrek.mo \
     | sort >"$E2E_DIR/deb-expected"
   cmp -s "$E2E_DIR/deb-files" "$E2E_DIR/deb-expected" || fail "the package holds: $(cat "$E2E_DIR/deb-files")"
   dpkg-deb -f "$deb" Depends | grep -q libncurses || fail "the package does not depend on ncurses"
