@@ -10,7 +10,7 @@ if [ "${1:-}" = --list ]; then
   shift
 fi
 
-need="cmake g++ make pkg-config libncurses-dev"
+need="cmake g++ make pkg-config libncurses-dev gettext"
 case "${1:-build}" in
   build) ;;
   test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev lintian python3 screen xvfb xterm kitty xdotool locales acl strace" ;;
@@ -31,16 +31,21 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
   exit 0
 fi
 
-# The end-to-end tests run a Latin-1 terminal in this locale.
+# The end-to-end tests run a Latin-1 terminal in en_US.ISO-8859-1, and the
+# programs in English and Dutch under en_US.UTF-8 and nl_NL.UTF-8.
+test_locale() {  # name as locale -a lists it, source locale, charset, name to make
+  locale -a 2>/dev/null | grep -qix "$1" && return 0
+  if [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
+    localedef -i "$2" -f "$3" "$4" >/dev/null 2>&1 || echo "deps.sh: could not make the locale $4" >&2
+  else
+    echo "deps.sh: the tests want: sudo localedef -i $2 -f $3 $4" >&2
+  fi
+}
 latin1_locale() {
   [ "${1:-build}" = test ] || return 0
-  locale -a 2>/dev/null | grep -qix 'en_US.iso88591' && return 0
-  if [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
-    localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1 >/dev/null 2>&1 ||
-      echo "deps.sh: could not make the locale en_US.ISO-8859-1" >&2
-  else
-    echo "deps.sh: the Latin-1 tests want: sudo localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1" >&2
-  fi
+  test_locale en_US.iso88591 en_US ISO-8859-1 en_US.ISO-8859-1
+  test_locale en_US.utf8 en_US UTF-8 en_US.UTF-8
+  test_locale nl_NL.utf8 nl_NL UTF-8 nl_NL.UTF-8
   return 0
 }
 

@@ -19,6 +19,21 @@
 
 namespace {
 
+// The programs speak the language they are written in, whatever the person
+// running the tests reads; a test that wants another chooses it.
+struct WrittenLanguage {
+    WrittenLanguage() {
+        if (const char* all = std::getenv("LC_ALL"); all != nullptr && all[0] != '\0') {
+            setenv("LANG", all, 1);
+            unsetenv("LC_ALL");
+        }
+        setenv("LC_MESSAGES", "C", 1);
+        unsetenv("LANGUAGE");
+        unsetenv("DOMREK_LANG");
+    }
+};
+const WrittenLanguage writtenLanguage;
+
 // The innermost guard alive, whose console is the one installed.
 TestConsole* innermost = nullptr;
 

@@ -33,6 +33,15 @@ E2E_SOCKET="$E2E_SOCKET_BASE-0"
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 
 unset TMUX
+# The programs speak the language they are written in, whatever the
+# person running the tests reads: a test that wants another says so. The
+# characters of the locale stay as they are.
+if [ -n "${LC_ALL:-}" ]; then
+  export LANG="$LC_ALL"
+  unset LC_ALL
+fi
+export LC_MESSAGES=C
+unset LANGUAGE DOMREK_LANG
 
 tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
