@@ -364,9 +364,9 @@ TEST(AdviceView, WhatIsTypedAfterAClickLandsInTheFieldClicked) {
         const char* typed;
         const char* net;
     } cases[] = {
-        {27, "700", "700.00   "},   // the bracket: the text offered, typed over
-        {32, "5", "612.50   "},     // on the 4 of 612.40: that digit corrected
-        {35, "9", "9.00     "},     // a blank past the text: offered, typed over
+        {27, "700", "700.00   "},  // the bracket: the text offered, typed over
+        {32, "5", "612.50   "},    // on the 4 of 612.40: that digit corrected
+        {35, "9", "9.00     "},    // a blank past the text: offered, typed over
     };
     for (const auto& c : cases) {
         TestConsole con;

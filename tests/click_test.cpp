@@ -176,21 +176,20 @@ TEST(Clicks, ARectHoldsItsCellsAndNoneBeyond) {
         int row, col;
         bool inside;
     } cases[] = {
-        {{2, 3, 4, 5}, 2, 3, true},      // top-left
-        {{2, 3, 4, 5}, 5, 7, true},      // bottom-right
-        {{2, 3, 4, 5}, 6, 7, false},     // a row past
-        {{2, 3, 4, 5}, 5, 8, false},     // a column past
-        {{2, 3, 4, 5}, 1, 3, false},     // a row before
-        {{2, 3, 0, 5}, 2, 3, false},     // no rows: no cells
-        {{2, 3, 4, -1}, 2, 3, false},    // a negative size: no cells
+        {{2, 3, 4, 5}, 2, 3, true},    // top-left
+        {{2, 3, 4, 5}, 5, 7, true},    // bottom-right
+        {{2, 3, 4, 5}, 6, 7, false},   // a row past
+        {{2, 3, 4, 5}, 5, 8, false},   // a column past
+        {{2, 3, 4, 5}, 1, 3, false},   // a row before
+        {{2, 3, 0, 5}, 2, 3, false},   // no rows: no cells
+        {{2, 3, 4, -1}, 2, 3, false},  // a negative size: no cells
         {{INT_MAX, INT_MAX, 1, 1}, INT_MAX, INT_MAX, true},
         {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MAX, INT_MAX, false},
         {{INT_MIN, 0, 1, 1}, INT_MAX, 0, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.rect.contains(c.row, c.col), c.inside)
-            << c.rect.row << "," << c.rect.col << " " << c.rect.rows << "x" << c.rect.cols << " at " << c.row << ","
-            << c.col;
+        EXPECT_EQ(c.rect.contains(c.row, c.col), c.inside) << c.rect.row << "," << c.rect.col << " " << c.rect.rows
+                                                           << "x" << c.rect.cols << " at " << c.row << "," << c.col;
 }
 
 // The same edges as the widgets read them: a click fed to the console at

@@ -196,7 +196,7 @@ TEST(Views, TheMainFormsClicksAtTheEdgesOfTitlesAndFields) {
         int cursorRow, cursorCol;  // where the next key is read
         const char* shows;         // a text on the screen then
     } cases[] = {
-        {1, 25, 4, 20, "Trede   Korting"},  // the table's title, last cell: the editor
+        {1, 25, 4, 20, "Trede   Korting"},   // the table's title, last cell: the editor
         {1, 26, 3, 32, "Bruto jaarpremie"},  // one past it: the form as it was
         {1, 28, 3, 64, "Advies: claimen"},   // the advice title, first cell
         {4, 31, 4, 32, "Bruto jaarpremie"},  // the step's "[": offered from its start
