@@ -254,7 +254,7 @@ KeyCode editCurrentField(AdviceForm& form) {
 void clickField(AdviceForm& form, const PointerEvent& click) {
     for (int id = 0; id < fieldCount; ++id) {
         const FieldPlace& f = fieldPlaces[id];
-        FieldClick hit = fieldClick(f.row, fieldCol(f), f.width, form.text[id], click);
+        FieldClick hit = fieldClick(f.row, fieldCol(f), f.width, form.text[id], click, id == form.field);
         if (!hit.onField) continue;
         form.field = id;
         form.startPos = hit.pos;

@@ -208,7 +208,7 @@ void clickAt(FormState& form, const PointerEvent& click) {
     char line[lineSize];
     for (int id = 1; id <= formFieldCount; ++id) {
         formatField(line, form, id);
-        FieldClick hit = fieldClick(formFields[id].row, fieldCol, formFields[id].width, line, click);
+        FieldClick hit = fieldClick(formFields[id].row, fieldCol, formFields[id].width, line, click, id == form.field);
         if (!hit.onField) continue;
         form.field = id;
         form.startPos = hit.pos;

@@ -4,6 +4,7 @@
 // 80 x 24; and the same figures as the ladder tool's for the same inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -312,9 +313,10 @@ TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
 }
 
 // Every field of the view answers a click, found as a person finds it: by
-// its brackets on the screen. Its "[" and "]" move to the field with the
-// text offered, a cell of its text puts the cursor there, the cells just
-// outside the brackets do nothing.
+// its brackets on the screen. Another field's "[" and "]" move there with
+// the text offered, a cell of its text puts the cursor there; in the field
+// being edited the cursor goes to the cell clicked, at most just past the
+// text; the cells just outside the brackets do nothing.
 TEST(AdviceView, AClickOnAnyCellOfAFieldMovesThere) {
     TempFolder folder;
     writeBytes("domrek.tab", sample());
@@ -332,21 +334,27 @@ TEST(AdviceView, AClickOnAnyCellOfAFieldMovesThere) {
             while (close < 78 && opened.charAt(row, close) != ']') ++close;
             ASSERT_LT(close, 78) << row << "," << open;
             ++fields;
-            // Where the cursor goes for a click at col: the field's first
-            // cell, the clicked cell on its text, or nowhere new.
-            const int before[2] = {opened.cursorRow, opened.cursorCol};
-            auto text = [&](int col) { return col > open && col < close && opened.charAt(row, col) != ' '; };
+            int end = open + 1;  // one past the text, at most the last cell
+            for (int col = open + 1; col < close; ++col)
+                if (opened.charAt(row, col) != ' ') end = std::min(col + 1, close - 1);
+            bool edited = opened.cursorRow == row && opened.cursorCol > open && opened.cursorCol < close;
+            auto onText = [&](int col) { return col > open && col < close && opened.charAt(row, col) != ' '; };
+            // Where the cursor goes for a click at col.
+            auto cursorFor = [&](int col) {
+                if (col < open || col > close) return opened.cursorCol;
+                if (onText(col)) return col;
+                if (!edited) return open + 1;
+                return col == open ? open + 1 : end;
+            };
             const int cols[] = {open - 1, open, open + 1, close - 1, close, close + 1};
             for (int col : cols) {
                 bool onField = col >= open && col <= close;
-                int wantCol = !onField ? before[1] : text(col) ? col : open + 1;
-                int wantRow = onField ? row : before[0];
                 TestConsole con;
                 ASSERT_TRUE(loadLadderFile("domrek.tab"));
                 ViewRun v = driveView(con, {Step::click(row, col), snap, Key::Esc}, 1531.0, 12, 10);
                 ASSERT_EQ(v.snaps.size(), 1u);
-                EXPECT_EQ(v.snaps[0].cursorRow, wantRow) << "click at " << row << "," << col;
-                EXPECT_EQ(v.snaps[0].cursorCol, wantCol) << "click at " << row << "," << col;
+                EXPECT_EQ(v.snaps[0].cursorRow, onField ? row : opened.cursorRow) << "click at " << row << "," << col;
+                EXPECT_EQ(v.snaps[0].cursorCol, cursorFor(col)) << "click at " << row << "," << col;
             }
         }
     }

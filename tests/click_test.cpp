@@ -37,11 +37,14 @@ std::string buttonAnswer(const PointerEvent& e) {
 }
 
 // The main form's premium field: "[" at 31, eight cells from 32, "]" at 40.
-std::string fieldAnswer(const PointerEvent& e) {
-    FieldClick hit = fieldClick(3, 32, 8, "612.40  ", e);
+std::string fieldClickAnswer(const PointerEvent& e, bool editing) {
+    FieldClick hit = fieldClick(3, 32, 8, "612.40  ", e, editing);
     if (!hit.onField) return "none";
     return hit.pos < 0 ? "offered" : "cursor " + std::to_string(hit.pos);
 }
+std::string fieldAnswer(const PointerEvent& e) { return fieldClickAnswer(e, false); }
+// The same field while it is being edited.
+std::string editedFieldAnswer(const PointerEvent& e) { return fieldClickAnswer(e, true); }
 
 // A pick list of three rows from row 6, columns 20..25, framed at 18 and 27.
 std::string listAnswer(const PointerEvent& e) {
@@ -125,6 +128,10 @@ TEST(Clicks, EachTargetAnswersFromItsFirstToItsLastCellAndNotBeyond) {
         {"the field's ]", fieldAnswer, primaryPressAt(3, 40), "offered"},
         {"one past the ]", fieldAnswer, primaryPressAt(3, 41), "none"},
         {"the row under the field", fieldAnswer, primaryPressAt(4, 33), "none"},
+        {"the [ of the field edited", editedFieldAnswer, primaryPressAt(3, 31), "cursor 0"},
+        {"a blank of the field edited", editedFieldAnswer, primaryPressAt(3, 39), "cursor 6"},
+        {"the ] of the field edited", editedFieldAnswer, primaryPressAt(3, 40), "cursor 6"},
+        {"one past the field edited", editedFieldAnswer, primaryPressAt(3, 41), "none"},
 
         // Pick list: frame rows 5 and 9, items on rows 6..8, markers at column 27.
         {"the upper frame", listAnswer, primaryPressAt(5, 22), "inside"},

@@ -189,7 +189,8 @@ TEST(Views, TheMouseChoosesTitlesFieldsCellsAndButtons) {
 
 // The main form's targets at their edges: a title's last cell opens it and
 // the cell past it does nothing; a field's brackets and text move there,
-// the cell past its "]" does not; a click on the advice title opens that view.
+// the cell past its "]" does not; a click on the advice title opens that
+// view. A click on the field being edited never offers its text again.
 TEST(Views, TheMainFormsClicksAtTheEdgesOfTitlesAndFields) {
     const struct {
         int row, col;
@@ -204,7 +205,7 @@ TEST(Views, TheMainFormsClicksAtTheEdgesOfTitlesAndFields) {
         {5, 33, 5, 33, "Bruto jaarpremie"},  // its last cell, "10"'s 0
         {5, 34, 5, 32, "Bruto jaarpremie"},  // its "]"
         {5, 35, 3, 32, "Bruto jaarpremie"},  // one past it: nothing
-        {3, 40, 3, 32, "Bruto jaarpremie"},  // the premium's "]"
+        {3, 40, 3, 36, "Bruto jaarpremie"},  // the premium's "]", the field edited: past its "0.00"
     };
     for (const auto& c : cases) {
         Result r = run({Step::click(c.row, c.col), snap, Key::Esc, Key::Esc, Key::Esc}, workedExampleLadder());

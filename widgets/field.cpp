@@ -1,5 +1,6 @@
 #include "widgets/field.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "input/keyboard.h"
@@ -252,7 +253,7 @@ Rect fieldFrameRect(int row, int col, int width) {
     return rowSpan(row, clampTo(col - 1LL, INT_MIN, INT_MAX), clampTo((width < 0 ? 0 : width) + 2LL, 0, INT_MAX));
 }
 
-FieldClick fieldClick(int row, int col, int width, const char* text, const PointerEvent& click) {
+FieldClick fieldClick(int row, int col, int width, const char* text, const PointerEvent& click, bool editing) {
     FieldClick result;
     if (!click.clicks(fieldFrameRect(row, col, width))) return result;
     result.onField = true;
@@ -260,7 +261,10 @@ FieldClick fieldClick(int row, int col, int width, const char* text, const Point
     int end = 0;
     for (int i = 0; text != nullptr && i < width && text[i] != '\0'; ++i)
         if (text[i] != ' ') end = i + 1;
-    if (rowSpan(row, col, end).contains(click.row, click.col)) result.pos = click.col - col;
+    if (rowSpan(row, col, end).contains(click.row, click.col))
+        result.pos = click.col - col;
+    else if (editing)
+        result.pos = click.col < col ? 0 : std::min(end, width - 1);
     return result;
 }
 

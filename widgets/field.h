@@ -35,14 +35,17 @@ KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int s
 Rect fieldFrameRect(int row, int col, int width);
 
 // What a click does to such a field holding text (width characters,
-// blank-padded): on a cell of its text it moves the cursor there (pos, the
+// blank-padded). On a cell of its text it moves the cursor there (pos, the
 // text kept for editing); on a bracket or a blank past the text it only
-// moves to the field (pos -1, the text offered as Tab offers it).
+// moves to the field (pos -1, the text offered as Tab offers it). In the
+// field being edited (editing) a click never offers the text again, which
+// would make the next key replace what is being typed: the cursor goes to
+// the cell clicked, at most just past the text.
 struct FieldClick {
     bool onField = false;
     int pos = -1;
 };
-FieldClick fieldClick(int row, int col, int width, const char* text, const PointerEvent& click);
+FieldClick fieldClick(int row, int col, int width, const char* text, const PointerEvent& click, bool editing);
 
 // 0 overwrite, 1 insert; shared by all fields, changed only by Ins.
 int insertMode();
