@@ -74,7 +74,7 @@ void drawTitleBar() {
     gotoRowCol(titleRow, 0);
     setAttr(attrTitle());
     for (int col = 0; col < layoutCols; ++col) putChar(' ');
-    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK 2.1");
+    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK " DOMREK_VERSION);
     putStringAt(titleRow, creditCol, attrCredit(), creditText);
 }
 

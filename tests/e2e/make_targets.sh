@@ -59,7 +59,7 @@ for f in bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.t
   [ -f "$dest/usr/$f" ] || fail "make install left out $f"
 done
 version=$("$dest/usr/bin/domrek" --version)
-[ "$version" = "domrek 2.1" ] || fail "the installed domrek does not run"
+[ "$version" = "domrek $(project_version "$source")" ] || fail "the installed domrek does not run"
 [ "$("$dest/usr/bin/domrek-tab" --version)" = "domrek-tab ${version#domrek }" ] ||
   fail "domrek-tab --version does not print the calculator's version"
 "$dest/usr/bin/domrek-tab" show "$dest/usr/share/domrek/domrek.tab" >/dev/null 2>&1 || fail "the installed sample is unreadable"
