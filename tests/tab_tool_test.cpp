@@ -209,9 +209,8 @@ TEST_F(TabTool, ProjectOnTheFiveStepLadderGivesItsKnownTotals) {
     ASSERT_EQ(tool({"make", "five.txt"}).status, 0);
     ToolRun r = tool({"project", "1000", "5", "10", "--csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(
-        r.out.find("\nyear,1,200.00,300.00,400.00\nyear,2,300.00,500.00,700.00\nyear,3,300.00,600.00,900.00\n"),
-        std::string::npos);
+    EXPECT_NE(r.out.find("\nyear,1,200.00,300.00,400.00\nyear,2,300.00,500.00,700.00\nyear,3,300.00,600.00,900.00\n"),
+              std::string::npos);
     EXPECT_NE(r.out.find("\nyear,13,300.00,600.00,1000.00\ncorrected,,290.91,564.46,913.15\n"), std::string::npos)
         << r.out;
 }

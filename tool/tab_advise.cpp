@@ -125,8 +125,7 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
                         const std::string& file, const std::vector<std::string>& words) {
     std::string error;
     switch (a.refusal) {
-    case NoAdvice::NoLadder:
-        return "the ladder in " + file + " gives no step a value: enter a ladder first";
+    case NoAdvice::NoLadder: return "the ladder in " + file + " gives no step a value: enter a ladder first";
     case NoAdvice::Step: ladderHasStep(ladder, q.step, file, &error); return error;
     case NoAdvice::Discount:
         return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +

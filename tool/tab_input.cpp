@@ -58,7 +58,8 @@ bool loadToolLadder(const std::string& file, std::string* error) {
 bool toolLadderIsText(const std::string& file, std::string* error) {
     if (!isStandardStream(file)) return ladderFileIsText(file.c_str(), error);
     if (!ladderFileIsText(file.c_str(), nullptr)) return false;
-    *error = inputName(file) + ": holds text, not a ladder file; to make one from a text table, run: domrek-tab make - FILE";
+    *error =
+        inputName(file) + ": holds text, not a ladder file; to make one from a text table, run: domrek-tab make - FILE";
     return true;
 }
 

@@ -182,9 +182,7 @@ std::vector<std::string> loadedWarnings() {
     return ladderFileWarnings(bytes.bytes, bytes.complete);
 }
 
-OutputForm formOf(const Arguments& a) {
-    return a.json ? OutputForm::Json : a.csv ? OutputForm::Csv : OutputForm::Text;
-}
+OutputForm formOf(const Arguments& a) { return a.json ? OutputForm::Json : a.csv ? OutputForm::Csv : OutputForm::Text; }
 
 // The steps as show --json gives them, lowest first.
 std::vector<TableRow> ladderRows(const LadderTable& ladder) {
