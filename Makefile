@@ -146,7 +146,7 @@ deb: deps-deb
 	    xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' sh | \
 	    tar --null -T - -cf - | tar -xf - -C $(DEB_SOURCE); \
 	else \
-	  tar --exclude=./build --exclude='./build-*' --exclude='./$(BUILD)' -cf - . | tar -xf - -C $(DEB_SOURCE); \
+	  tar --exclude=./build --exclude='./build-*' --exclude='./obj-*' --exclude='./$(BUILD)' -cf - . | tar -xf - -C $(DEB_SOURCE); \
 	fi
 	@cd $(DEB_SOURCE) && if dpkg-buildpackage -us -uc -b >../build.log 2>&1; then \
 	  ls "$$(cd .. && pwd -P)"/domrek_$(VERSION)_*.deb; \
