@@ -22,13 +22,13 @@ const char* const calculatorHelp = N_(
     "Amounts are typed as 612,40, 612.40 or 1.350,75.\n"
     "\n"
     "  --no-mouse    leave the mouse to the terminal (no clicks, no wheel)\n"
-    "  --lang nl|en  Dutch or English screens and messages (else the locale's)\n"
+    "  --lang nl|en  Dutch or English (else DOMREK_LANG, else the locale)\n"
     "  -h, --help    show this text and exit\n"
     "  --version     show the version and exit\n"
     "  --            ends the options, for a FILE whose name starts with -\n"
     "\n"
     "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain) and\n"
-    "the layout size; NO_COLOR (not empty) turns colour off; DOMREK_LANG is --lang.\n"
+    "the layout size; NO_COLOR (not empty) turns colour off; more in domrek(1).\n"
     "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n");
 
 // Both programs show the version the build sets.

@@ -86,7 +86,7 @@ void drawTitleBar() {
     gotoRowCol(titleRow, 0);
     setAttr(attrTitle());
     for (int col = 0; col < layoutCols; ++col) putChar(' ');
-    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK 2.1");  // not a text: the name and version
+    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK " DOMREK_VERSION);  // not a text: the name and version
     putStringAt(titleRow, creditCol, attrCredit(), creditText);
 }
 

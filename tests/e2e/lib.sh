@@ -43,6 +43,11 @@ fi
 export LC_MESSAGES=C
 unset LANGUAGE DOMREK_LANG
 
+# The version the build gives both programs: CMake's project version.
+project_version() {
+  sed -n 's/^project(domrek VERSION \([0-9.]*\).*/\1/p' "$1/CMakeLists.txt"
+}
+
 tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 cleanup() {
