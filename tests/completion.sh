@@ -29,7 +29,7 @@ options_of() { grep -o -- '--[a-z][a-z-]*' | grep -vx -- '--' | sort -u | tr '\n
 
 commands=$("$bin/domrek-tab" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' | sort -u)
 [ -n "$commands" ] || fail "domrek-tab --help lists no commands"
-want=$(printf '%s\n' $commands --help --version | sort | tr '\n' ' ' | sed 's/ $//')
+want=$(printf '%s\n' $commands --help --lang --version | sort | tr '\n' ' ' | sed 's/ $//')
 got=$(complete_line domrek-tab "")
 [ "$got" = "$want" ] || fail "domrek-tab offers \"$got\", its help names \"$want\""
 for c in $commands; do

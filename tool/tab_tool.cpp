@@ -48,7 +48,8 @@ const char* const toolHelp =
     "make writes).\n"
     "Amounts are written as 612,40, 612.40 or 1.350,75.\n"
     "\"domrek-tab COMMAND --help\" tells more about a command;\n"
-    "\"domrek-tab --version\" shows the version.\n"
+    "\"domrek-tab --version\" shows the version. --lang nl|en before or after the\n"
+    "COMMAND chooses Dutch or English (else DOMREK_LANG, else the locale).\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
     "2 wrong usage. Messages go to stderr, results to stdout.\n";
 
