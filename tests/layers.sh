@@ -4,7 +4,8 @@
 # core/ includes nothing of the project; only the calculator's entry point in
 # app/ reaches terminal/, and only terminal/ includes curses. The build
 # already refuses an upward include by its include roots and an upward call
-# by linking each layer whole on its own; this also catches a "../" path that
+# by linking each layer whole on its own, with every inline function of its
+# headers emitted (build/layer_links/); this also catches a "../" path that
 # would get round the roots, and a curses header outside terminal/.
 # The views set no cell of the process-wide ladder: app/ hands an edited
 # copy back whole, and does not include the per-cell setters.
