@@ -20,15 +20,15 @@ constexpr int margin = 1;  // blank columns inside the frame
 // Amounts compared to the cent: closer than half a cent is the same.
 constexpr double halfCent = 0.005;
 
-// An amount in at most nine columns, without padding: "%.2f" when that
-// fits, else a shorter form of the same value.
+// An amount in at most nine columns, without padding: formatAmount's text
+// when that fits, else a shorter form of the same value.
 struct Amount {
     char text[amountWidth + 1];
 };
 
 Amount amountOf(double value) {
     Amount a;
-    fitNumber(a.text, sizeof a.text, value, amountWidth, 2, Align::Left);
+    fitAmount(a.text, sizeof a.text, value, amountWidth, Align::Left);
     for (int i = amountWidth - 1; i > 0 && a.text[i] == ' '; --i) a.text[i] = '\0';
     return a;
 }
@@ -144,7 +144,7 @@ bool costsMore(const ClaimAdvice& a, const ClaimVerdict& v, int year) {
 
 void putLabel(const Chart& c, int row, double amount) {
     char label[amountWidth + 1];
-    fitNumber(label, sizeof label, amount, amountWidth, 2, Align::Right);
+    fitAmount(label, sizeof label, amount, amountWidth, Align::Right);
     putStringAt(row, c.labelCol, attrText(), label);
 }
 

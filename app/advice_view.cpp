@@ -103,7 +103,7 @@ void putFieldText(const AdviceForm& form, int id) {
 
 void offerAmount(AdviceForm& form, int id, double value) {
     form.value[id] = value;
-    fitNumber(form.text[id], fieldTextSize, value, fieldPlaces[id].width, 2, Align::Left);
+    fitAmount(form.text[id], fieldTextSize, value, fieldPlaces[id].width, Align::Left);
 }
 
 void offerWhole(AdviceForm& form, int id, int value) {
@@ -157,7 +157,7 @@ void putGross(const ClaimAdvice& advice) {
     bool known = advice.refusal != NoAdvice::NoLadder && advice.refusal != NoAdvice::Step &&
                  advice.refusal != NoAdvice::Discount;
     if (known)
-        fitNumber(amount, sizeof amount, advice.gross, f.width, 2, Align::Left);
+        fitAmount(amount, sizeof amount, advice.gross, f.width, Align::Left);
     else
         std::snprintf(amount, sizeof amount, "%*s", f.width, "");
     putStringAt(grossRow, fieldCol(f), attrOutput(), amount);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "core/text_format.h"
 
 namespace {
 
@@ -12,13 +13,11 @@ namespace {
 constexpr double halfCent = 0.005;
 
 // An amount as it is shown, to the cent: printed and read back, so the
-// cents are exactly those "%.2f" shows. Amounts past any premium are shown
+// cents are exactly those formatAmount shows. Amounts past any premium are shown
 // without cents anyway and stay as they are.
 double toShownCents(double amount) {
     if (!(std::fabs(amount) < 1e15)) return amount;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", amount);
-    return std::strtod(text, nullptr);
+    return std::strtod(formatAmount(amount).c_str(), nullptr);
 }
 
 bool isAmount(double v) { return std::isfinite(v); }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "core/text_format.h"
 
 namespace {
 
@@ -60,6 +63,16 @@ bool fitNumber(char* out, size_t outSize, double value, int width, int decimals,
     }
     fillStars(out, outSize, width);
     return false;
+}
+
+bool fitAmount(char* out, size_t outSize, double value, int width, Align align) {
+    if (outSize == 0) return false;
+    if (width < 1 || static_cast<size_t>(width) >= outSize) width = static_cast<int>(outSize) - 1;
+    std::string text = formatAmount(value);
+    if (std::isnan(value) || text.size() > static_cast<size_t>(width))
+        return fitNumber(out, outSize, value, width, 2, align);
+    placeText(out, outSize, text.c_str(), width, align);
+    return true;
 }
 
 bool fitInt(char* out, size_t outSize, int value, int width) {

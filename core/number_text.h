@@ -14,6 +14,11 @@ enum class Align { Left, Right };
 // "%.<decimals>f" first; true when that form was used as it is.
 bool fitNumber(char* out, size_t outSize, double value, int width, int decimals, Align align);
 
+// Money in a field of width characters: formatAmount's text (two decimals,
+// never "-0.00") when it fits, else fitNumber's shorter forms of the value.
+// True when formatAmount's text was used.
+bool fitAmount(char* out, size_t outSize, double value, int width, Align align);
+
 // The same for an int, left-aligned: the digits, or width '*' when they
 // do not fit. True when the digits were used.
 bool fitInt(char* out, size_t outSize, int value, int width);

@@ -1,5 +1,6 @@
 #include "core/text_format.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,6 +23,8 @@ std::string textFormat(const char* format, ...) {
 }
 
 std::string formatAmount(double value) {
+    // A NaN's sign says nothing about it: always "nan".
+    if (std::isnan(value)) return "nan";
     std::string text = textFormat("%.2f", value);
     if (text == "-0.00") {
         text = "0.00";

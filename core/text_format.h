@@ -9,5 +9,5 @@ std::string textFormat(const char* format, ...) __attribute__((format(printf, 1,
 
 // Money as every screen, the tool and the messages show it: two decimals, a
 // point, no thousands grouping, and never "-0.00" (a value that rounds to
-// zero cents is shown as "0.00", whatever its sign).
+// zero cents is shown as "0.00", whatever its sign; a NaN as "nan").
 std::string formatAmount(double value);

@@ -158,20 +158,30 @@ TEST(LadderValue, AnEditedCopyGoesBackWithItsLengthAndItsRealChanges) {
         std::vector<LadderStep> steps;
     };
     const Case cases[] = {
-        {"nothing edited", [](LadderTable&) {}, false, {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}}},
-        // -0 equals 0 as a float: the stored zero stays, as a setter keeps it.
-        {"-0 over 0", [](LadderTable& t) { t.stepSlots[2].discountPercent = -0.0f; }, false,
+        {"nothing edited",
+         [](LadderTable&) {},
+         false,
          {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}}},
-        {"one next step", [](LadderTable& t) { t.stepSlots[3].nextStep[1] = 3; }, true,
+        // -0 equals 0 as a float: the stored zero stays, as a setter keeps it.
+        {"-0 over 0",
+         [](LadderTable& t) { t.stepSlots[2].discountPercent = -0.0f; },
+         false,
+         {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}}},
+        {"one next step",
+         [](LadderTable& t) { t.stepSlots[3].nextStep[1] = 3; },
+         true,
          {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 3, 1, 1}}}},
-        {"the last step removed", [](LadderTable& t) { setStepCount(t, 2); }, true,
+        {"the last step removed",
+         [](LadderTable& t) { setStepCount(t, 2); },
+         true,
          {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}}},
         {"a step added and given a value",
          [](LadderTable& t) {
              setStepCount(t, 4);
              t.stepSlots[4].discountPercent = 40.0f;
          },
-         true, {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}, {40.0f, {0, 0, 0, 0}}}},
+         true,
+         {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}, {40.0f, {0, 0, 0, 0}}}},
     };
     for (const Case& c : cases) {
         LadderTable ladder = loaded;
