@@ -19,6 +19,7 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/field.h"
 #include "widgets/status_line.h"
 #include "widgets/window.h"

@@ -12,6 +12,7 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/status_line.h"
 
 namespace {

@@ -15,6 +15,8 @@ int noticeBox(const char* text);
 // The notice box's look (help colours, its "Enter" button) closed by any
 // key, which it returns: for a notice the user only needs to have seen.
 KeyCode noticeUntilKey(const char* text);
+// The keys box for a view: its text in the help colours, until any key.
+void showKeyHelp(const char* text);
 void drawButtonBar(int row, int col, int sel, const char* const* buttons);
 KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons);
 int buttonBarActive();
