@@ -11,6 +11,7 @@
 #include "core/ladder_text.h"
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "screen/colours.h"
@@ -37,9 +38,7 @@ constexpr int fieldTextSize = 16;
 const char* const windowTitle = " Advies: claimen of zelf betalen ";
 const char* const statusText = "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help";
 
-constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + 9,
-                                  windowRow + windowHeight - 2};
-static_assert(answerPlace.chartRow + chartBarRows + 2 == answerPlace.lastRow);
+constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + windowHeight - 2};
 
 enum FieldId { NetField, StepField, ClaimedField, DamageField, OwnRiskField, RateField, YearsField, fieldCount };
 
@@ -212,7 +211,8 @@ FieldVerdict checkClaimed(const char* text) {
 }
 
 FieldVerdict checkYears(const char* text) {
-    return checkWholeWithin(text, 1, projectionYears, "Jaren: 1 tot en met 13");
+    static const std::string refusal = textFormat("Jaren: 1 tot en met %d", adviceMaxYears);
+    return checkWholeWithin(text, 1, adviceMaxYears, refusal.c_str());
 }
 
 NumberCheck checkOf(int id) {
@@ -259,11 +259,16 @@ const char* const helpText =
     "Shift-Tab, Omhoog  vorig veld\n"
     "Esc, F3            terug; het hoofdscherm blijft zoals het was\n"
     "\n"
-    "Claimen kost het eigen risico plus de extra premie van deze\n"
-    "domrek over de gekozen jaren (hoogstens 13); elk jaar na het\n"
-    "eerste is met de rente teruggerekend naar nu. Zelf betalen\n"
-    "kost de schade. De balken tonen wat claimen t/m elk jaar kost,\n"
-    "gearceerd zodra dat meer is dan de schade (het omslagjaar).\n"
+    "Claimen kost het eigen risico (of de schade, als die kleiner is)\n"
+    "plus de extra premie van deze schade over de gekozen jaren\n"
+    "(hoogstens 30: de schadevrije jaren gaan mee naar een andere\n"
+    "verzekeraar of auto); elk jaar na het eerste is met de rente\n"
+    "teruggerekend naar nu. Zelf betalen kost de schade. De balken\n"
+    "tonen wat claimen t/m elk jaar kost, gearceerd zodra dat meer\n"
+    "is dan de schade (het omslagjaar).\n"
+    "Rente: wat het geld elders per jaar zou opbrengen, zoals een\n"
+    "spaarrente. 10 % is alleen de beginwaarde; het advies zegt bij\n"
+    "welke rente het omslaat.\n"
     "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).\n"
     "\n"
     "Druk op een toets om verder te gaan";

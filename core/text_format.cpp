@@ -1,7 +1,11 @@
 #include "core/text_format.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
+
+#include "core/number_text.h"
 
 std::string textFormat(const char* format, ...) {
     va_list args;
@@ -27,4 +31,32 @@ std::string formatAmount(double value) {
         text = "0.00";
     }
     return text;
+}
+
+std::string formatAmountWithin(double value, int width) {
+    std::string text = std::isnan(value) ? "nan" : formatAmount(value);
+    if (width < 1 || static_cast<int>(text.size()) <= width) return text;
+    std::vector<char> shorter(static_cast<size_t>(width) + 1);
+    fitNumber(shorter.data(), shorter.size(), value, width, 2, Align::Left);
+    text = shorter.data();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> wrapAtSpaces(const std::string& line, int width) {
+    std::vector<std::string> parts;
+    const size_t room = width < 1 ? 1 : static_cast<size_t>(width);
+    std::string rest = line;
+    while (rest.size() > room) {
+        size_t cut = rest.rfind(' ', room);
+        if (cut == std::string::npos || cut == 0) {
+            parts.push_back(rest.substr(0, room));
+            rest.erase(0, room);
+        } else {
+            parts.push_back(rest.substr(0, cut));
+            rest.erase(0, cut + 1);
+        }
+        rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+    }
+    if (!rest.empty() || parts.empty()) parts.push_back(rest);
+    return parts;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 std::string textFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -11,3 +12,12 @@ std::string textFormat(const char* format, ...) __attribute__((format(printf, 1,
 // point, no thousands grouping, and never "-0.00" (a value that rounds to
 // zero cents is shown as "0.00", whatever its sign).
 std::string formatAmount(double value);
+
+// Money in at most width columns, for a screen whose cells are counted:
+// formatAmount's text when it fits (it always does for a premium a person
+// can type), else a shorter form of the same value; "nan" for no number.
+std::string formatAmountWithin(double value, int width);
+
+// A line broken at its spaces into parts of at most width characters, so
+// no word or number is cut; only a word longer than width itself is split.
+std::vector<std::string> wrapAtSpaces(const std::string& line, int width);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,17 +83,17 @@ TEST(AdviceView, WhatAPersonPaysGivesTheVerdictItsFiguresAndTheChart) {
         "║ Trede. . . . . . . . . [12]         Eigen risico . . . . . [0.00     ]   ║",
         "║ Al geclaimd dit jaar . [0]          Rente. . . . . . . . . [10   ] %     ║",
         "║ Bruto jaarpremie . . :  1531.00     Jaren. . . . . . . . . [13]          ║",
-        "╟─ Advies voor de 1e domrek dit jaar ──────────────────────────────────────╢",
+        "╟─ Advies voor de 1e schade dit jaar ──────────────────────────────────────╢",
         "║ Zelf betalen, bespaart 235.19                                            ║",
         "║ Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00       ║",
         "║ Na 9 jaar kost claimen meer dan de schade                                ║",
+        "║ Claimen loont bij een schade boven 1585.19                               ║",
+        "║ Bij een rente onder 14.9 %: zelf betalen                                 ║",
         "╟─ Eigen risico + extra premie t/m elk jaar, rente gecorrigeerd ───────────╢",
-        "║   1585.19│                                      ▓▓  ▓▓  ▓▓  ▓▓           ║",
-        "║   1350.00│──────────────────────────────██──▓▓──▓▓──▓▓──▓▓──▓▓           ║",
-        "║          │                      ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║   1585.19│                                  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║   1350.00│──────────────────────────██──██──▓▓──▓▓──▓▓──▓▓──▓▓           ║",
         "║          │              ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
         "║          │          ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
-        "║          │      ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
         "║          │  ██  ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
         "║      jaar    1   2   3   4   5   6   7   8   9  10  11  12  13           ║",
         "║ ██ claimen kost minder dan de schade   ▓▓ kost meer   ── schade          ║",
@@ -108,61 +109,73 @@ TEST(AdviceView, OwnRiskClaimsAlreadyMadeATypedNetPremiumAndNoPremium) {
         const char* what;
         std::vector<Step> script;
         const char* heading;
-        const char* lines[3];
+        std::vector<std::string> lines;
     } cases[] = {
         {"an own risk: the insurer would pay 1450 against 1585.19",
          {"1531", Key::Tab, "12", Key::Enter, "a", "1700", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Zelf betalen, bespaart 135.19", "Eigen risico 250.00 + extra premie 1585.19 = 1835.19, schade 1700.00",
-          "Na 10 jaar kost claimen meer dan de schade"}},
+          "Na 10 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1835.19",
+          "Bij een rente onder 12.6 %: zelf betalen"}},
         {"one claim made: this damage is the second",
          {"1000", Key::Tab, "14", Key::Enter, "a", "600", Key::ShiftTab, "1", Key::Tab, snap, Key::Esc, Key::F3},
          "2e",
          {"Zelf betalen, bespaart 732.39", "Eigen risico 0.00 + extra premie 1332.39 = 1332.39, schade 600.00",
-          "Na 2 jaar kost claimen meer dan de schade"}},
+          "Na 2 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1332.39",
+          "Bij elke rente van 0 tot 20 %: zelf betalen"}},
         {"the net premium typed with a comma, at the step typed after it",
          {"1000", Key::Tab, "10", Key::Enter, "a", Key::Up, Key::Up, Key::Up, "612,40", Key::Tab, "12", Key::Tab,
           Key::Tab, "1350", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Zelf betalen, bespaart 235.19", "Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00",
-          "Na 9 jaar kost claimen meer dan de schade"}},
+          "Na 9 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1585.19",
+          "Bij een rente onder 14.9 %: zelf betalen"}},
+        // Claiming costs the damage itself plus the extra premium: the
+        // verdict's amount is the difference the figures show.
         {"a damage within the own risk",
          {"1000", Key::Tab, "10", Key::Enter, "a", "200", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Zelf betalen, bespaart 1245.99", "Schade 200.00 niet boven eigen risico 250.00: verzekeraar betaalt niets",
-          "Na 1 jaar kost claimen meer dan de schade"}},
-        {"a claim that wins, over eight years",
+         {"Zelf betalen, bespaart 1245.99", "Schade 200.00 + extra premie 1245.99 = 1445.99, zelf betalen 200.00",
+          "Schade 200.00 niet boven eigen risico 250.00: verzekeraar betaalt niets",
+          "Na 1 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1495.99",
+          "Bij elke rente van 0 tot 20 %: zelf betalen"}},
+        {"a claim that wins, over eight years, and would not a tenth of a percent lower",
          {"1531", Key::Tab, "12", Key::Enter, "a", "1350", Key::Tab, Key::Tab, Key::Tab, "8", Key::Enter, snap,
           Key::Esc, Key::F3},
          "1e",
          {"Claimen, wint 2.32", "Eigen risico 0.00 + extra premie 1347.68 = 1347.68, schade 1350.00",
-          "Binnen 8 jaar kost claimen niet meer dan de schade"}},
+          "Binnen 8 jaar kost claimen niet meer dan de schade", "Claimen loont bij een schade boven 1347.68",
+          "Bij een rente onder 10.0 %: zelf betalen"}},
         {"the form's start value, premium 0",
          {Key::Enter, "a", "100", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Een premie van nul of minder geeft geen advies", ""}},
+         {"Geen advies mogelijk", "Een premie van nul of minder geeft geen advies"}},
         {"a step off the ladder",
          {"1000", Key::Tab, "25", Key::Enter, "a", "800", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Trede 25 staat niet in de tabel (treden 1 tot 20)", ""}},
+         {"Geen advies mogelijk", "Trede 25 staat niet in de tabel (treden 1 tot 20)"}},
         {"a damage below zero",
          {"1000", Key::Tab, "10", Key::Enter, "a", "-50", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Een schadebedrag onder nul geeft geen advies", ""}},
+         {"Geen advies mogelijk", "Een schadebedrag onder nul geeft geen advies"}},
         {"an own risk below zero",
          {"1000", Key::Tab, "10", Key::Enter, "a", "800", Key::Tab, "-1", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Een eigen risico onder nul geeft geen advies", ""}},
+         {"Geen advies mogelijk", "Een eigen risico onder nul geeft geen advies"}},
     };
     for (const auto& c : cases) {
         Result r = run(c.script, sample());
         ASSERT_EQ(r.snaps.size(), 1u) << c.what;
         const Screen& s = r.snaps[0];
-        EXPECT_EQ(slice(s, 7, 2, 39), std::string("╟─ Advies voor de ") + c.heading + " domrek dit jaar ──") << c.what;
-        for (int n = 0; n < 3; ++n) EXPECT_EQ(answerLine(s, n + 1), c.lines[n]) << c.what;
-        if (c.lines[0] == std::string("Geen advies mogelijk")) {
-            // No chart, no legend.
-            for (int row = 12; row <= 20; ++row) EXPECT_EQ(slice(s, row, 3, 74), std::string(74, ' ')) << c.what;
+        EXPECT_EQ(slice(s, 7, 2, 39), std::string("╟─ Advies voor de ") + c.heading + " schade dit jaar ──") << c.what;
+        int n = 1;
+        for (const std::string& line : c.lines) EXPECT_EQ(answerLine(s, n++), line) << c.what;
+        int after = 7 + n;
+        if (c.lines[0] == "Geen advies mogelijk") {
+            // No chart, no legend, the side frame whole.
+            for (int row = after; row <= 20; ++row) EXPECT_EQ(windowRow(s, row), "║" + std::string(74, ' ') + "║") << c.what;
+        } else {
+            EXPECT_EQ(slice(s, after, 2, 3), "╟─ ") << c.what;
         }
     }
 }
@@ -228,7 +241,7 @@ TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
     // there; a number out of range is replaced by the next typing.
     ViewRun v = driveView(con,
                           {"12x", Key::Tab, snap, Key::Home, Key::CtrlDel, "1350", Key::ShiftTab, "3", Key::Tab, snap,
-                           "1", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "14", Key::Tab, snap, Key::Esc},
+                           "1", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "31", Key::Tab, snap, Key::Esc},
                           1531.0, 12, 10);
     ASSERT_EQ(v.snaps.size(), 3u);
     EXPECT_EQ(v.snaps[0].cursorRow, 3);  // still the damage
@@ -237,7 +250,8 @@ TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
     EXPECT_EQ(v.snaps[1].cursorRow, 5);  // claims already made: 0, 1 or 2
     EXPECT_EQ(v.snaps[1].cursorCol, 28);
     EXPECT_EQ(slice(v.snaps[1], 24, 0, 33), "  Al geclaimd dit jaar: 0, 1 of 2");
-    EXPECT_EQ(v.snaps[2].cursorRow, 6);  // the years: 1 to 13
+    EXPECT_EQ(v.snaps[2].cursorRow, 6);  // the years: 1 to 30
+    EXPECT_EQ(slice(v.snaps[2], 24, 0, 24), "  Jaren: 1 tot en met 30");
     EXPECT_EQ(v.snaps[2].cursorCol, 64);
     EXPECT_EQ(answerLine(v.snaps[2], 1), "Zelf betalen, bespaart 926.51");  // the second claim
     EXPECT_EQ(v.tones.size(), 3u);
@@ -308,5 +322,24 @@ TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
         else
             std::snprintf(line, sizeof line, "Binnen %d jaar kost claimen niet meer dan de schade", years);
         EXPECT_EQ(answerLine(v.snaps[0], 3), line) << t.out;
+        // The damage from which claiming pays and the turning interest.
+        double threshold = 0;
+        ASSERT_EQ(std::sscanf(t.out.c_str() + t.out.find("damage threshold: "),
+                              "damage threshold: claiming pays for a damage above %lf", &threshold),
+                  1)
+            << t.out;
+        std::snprintf(line, sizeof line, "Claimen loont bij een schade boven %.2f", threshold);
+        EXPECT_EQ(answerLine(v.snaps[0], 4), line) << t.out;
+        char below[32] = "";
+        double turning = 0;
+        const char* turningLine = t.out.c_str() + t.out.find("turning interest: ");
+        if (std::sscanf(turningLine, "turning interest: %lf %% (below it: %31[^)])", &turning, below) == 2)
+            std::snprintf(line, sizeof line, "Bij een rente onder %.1f %%: %s", turning,
+                          std::string(below) == "pay it yourself" ? "zelf betalen" : "claimen");
+        else
+            std::snprintf(line, sizeof line, "Bij elke rente van 0 tot 20 %%: %s",
+                          std::strncmp(std::strstr(turningLine, "20 %: ") + 6, "pay", 3) == 0 ? "zelf betalen"
+                                                                                           : "claimen");
+        EXPECT_EQ(answerLine(v.snaps[0], 5), line) << t.out;
     }
 }

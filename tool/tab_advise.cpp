@@ -18,27 +18,32 @@ const char* const adviseHelp =
     "                         [--claimed N] [--years N] [--net] [--csv]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
-    "Claiming costs the own risk plus the extra premium the claim brings over the\n"
-    "years ahead, each later year corrected for interest; paying yourself costs\n"
-    "the damage.\n"
+    "Claiming costs the own risk (or the whole damage when it is smaller) plus the\n"
+    "extra premium the claim brings over the years ahead, each later year\n"
+    "corrected for interest; paying yourself costs the damage.\n"
     "First comes the one verdict for the claim this damage would be, with the\n"
     "figures it compared and the break-even year (the first year in which the own\n"
-    "risk and the extra premium so far pass the damage); then, as if the damage\n"
-    "were the 1st, 2nd or 3rd claim this year, the extra premium and verdict of\n"
-    "each.\n"
+    "risk and the extra premium so far pass the damage), the damage above which\n"
+    "claiming pays, and the interest from 0 to 20 % (in tenths) from which the\n"
+    "verdict turns; then, as if the damage were the 1st, 2nd or 3rd claim this\n"
+    "year, the extra premium and verdict of each.\n"
     "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the step at the start of the insurance year, before its claims\n"
-    "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
+    "  RATE     the interest in percent: what the money would earn elsewhere in a\n"
+    "           year, such as a savings rate; 10 means 10 %\n"
     "  DAMAGE   the amount of the damage\n"
     "  --own-risk AMOUNT  the policy's own risk (eigen risico), default 0\n"
     "  --claimed N        claims already made this year, 0 to 2, default 0\n"
-    "  --years N          the years weighed, 1 to 13, default 13\n"
+    "  --years N          the years weighed, 1 to 30, default 13: the claim-free\n"
+    "                     years go with you to another insurer or car\n"
     "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
     "           worked out from the step's discount\n"
     "  --csv    comma-separated values with a header row: per claim the gross\n"
     "           premium, the extra premium, the damage, the advice (pay, claim or\n"
     "           even), what it gains, the own risk, the years, the claims already\n"
-    "           made and the break-even year (empty when there is none)\n"
+    "           made, the break-even year (empty when there is none), the damage\n"
+    "           threshold and the turning rate (empty when the verdict does not\n"
+    "           turn between 0 and 20 %)\n"
     "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
     "for a premium at or below zero, a step not on the ladder, a ladder without\n"
     "values, a damage or an own risk below zero.\n";
@@ -51,7 +56,7 @@ const char* const claimNames[3] = {"1st", "2nd", "3rd"};
 std::string cents(double value) {
     // A NaN's sign says nothing: always "nan", as the calculator shows it.
     if (std::isnan(value)) return "nan";
-    return textFormat("%.2f", value);
+    return formatAmount(value);
 }
 
 std::string discountText(const LadderTable& ladder, int step) {
@@ -87,13 +92,35 @@ std::string breakEvenText(const ClaimAdvice& a, const ClaimVerdict& v) {
            " claiming costs more than the damage";
 }
 
+// The verdict as a short phrase after "below 4.3 %" or "from 0 to 20 %".
+const char* verdictPhrase(Verdict v) {
+    switch (v) {
+    case Verdict::PayYourself: return "pay it yourself";
+    case Verdict::Claim: return "claim it";
+    case Verdict::Even: return "even";
+    case Verdict::Unknown: break;
+    }
+    return "no advice";
+}
+
+std::string turningText(const ClaimVerdict& v) {
+    if (v.turningTenths < 0)
+        return textFormat("turning interest: none; at every interest from 0 to %d %%: ", turningTenthsMax / 10) +
+               verdictPhrase(v.verdictBelowTurn);
+    return textFormat("turning interest: %.1f %% (below it: ", turningPercent(v)) + verdictPhrase(v.verdictBelowTurn) +
+           ")";
+}
+
 void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAdvice& a, std::ostream& out) {
     const ClaimVerdict& v = adviceAnswer(a);
     out << "advice for the " << claimNames[a.claimed] << " claim this year: " << verdictText(v) << "\n";
     out << breakEvenText(a, v) << "\n";
     if (a.insurerPaysNothing) out << "the damage is not above the own risk: the insurer pays nothing\n";
-    out << "claiming costs " << cents(v.cost) << " (own risk " << cents(a.ownRisk) << " + extra premium "
-        << cents(v.extra) << "), paying yourself " << cents(a.damage) << "\n\n";
+    out << "claiming costs " << cents(v.cost) << " (" << (a.insurerPaysNothing ? "damage " : "own risk ")
+        << cents(a.ownPart) << " + extra premium " << cents(v.extra) << "), paying yourself " << cents(a.damage)
+        << "\n";
+    out << "damage threshold: claiming pays for a damage above " << cents(v.damageThreshold) << "\n";
+    out << turningText(v) << "\n\n";
     std::string rate = textFormat("%g", q.rate * 100.0);
     if (q.premiumIsNet)
         out << "gross premium " << cents(a.gross) << ", derived from the net premium " << cents(q.premium)
@@ -111,16 +138,50 @@ void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAd
         out << textFormat("%-5s %13s   ", claimNames[c], cents(one.extra).c_str()) << verdictText(one) << "\n";
     }
     out << "\nThe extra premium of a claim is what it adds, over the next " << yearsText(a.years)
-        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top.\n";
+        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top (the\ndamage instead when it is smaller).\n";
 }
 
+// The columns of one claim's CSV row, each with its name: one table, so
+// every writer of a row names and fills it alike.
+struct CsvColumn {
+    const char* name;
+    std::string (*value)(const ClaimAdvice& a, const ClaimVerdict& v, int claim);
+};
+
+std::string optionalYear(int year) { return year > 0 ? std::to_string(year) : ""; }
+
+const CsvColumn csvColumns[] = {
+    {"claim", [](const ClaimAdvice&, const ClaimVerdict&, int claim) { return std::to_string(claim); }},
+    {"gross premium", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return cents(a.gross); }},
+    {"extra premium", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return cents(v.extra); }},
+    {"damage", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return cents(a.damage); }},
+    {"advice", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return std::string(verdictWord(v.verdict)); }},
+    {"amount", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return cents(v.amount); }},
+    {"own_risk", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return cents(a.ownRisk); }},
+    {"years", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return std::to_string(a.years); }},
+    {"claimed", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return std::to_string(a.claimed); }},
+    {"break_even_year", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return optionalYear(v.breakEvenYear); }},
+    {"damage_threshold", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return cents(v.damageThreshold); }},
+    {"turning_rate",
+     [](const ClaimAdvice&, const ClaimVerdict& v, int) {
+         return v.turningTenths < 0 ? std::string() : textFormat("%.1f", turningPercent(v));
+     }},
+};
+
 void printCsv(const ClaimAdvice& a, std::ostream& out) {
-    out << "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n";
+    const char* separator = "";
+    for (const CsvColumn& column : csvColumns) {
+        out << separator << column.name;
+        separator = ",";
+    }
+    out << "\n";
     for (int c = 0; c < 3; ++c) {
-        const ClaimVerdict& v = a.claims[c];
-        out << c + 1 << "," << cents(a.gross) << "," << cents(v.extra) << "," << cents(a.damage) << ","
-            << verdictWord(v.verdict) << "," << cents(v.amount) << "," << cents(a.ownRisk) << "," << a.years << ","
-            << a.claimed << "," << (v.breakEvenYear > 0 ? std::to_string(v.breakEvenYear) : "") << "\n";
+        separator = "";
+        for (const CsvColumn& column : csvColumns) {
+            out << separator << column.value(a, a.claims[c], c + 1);
+            separator = ",";
+        }
+        out << "\n";
     }
 }
 
@@ -177,7 +238,7 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
     if (!readNumber(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
     if (values.ownRisk && !readNumber(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
     if (!readCount(values.claimed, "--claimed", 0, adviceMaxClaimed, &q.claimed, err)) return statusBadInput;
-    if (!readCount(values.years, "--years", 1, projectionYears, &q.years, err)) return statusBadInput;
+    if (!readCount(values.years, "--years", 1, adviceMaxYears, &q.years, err)) return statusBadInput;
     q.step = static_cast<int>(step);
     // As the main form passes it: the percentage as a fraction.
     q.rate = ratePercent / 100.0;

@@ -152,7 +152,7 @@ $(diff "$E2E_DIR/expected" "$E2E_DIR/shown")"
   fi
   [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
     || fail "top frame"
-  [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
+  [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 schade  2 schades 3 schades │" ] \
     || fail "heading"
   [ "$(printf '%s\n' "$screen" | sed -n 23p | cut -b 11-)" = "└───────────────────────────────────────────────────────────┘" ] \
     || fail "bottom frame"
@@ -200,7 +200,7 @@ advice | advice24)
   # and a damage of 600.00 is the second claim.
   send_key BTab BTab BTab 350 Tab 14 Tab 1 Tab 600 Tab 0 Tab
   wait_for "extra premie 1332.39"
-  pane_shows "Advies voor de 2e domrek dit jaar" || fail "not the second claim"
+  pane_shows "Advies voor de 2e schade dit jaar" || fail "not the second claim"
   expected=$(expected_answer 350 14 10 600 --net --claimed 1)
   [ "$(shown_answer)" = "$expected" ] || fail "the second claim differs from the tool's: $expected"
   pane_shows "Zelf betalen, bespaart 732.39" || fail "600 as a second claim: not the worked case"
