@@ -62,6 +62,7 @@ const FieldPlace fieldPlaces[fieldCount] = {
     {windowRow + 4, windowCol + 38, "Jaren", 2, true, ""},
 };
 constexpr int grossRow = windowRow + 4;
+constexpr int grossWidth = 11;
 
 int fieldCol(const FieldPlace& f) { return f.col + labelWidth + 1; }
 
@@ -152,14 +153,11 @@ AdviceQuestion questionOf(const AdviceForm& form) {
 void putGross(const ClaimAdvice& advice) {
     const FieldPlace& f = fieldPlaces[NetField];
     putStringAt(grossRow, f.col, attrText(), "Bruto jaarpremie . . :  ");
-    char amount[fieldTextSize];
     bool known = advice.refusal != NoAdvice::NoLadder && advice.refusal != NoAdvice::Step &&
                  advice.refusal != NoAdvice::Discount;
-    if (known)
-        fitNumber(amount, sizeof amount, advice.gross, f.width, 2, Align::Left);
-    else
-        std::snprintf(amount, sizeof amount, "%*s", f.width, "");
-    putStringAt(grossRow, fieldCol(f), attrOutput(), amount);
+    // With its cents, in the room up to the right-hand column's labels.
+    std::string amount = known ? formatAmountWithin(advice.gross, grossWidth) : "";
+    putStringAt(grossRow, fieldCol(f), attrOutput(), textFormat("%-*s", grossWidth, amount.c_str()).c_str());
 }
 
 void drawAnswer(const AdviceForm& form) {

@@ -4,6 +4,8 @@
 // 80 x 24; and the same figures as the ladder tool's for the same inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,7 +15,9 @@
 #include "input/keys.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "core/text_format.h"
 #include "tests/scenario.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/tool_run.h"
 
 using namespace scenario;
@@ -341,5 +345,156 @@ TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
                           std::strncmp(std::strstr(turningLine, "20 %: ") + 6, "pay", 3) == 0 ? "zelf betalen"
                                                                                            : "claimen");
         EXPECT_EQ(answerLine(v.snaps[0], 5), line) << t.out;
+    }
+}
+
+namespace {
+
+// 31 steps from a 30 % surcharge to 75 % discount, one step up a claim-free
+// year, a claim on the top step 17 steps down: eighteen years back up.
+Bytes longLadder() {
+    std::vector<Record> steps;
+    for (int k = 1; k <= 31; ++k)
+        steps.push_back({static_cast<float>(-30.0 + 3.5 * (k - 1)),
+                         {static_cast<int16_t>(std::min(k + 1, 31)), static_cast<int16_t>(std::max(k - 17, 1)),
+                          static_cast<int16_t>(std::max(k - 24, 1)), 1}});
+    return ladderBytes(steps);
+}
+
+// The row of the chart's years, found by its label.
+int yearRow(const Screen& s) {
+    for (int row = 12; row <= 20; ++row)
+        if (slice(s, row, 4, 13).find("jaar") != std::string::npos) return row;
+    return -1;
+}
+
+}  // namespace
+
+TEST(AdviceView, ThirtyYearsOnALongLadderAreEachCountedAndDrawnAt80By24) {
+    Result r = run({"900", Key::Tab, "31", Key::Tab, "3", Key::Enter, "a", "4000", Key::Tab, Key::Tab, Key::Tab, "30",
+                    Key::Tab, snap, Key::Esc, Key::F3},
+                   longLadder(), 24);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    const Screen& s = r.snaps[0];
+    TempFolder folder;
+    writeBytes("domrek.tab", longLadder());
+    ToolRun t = runTool({"advise", "900", "31", "3", "4000", "--years", "30"});
+    ASSERT_EQ(t.status, 0) << t.err;
+    double cost = 0, extra = 0;
+    ASSERT_EQ(std::sscanf(t.out.c_str() + t.out.find("\nclaiming costs "), "\nclaiming costs %lf (own risk %*f + extra premium %lf)",
+                          &cost, &extra),
+              2);
+    EXPECT_EQ(answerLine(s, 2), textFormat("Eigen risico 0.00 + extra premie %.2f = %.2f, schade 4000.00", extra, cost));
+    // Only the fourteenth year's extra premium takes the claim past the
+    // damage: thirteen years would have said to claim.
+    EXPECT_EQ(answerLine(s, 3), "Na 14 jaar kost claimen meer dan de schade");
+    EXPECT_NE(t.out.find("\nbreak-even: year 14;"), std::string::npos) << t.out;
+    // A bar for each of the thirty years, the last numbered, the frame whole.
+    int years = yearRow(s);
+    ASSERT_GT(years, 0);
+    std::string numbers = slice(s, years, 3, 74);
+    EXPECT_EQ(numbers.substr(numbers.find_last_not_of(' ') - 1, 2), "30") << numbers;
+    std::string lowest = slice(s, years - 1, 14, 63);
+    int bars = 0;
+    for (const char* glyph : {"█", "▓"})
+        for (size_t at = lowest.find(glyph); at != std::string::npos; at = lowest.find(glyph, at + 1)) ++bars;
+    EXPECT_EQ(bars, 30) << lowest;
+    EXPECT_EQ(slice(s, 21, 2, 3), "╚══");
+    EXPECT_EQ(s.row(22), std::string(80, ' '));
+    for (int row = 3; row <= 20; ++row) {
+        std::string side = slice(s, row, 77, 1);
+        EXPECT_TRUE(side == "║" || side == "╢") << row << " " << s.row(row);
+    }
+}
+
+TEST(AdviceView, TheChartNamesTheTallestBarAndTheDamage) {
+    const struct {
+        const char* what;
+        std::vector<Step> keys;  // from the damage field on
+        const char* tallest;
+        const char* damage;
+    } cases[] = {
+        {"the damage above every bar", {"5000", Key::Tab}, "1585.19", "5000.00"},
+        {"the damage just above every bar", {"1600", Key::Tab}, "1585.19", "1600.00"},
+        {"bars past the damage", {"1350", Key::Tab}, "1585.19", "1350.00"},
+        {"bars just past the damage", {"1700", Key::Tab, "250", Key::Tab}, "1835.19", "1700.00"},
+        {"the damage within the own risk", {"200", Key::Tab, "250", Key::Tab}, "1785.19", "200.00"},
+        {"thirty years", {"1700", Key::Tab, "250", Key::Tab, Key::Tab, "30", Key::Tab}, "1835.19", "1700.00"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Step> script = {"1531", Key::Tab, "12", Key::Enter, "a"};
+        script.insert(script.end(), c.keys.begin(), c.keys.end());
+        script.insert(script.end(), {snap, Key::Esc, Key::F3});
+        Result r = run(script, sample(), 24);
+        ASSERT_EQ(r.snaps.size(), 1u) << c.what;
+        const Screen& s = r.snaps[0];
+        int years = yearRow(s);
+        ASSERT_GT(years, 0) << c.what;
+        // The amounts at the left of the axis, top down.
+        std::vector<std::string> labels;
+        int damageRow = -1;
+        for (int row = 13; row < years; ++row) {
+            std::string label = slice(s, row, 4, 9);
+            label.erase(0, label.find_first_not_of(' '));
+            if (!label.empty() && std::isdigit(static_cast<unsigned char>(label[0]))) labels.push_back(label);
+            if (label == c.damage) damageRow = row;
+        }
+        ASSERT_EQ(labels.size(), 2u) << c.what;
+        EXPECT_TRUE((labels[0] == c.tallest && labels[1] == c.damage) ||
+                    (labels[0] == c.damage && labels[1] == c.tallest))
+            << c.what << ": " << labels[0] << ", " << labels[1];
+        // The damage's amount stands beside its line.
+        ASSERT_GT(damageRow, 0) << c.what;
+        EXPECT_EQ(slice(s, damageRow, 14, 1), "─") << c.what;
+    }
+}
+
+TEST(AdviceView, EveryLineIsWholeWithItsCentsAndNoneReadsMinusZero) {
+    // Amounts as large as the fields take, a premium that rounds, a damage
+    // of nothing: each line of the answer holds the tool's amounts whole.
+    const struct {
+        std::vector<std::string> main;  // premium, step, interest on the main form
+        std::vector<Step> keys;         // from the damage field on
+        std::vector<std::string> tool;  // the same question for the tool
+    } cases[] = {
+        {{"99999999", "1", "10"},
+         {"999999999", Key::Tab, "99999999", Key::Tab, Key::Tab, "30", Key::Tab},
+         {"99999999", "1", "10", "999999999", "--own-risk", "99999999", "--years", "30"}},
+        {{"1000", "10", "10"}, {"150000", Key::Tab, "150000", Key::Tab}, {"1000", "10", "10", "150000", "--own-risk", "150000"}},
+        {{"1000", "1", "10"}, {"0", Key::Tab}, {"1000", "1", "10", "0"}},
+        {{"1000", "20", "0"}, {"0,001", Key::Tab, Key::ShiftTab, Key::ShiftTab, "2", Key::Tab}, {"1000", "20", "0", "0,001", "--claimed", "2"}},
+        {{"1000", "10", "10"}, {"1245,99", Key::Tab}, {"1000", "10", "10", "1245,99"}},
+    };
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    for (const auto& c : cases) {
+        std::vector<Step> script = {c.main[0].c_str(), Key::Tab, c.main[1].c_str(), Key::Tab, c.main[2].c_str(),
+                                    Key::Enter, "a"};
+        script.insert(script.end(), c.keys.begin(), c.keys.end());
+        script.insert(script.end(), {snap, Key::Esc, Key::F3});
+        Result r = run(script, sample(), 24);
+        ASSERT_EQ(r.snaps.size(), 1u);
+        const Screen& s = r.snaps[0];
+        std::string screen;
+        for (int row = 0; row < 24; ++row) {
+            EXPECT_EQ(s.row(row).find("-0.00"), std::string::npos) << s.row(row);
+            screen += s.row(row) + "\n";
+        }
+        std::vector<std::string> args{"advise"};
+        args.insert(args.end(), c.tool.begin(), c.tool.end());
+        ToolRun t = runTool(args);
+        ASSERT_EQ(t.status, 0) << t.err;
+        EXPECT_EQ(t.out.find("-0.00"), std::string::npos) << t.out;
+        // Every amount of the tool's first lines is on the screen whole.
+        std::string head = t.out.substr(0, t.out.find("\n\n"));
+        for (size_t at = head.find_first_of("0123456789"); at != std::string::npos;
+             at = head.find_first_of("0123456789", at)) {
+            size_t end = head.find_first_not_of("0123456789.", at);
+            std::string number = head.substr(at, end - at);
+            if (number.find('.') != std::string::npos && number.back() != '.') {
+                EXPECT_NE(screen.find(" " + number), std::string::npos) << number << "\n" << screen;
+            }
+            at = end;
+        }
     }
 }
