@@ -498,3 +498,14 @@ TEST(AdviceView, EveryLineIsWholeWithItsCentsAndNoneReadsMinusZero) {
         }
     }
 }
+
+TEST(AdviceView, ItsHelpFitsBetweenTheTitleBarAndTheStatusLineAt80By24) {
+    Result r = run({"1531", Key::Tab, "12", Key::Enter, "a", "1700", Key::Tab, Key::F1, snap, "x", Key::Esc, Key::F3},
+                   sample(), 24);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    const Screen& s = r.snaps[0];
+    EXPECT_EQ(slice(s, 0, 0, 12), "  DOMREK 2.1");
+    EXPECT_EQ(slice(s, 0, 12, 44), std::string(44, ' '));
+    EXPECT_TRUE(showsSomewhere(s, "10 % is alleen de beginwaarde, het advies zegt waar het omslaat."));
+    EXPECT_EQ(slice(s, 23, 0, 24), "  Tab,Enter=Volgend veld");
+}
