@@ -143,8 +143,9 @@ void drawRows(const AnswerPlace& p, const std::vector<AnswerRow>& rows, const Cl
     int barRows = p.lastRow - 2 - row;
     if (chartOf != nullptr && barRows >= fewestBarRows) {
         const ClaimAdvice& a = *chartOf;
-        putRuleLine(p, row, a.insurerPaysNothing ? "Schade + extra premie t/m elk jaar, rente gecorrigeerd"
-                                                 : "Eigen risico + extra premie t/m elk jaar, rente gecorrigeerd");
+        putRuleLine(p, row,
+                    a.insurerPaysNothing ? "Schade + extra premie t/m elk jaar, rente gecorrigeerd"
+                                         : "Eigen risico + extra premie t/m elk jaar, rente gecorrigeerd");
         for (int r = row + 1; r <= p.lastRow; ++r) putAnswerLine(p, r, attrText(), "");
         ChartPlace place{p.left + margin, p.width - margin, row + barRows, barRows};
         drawAdviceChart(place, a, adviceAnswer(a));

@@ -103,7 +103,9 @@ void putFieldText(const AdviceForm& form, int id) {
 
 void offerAmount(AdviceForm& form, int id, double value) {
     form.value[id] = value;
-    fitNumber(form.text[id], fieldTextSize, value, fieldPlaces[id].width, 2, Align::Left);
+    // A value that rounds to no cents shows as 0.00, whatever its sign.
+    double shown = std::fabs(value) < 0.005 ? 0.0 : value;
+    fitNumber(form.text[id], fieldTextSize, shown, fieldPlaces[id].width, 2, Align::Left);
 }
 
 void offerWhole(AdviceForm& form, int id, int value) {

@@ -13,7 +13,7 @@ constexpr double halfCent = 0.005;
 
 bool isAmount(double v) { return std::isfinite(v); }
 
-NoAdvice refusalOf(const LadderTable& ladder, const AdviceQuestion& q, double gross) {
+NoAdvice refusalOf(const LadderTable& ladder, const AdviceQuestion& q, double gross, double damage, double ownRisk) {
     if (ladderIsEmpty(ladder)) return NoAdvice::NoLadder;
     if (q.step < 1 || q.step > ladder.stepCount) return NoAdvice::Step;
     if (q.premiumIsNet) {
@@ -22,8 +22,9 @@ NoAdvice refusalOf(const LadderTable& ladder, const AdviceQuestion& q, double gr
     }
     if (!isAmount(gross) || gross <= 0.0) return NoAdvice::Premium;
     if (q.claimed < 0 || q.claimed > adviceMaxClaimed) return NoAdvice::Claimed;
-    if (!isAmount(q.damage) || q.damage < 0.0) return NoAdvice::Damage;
-    if (!isAmount(q.ownRisk) || q.ownRisk < 0.0) return NoAdvice::OwnRisk;
+    // Weighed as shown, to the cent: -0.001 is a damage of 0.00.
+    if (!isAmount(damage) || damage < 0.0) return NoAdvice::Damage;
+    if (!isAmount(ownRisk) || ownRisk < 0.0) return NoAdvice::OwnRisk;
     if (q.years < 1 || q.years > adviceMaxYears) return NoAdvice::Years;
     return NoAdvice::None;
 }
@@ -118,7 +119,7 @@ ClaimAdvice adviseClaim(const LadderTable& ladder, const AdviceQuestion& q) {
     a.ownPart = std::min(a.ownRisk, a.damage);
     a.years = q.years;
     a.claimed = q.claimed;
-    a.refusal = refusalOf(ladder, q, a.gross);
+    a.refusal = refusalOf(ladder, q, a.gross, a.damage, a.ownRisk);
     for (ClaimVerdict& v : a.claims) {
         v.verdict = v.verdictBelowTurn = Verdict::Unknown;
         v.extra = v.cost = v.amount = v.damageThreshold = NAN;

@@ -339,6 +339,11 @@ TEST(Advice, QuestionsWithoutAVerdict) {
         EXPECT_EQ(adviceAnswer(a).verdict, Verdict::Unknown) << c.what;
     }
     EXPECT_EQ(adviseClaim(sample, question(1e308, 10, 0.10, 800.0)).refusal, NoAdvice::None);
+    // Weighed to the cent, a damage or own risk a fraction of a cent below
+    // zero is 0.00.
+    ClaimAdvice almost = adviseClaim(sample, {1000.0, false, 10, 0.10, 13, 0, -0.004, -0.001});
+    EXPECT_EQ(almost.refusal, NoAdvice::None);
+    EXPECT_EQ(formatAmount(almost.damage) + " " + formatAmount(almost.ownRisk), "0.00 0.00");
     // The same gross premium given as such works at a discount of 100 %.
     EXPECT_EQ(adviseClaim(full, question(500.0, 1, 0.10, 800.0)).refusal, NoAdvice::None);
 }
@@ -404,9 +409,7 @@ TEST(Advice, TheWorkedCaseTurnsAtADamageOf1835_19AndAnInterestOf12_6) {
     // interval here on the unrounded sums: the advice names the first
     // tenth of a percent at or above it.
     double low = 0.0, high = 0.20;
-    auto overDamage = [&](double rate) {
-        return 250.0 + correctedExtra(c.ladder, c.gross, 12, rate, 1, 13) - 1700.0;
-    };
+    auto overDamage = [&](double rate) { return 250.0 + correctedExtra(c.ladder, c.gross, 12, rate, 1, 13) - 1700.0; };
     ASSERT_GT(overDamage(low), 0.0);
     ASSERT_LT(overDamage(high), 0.0);
     for (int i = 0; i < 80; ++i) {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/advice_view.h"
+#include "core/text_format.h"
 #include "input/keys.h"
 #include "screen/output.h"
 #include "screen/screen.h"
-#include "core/text_format.h"
-#include "tests/scenario.h"
 #include "tests/ladder_fixtures.h"
+#include "tests/scenario.h"
 #include "tests/tool_run.h"
 
 using namespace scenario;
@@ -177,7 +177,8 @@ TEST(AdviceView, OwnRiskClaimsAlreadyMadeATypedNetPremiumAndNoPremium) {
         int after = 7 + n;
         if (c.lines[0] == "Geen advies mogelijk") {
             // No chart, no legend, the side frame whole.
-            for (int row = after; row <= 20; ++row) EXPECT_EQ(windowRow(s, row), "║" + std::string(74, ' ') + "║") << c.what;
+            for (int row = after; row <= 20; ++row)
+                EXPECT_EQ(windowRow(s, row), "║" + std::string(74, ' ') + "║") << c.what;
         } else {
             EXPECT_EQ(slice(s, after, 2, 3), "╟─ ") << c.what;
         }
@@ -341,9 +342,9 @@ TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
             std::snprintf(line, sizeof line, "Bij een rente onder %.1f %%: %s", turning,
                           std::string(below) == "pay it yourself" ? "zelf betalen" : "claimen");
         else
-            std::snprintf(line, sizeof line, "Bij elke rente van 0 tot 20 %%: %s",
-                          std::strncmp(std::strstr(turningLine, "20 %: ") + 6, "pay", 3) == 0 ? "zelf betalen"
-                                                                                           : "claimen");
+            std::snprintf(
+                line, sizeof line, "Bij elke rente van 0 tot 20 %%: %s",
+                std::strncmp(std::strstr(turningLine, "20 %: ") + 6, "pay", 3) == 0 ? "zelf betalen" : "claimen");
         EXPECT_EQ(answerLine(v.snaps[0], 5), line) << t.out;
     }
 }
@@ -381,10 +382,11 @@ TEST(AdviceView, ThirtyYearsOnALongLadderAreEachCountedAndDrawnAt80By24) {
     ToolRun t = runTool({"advise", "900", "31", "3", "4000", "--years", "30"});
     ASSERT_EQ(t.status, 0) << t.err;
     double cost = 0, extra = 0;
-    ASSERT_EQ(std::sscanf(t.out.c_str() + t.out.find("\nclaiming costs "), "\nclaiming costs %lf (own risk %*f + extra premium %lf)",
-                          &cost, &extra),
+    ASSERT_EQ(std::sscanf(t.out.c_str() + t.out.find("\nclaiming costs "),
+                          "\nclaiming costs %lf (own risk %*f + extra premium %lf)", &cost, &extra),
               2);
-    EXPECT_EQ(answerLine(s, 2), textFormat("Eigen risico 0.00 + extra premie %.2f = %.2f, schade 4000.00", extra, cost));
+    EXPECT_EQ(answerLine(s, 2),
+              textFormat("Eigen risico 0.00 + extra premie %.2f = %.2f, schade 4000.00", extra, cost));
     // Only the fourteenth year's extra premium takes the claim past the
     // damage: thirteen years would have said to claim.
     EXPECT_EQ(answerLine(s, 3), "Na 14 jaar kost claimen meer dan de schade");
@@ -460,16 +462,24 @@ TEST(AdviceView, EveryLineIsWholeWithItsCentsAndNoneReadsMinusZero) {
         {{"99999999", "1", "10"},
          {"999999999", Key::Tab, "99999999", Key::Tab, Key::Tab, "30", Key::Tab},
          {"99999999", "1", "10", "999999999", "--own-risk", "99999999", "--years", "30"}},
-        {{"1000", "10", "10"}, {"150000", Key::Tab, "150000", Key::Tab}, {"1000", "10", "10", "150000", "--own-risk", "150000"}},
+        {{"1000", "10", "10"},
+         {"150000", Key::Tab, "150000", Key::Tab},
+         {"1000", "10", "10", "150000", "--own-risk", "150000"}},
         {{"1000", "1", "10"}, {"0", Key::Tab}, {"1000", "1", "10", "0"}},
-        {{"1000", "20", "0"}, {"0,001", Key::Tab, Key::ShiftTab, Key::ShiftTab, "2", Key::Tab}, {"1000", "20", "0", "0,001", "--claimed", "2"}},
+        {{"1000", "20", "0"},
+         {"0,001", Key::Tab, Key::ShiftTab, Key::ShiftTab, "2", Key::Tab},
+         {"1000", "20", "0", "0,001", "--claimed", "2"}},
         {{"1000", "10", "10"}, {"1245,99", Key::Tab}, {"1000", "10", "10", "1245,99"}},
+        // Less than half a cent below zero is weighed, and shown, as 0.00.
+        {{"1000", "10", "10"},
+         {"-0,001", Key::Tab, "-0,004", Key::Tab},
+         {"1000", "10", "10", "-0,001", "--own-risk", "-0,004"}},
     };
     TempFolder folder;
     writeBytes("domrek.tab", sample());
     for (const auto& c : cases) {
         std::vector<Step> script = {c.main[0].c_str(), Key::Tab, c.main[1].c_str(), Key::Tab, c.main[2].c_str(),
-                                    Key::Enter, "a"};
+                                    Key::Enter,        "a"};
         script.insert(script.end(), c.keys.begin(), c.keys.end());
         script.insert(script.end(), {snap, Key::Esc, Key::F3});
         Result r = run(script, sample(), 24);

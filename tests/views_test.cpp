@@ -98,8 +98,7 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
           "kost de schade. Gearceerde balken: claimen kost dan meer.",
           "Rente: wat het geld elders per jaar zou opbrengen (spaarrente);",
           "10 % is alleen de beginwaarde, het advies zegt waar het omslaat.",
-          "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).",
-          "",
+          "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).", "",
           "Druk op een toets om verder te gaan"}},
     };
     for (const View& v : views) {

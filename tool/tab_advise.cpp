@@ -138,7 +138,8 @@ void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAd
         out << textFormat("%-5s %13s   ", claimNames[c], cents(one.extra).c_str()) << verdictText(one) << "\n";
     }
     out << "\nThe extra premium of a claim is what it adds, over the next " << yearsText(a.years)
-        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top (the\ndamage instead when it is smaller).\n";
+        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top (the\ndamage "
+           "instead when it is smaller).\n";
 }
 
 // The columns of one claim's CSV row, each with its name: one table, so
@@ -162,10 +163,8 @@ const CsvColumn csvColumns[] = {
     {"claimed", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return std::to_string(a.claimed); }},
     {"break_even_year", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return optionalYear(v.breakEvenYear); }},
     {"damage_threshold", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return cents(v.damageThreshold); }},
-    {"turning_rate",
-     [](const ClaimAdvice&, const ClaimVerdict& v, int) {
-         return v.turningTenths < 0 ? std::string() : textFormat("%.1f", turningPercent(v));
-     }},
+    {"turning_rate", [](const ClaimAdvice&, const ClaimVerdict& v,
+                        int) { return v.turningTenths < 0 ? std::string() : textFormat("%.1f", turningPercent(v)); }},
 };
 
 void printCsv(const ClaimAdvice& a, std::ostream& out) {
