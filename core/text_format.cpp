@@ -52,7 +52,9 @@ std::vector<std::string> wrapAtSpaces(const std::string& line, int width) {
             parts.push_back(rest.substr(0, room));
             rest.erase(0, room);
         } else {
-            parts.push_back(rest.substr(0, cut));
+            std::string part = rest.substr(0, cut);
+            part.erase(part.find_last_not_of(' ') + 1);
+            parts.push_back(part);
             rest.erase(0, cut + 1);
         }
         rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
