@@ -11,11 +11,13 @@
 #include "core/premium.h"
 #include "core/text_format.h"
 #include "storage/ladder.h"
+#include "tool/tab_input.h"
 #include "tool/tab_messages.h"
+#include "tool/tab_table.h"
 
 const char* const adviseHelp =
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
-    "                         [--claimed N] [--years N] [--net] [--csv]\n"
+    "                         [--claimed N] [--years N] [--net] [--csv | --json]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
     "Claiming costs the own risk (or the whole damage when it is smaller) plus the\n"
@@ -38,12 +40,15 @@ const char* const adviseHelp =
     "                     years go with you to another insurer or car\n"
     "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
     "           worked out from the step's discount\n"
-    "  --csv    comma-separated values with a header row: per claim the gross\n"
-    "           premium, the extra premium, the damage, the advice (pay, claim or\n"
-    "           even), what it gains, the own risk, the years, the claims already\n"
-    "           made, the break-even year (empty when there is none), the damage\n"
-    "           threshold and the turning rate (empty when the verdict does not\n"
-    "           turn between 0 and 20 %)\n"
+    "  --csv    comma-separated values with a header row, a row per claim this\n"
+    "           year: claim (1 to 3), gross_premium, extra_premium, damage, advice\n"
+    "           (pay, claim or even), amount (what it gains), own_risk, years,\n"
+    "           claimed (claims already made), break_even_year (empty when there\n"
+    "           is none), damage_threshold and turning_rate (empty when the verdict\n"
+    "           does not turn between 0 and 20 %)\n"
+    "  --json   the same rows and names as a JSON array of objects (null where\n"
+    "           the CSV is empty)\n"
+    "FILE \"-\" reads the ladder from standard input.\n"
     "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
     "for a premium at or below zero, a step not on the ladder, a ladder without\n"
     "values, a damage or an own risk below zero.\n";
@@ -142,55 +147,12 @@ void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAd
            "instead when it is smaller).\n";
 }
 
-// The columns of one claim's CSV row, each with its name: one table, so
-// every writer of a row names and fills it alike.
-struct CsvColumn {
-    const char* name;
-    std::string (*value)(const ClaimAdvice& a, const ClaimVerdict& v, int claim);
-};
-
-std::string optionalYear(int year) { return year > 0 ? std::to_string(year) : ""; }
-
-const CsvColumn csvColumns[] = {
-    {"claim", [](const ClaimAdvice&, const ClaimVerdict&, int claim) { return std::to_string(claim); }},
-    {"gross premium", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return cents(a.gross); }},
-    {"extra premium", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return cents(v.extra); }},
-    {"damage", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return cents(a.damage); }},
-    {"advice", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return std::string(verdictWord(v.verdict)); }},
-    {"amount", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return cents(v.amount); }},
-    {"own_risk", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return cents(a.ownRisk); }},
-    {"years", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return std::to_string(a.years); }},
-    {"claimed", [](const ClaimAdvice& a, const ClaimVerdict&, int) { return std::to_string(a.claimed); }},
-    {"break_even_year", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return optionalYear(v.breakEvenYear); }},
-    {"damage_threshold", [](const ClaimAdvice&, const ClaimVerdict& v, int) { return cents(v.damageThreshold); }},
-    {"turning_rate", [](const ClaimAdvice&, const ClaimVerdict& v,
-                        int) { return v.turningTenths < 0 ? std::string() : textFormat("%.1f", turningPercent(v)); }},
-};
-
-void printCsv(const ClaimAdvice& a, std::ostream& out) {
-    const char* separator = "";
-    for (const CsvColumn& column : csvColumns) {
-        out << separator << column.name;
-        separator = ",";
-    }
-    out << "\n";
-    for (int c = 0; c < 3; ++c) {
-        separator = "";
-        for (const CsvColumn& column : csvColumns) {
-            out << separator << column.value(a, a.claims[c], c + 1);
-            separator = ",";
-        }
-        out << "\n";
-    }
-}
-
 // Why there is no advice, in one line.
-std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const LadderTable& ladder, const char* file,
-                        const std::vector<std::string>& words) {
+std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const LadderTable& ladder,
+                        const std::string& file, const std::vector<std::string>& words) {
     std::string error;
     switch (a.refusal) {
-    case NoAdvice::NoLadder:
-        return "the ladder in " + std::string(file) + " gives no step a value: enter a ladder first";
+    case NoAdvice::NoLadder: return "the ladder in " + file + " gives no step a value: enter a ladder first";
     case NoAdvice::Step: ladderHasStep(ladder, q.step, file, &error); return error;
     case NoAdvice::Discount:
         return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
@@ -225,8 +187,31 @@ bool readCount(const std::optional<std::string>& word, const char* option, long 
 
 }  // namespace
 
-int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net, bool csv,
-              std::ostream& out, std::ostream& err) {
+std::vector<TableRow> adviceRows(const ClaimAdvice& a) {
+    std::vector<TableRow> rows;
+    for (int c = 0; c < 3; ++c) {
+        const ClaimVerdict& v = a.claims[c];
+        rows.push_back({
+            wholeCell("claim", c + 1),
+            amountCell("gross_premium", a.gross),
+            amountCell("extra_premium", v.extra),
+            amountCell("damage", a.damage),
+            textCell("advice", verdictWord(v.verdict)),
+            amountCell("amount", v.amount),
+            amountCell("own_risk", a.ownRisk),
+            wholeCell("years", a.years),
+            wholeCell("claimed", a.claimed),
+            v.breakEvenYear > 0 ? wholeCell("break_even_year", v.breakEvenYear) : noNumberCell("break_even_year"),
+            amountCell("damage_threshold", v.damageThreshold),
+            v.turningTenths >= 0 ? TableCell{"turning_rate", textFormat("%.1f", turningPercent(v))}
+                                 : noNumberCell("turning_rate"),
+        });
+    }
+    return rows;
+}
+
+int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
+              OutputForm form, std::ostream& out, std::ostream& err) {
     AdviceQuestion q{0.0, net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
     double ratePercent = 0.0;
     if (!readNumber(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
@@ -242,14 +227,14 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
     // As the main form passes it: the percentage as a fraction.
     q.rate = ratePercent / 100.0;
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (ladderFileIsText(file, &error)) return badInput(err, error);
+    if (!loadToolLadder(file, &error)) return badInput(err, error);
+    if (toolLadderIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
     ClaimAdvice a = adviseClaim(ladder, q);
-    if (a.refusal != NoAdvice::None) return badInput(err, refusalText(a, q, ladder, file, words));
-    if (csv)
-        printCsv(a, out);
-    else
+    if (a.refusal != NoAdvice::None) return badInput(err, refusalText(a, q, ladder, inputName(file), words));
+    if (form == OutputForm::Text)
         printText(q, ladder, a, out);
+    else
+        writeTable(adviceRows(a), form, out);
     return statusDone;
 }
