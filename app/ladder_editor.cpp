@@ -200,7 +200,7 @@ void changeLength(WorkingCopy& copy, Cursor& at, KeyCode key) {
     followStep(at.page, at.step, stepsOf(copy));
 }
 
-const char* const columnNames[tableColumns + 1] = {"", "korting", "0 domrek", "1 domrek", "2 domreks", "3 domreks"};
+const char* const columnNames[tableColumns + 1] = {"", "korting", "0 schades", "1 schade", "2 schades", "3 schades"};
 
 // The question before keeping cells the ladder cannot use, naming the
 // first; false sends the user back to that cell.

@@ -52,7 +52,7 @@ void drawFileTitle() {
 void drawHeader() {
     drawFileTitle();
     char line[lineSize];
-    std::snprintf(line, sizeof line, "%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c",
+    std::snprintf(line, sizeof line, "%c Trede   Korting   0 schades 1 schade  2 schades 3 schades %c",
                   Glyph::SingleVertical, Glyph::SingleVertical);
     putStringAt(headerRow, tableCol, attrText(), line);
     std::snprintf(line, sizeof line, "%c%*s%c", Glyph::SingleVertical, innerWidth, "", Glyph::SingleVertical);

@@ -11,6 +11,7 @@
 #include "app/projection.h"
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/clock.h"
 #include "input/keyboard.h"
 #include "input/pointer.h"

@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
@@ -24,7 +25,7 @@ constexpr int amountWidth = 9;
 
 const char* const statusText = "  Een toets=Terug  F1=Help";
 const char* const helpText =
-    "De extra premie die 1, 2 of 3 domreks dit jaar kosten,\n"
+    "De extra premie die 1, 2 of 3 schades dit jaar kosten,\n"
     "jaar na jaar opgeteld, en het totaal met de rente\n"
     "gecorrigeerd.\n"
     "\n"
@@ -76,7 +77,7 @@ void putAmountLine(int row, const char* label, const double amounts[3]) {
 
 void drawProjection(const ClaimProjection& projection) {
     putRule(4, Glyph::SingleTopLeft, Glyph::SingleTopRight);
-    putFramedLine(5, " Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks ");
+    putFramedLine(5, " Jaar / Extra premie bij     1 schade  2 schades 3 schades ");
     putHeadingRule(6);
     for (int year = 1; year <= projectionYears; ++year) {
         char label[32];

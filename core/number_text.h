@@ -14,11 +14,6 @@ enum class Align { Left, Right };
 // "%.<decimals>f" first; true when that form was used as it is.
 bool fitNumber(char* out, size_t outSize, double value, int width, int decimals, Align align);
 
-// Money in a field of width characters: formatAmount's text (two decimals,
-// never "-0.00") when it fits, else fitNumber's shorter forms of the value.
-// True when formatAmount's text was used.
-bool fitAmount(char* out, size_t outSize, double value, int width, Align align);
-
 // The same for an int, left-aligned: the digits, or width '*' when they
 // do not fit. True when the digits were used.
 bool fitInt(char* out, size_t outSize, int value, int width);
@@ -27,3 +22,8 @@ bool fitInt(char* out, size_t outSize, int value, int width);
 // values beyond the float range: those become infinities, as IEEE rounding
 // gives them.
 float toFloat32(double value);
+
+// An amount as it is shown, to the cent: the value "%.2f" prints, read
+// back. Amounts of 1e15 and more (past any premium, shown without cents
+// anyway) and those that are no number stay as they are.
+double toShownCents(double amount);
