@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "input/layer.h"
 #include "screen/layer.h"
+#include "terminal/layer.h"
 #include "widgets/layer.h"
 
 namespace {
@@ -42,6 +43,7 @@ void resetEveryLayer() {
     resetWidgetsLayer();
     resetInputLayer();
     resetScreenLayer();
+    resetTerminalLayer();
     resetMessages();
 }
 
