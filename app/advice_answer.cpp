@@ -9,6 +9,7 @@
 
 #include "app/advice_chart.h"
 #include "app/ladder_notice.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "core/text_format.h"
 #include "screen/colours.h"
@@ -56,41 +57,42 @@ void putRuleLine(const AnswerPlace& p, int row, const std::string& title) {
 // The verdict in the words of the screens, after "Bij een rente onder ...:".
 const char* verdictPhrase(Verdict v) {
     switch (v) {
-    case Verdict::PayYourself: return "zelf betalen";
-    case Verdict::Claim: return "claimen";
-    case Verdict::Even: return "beide kosten evenveel";
+    case Verdict::PayYourself: return tr("zelf betalen");
+    case Verdict::Claim: return tr("claimen");
+    case Verdict::Even: return tr("beide kosten evenveel");
     case Verdict::Unknown: break;
     }
-    return "geen advies";
+    return tr("geen advies");
 }
 
 std::string verdictLine(const ClaimVerdict& v, int width) {
     switch (v.verdict) {
-    case Verdict::PayYourself: return "Zelf betalen, bespaart " + formatAmountWithin(v.amount, width);
-    case Verdict::Claim: return "Claimen, wint " + formatAmountWithin(v.amount, width);
-    case Verdict::Even: return "Gelijk: beide kosten evenveel";
+    case Verdict::PayYourself:
+        return textFormat(tr("Zelf betalen, bespaart %s"), formatAmountWithin(v.amount, width).c_str());
+    case Verdict::Claim: return textFormat(tr("Claimen, wint %s"), formatAmountWithin(v.amount, width).c_str());
+    case Verdict::Even: return tr("Gelijk: beide kosten evenveel");
     case Verdict::Unknown: break;
     }
-    return "Geen advies mogelijk";
+    return tr("Geen advies mogelijk");
 }
 
 // Why there is no verdict.
 std::string reasonLine(const ClaimAdvice& a, int step) {
     switch (a.refusal) {
-    case NoAdvice::NoLadder: return "Geen bonus/malus-tabel ingevoerd: geen trede heeft een waarde";
+    case NoAdvice::NoLadder: return tr("Geen bonus/malus-tabel ingevoerd: geen trede heeft een waarde");
     case NoAdvice::Step: return stepNotOnLadderText(step);
     case NoAdvice::Discount: {
         char discount[16];
         fitNumber(discount, sizeof discount, ladderDiscount(step), 6, 2, Align::Left);
         *std::find(discount, discount + std::strlen(discount), ' ') = '\0';
-        return textFormat("Trede %d geeft %s%% korting: geen bruto premie bij deze netto premie", step, discount);
+        return textFormat(tr("Trede %d geeft %s%% korting: geen bruto premie bij deze netto premie"), step, discount);
     }
-    case NoAdvice::Premium: return "Een premie van nul of minder geeft geen advies";
-    case NoAdvice::Claimed: return "Al geclaimd dit jaar: 0, 1 of 2";
-    case NoAdvice::Damage: return "Een schadebedrag onder nul geeft geen advies";
-    case NoAdvice::OwnRisk: return "Een eigen risico onder nul geeft geen advies";
-    case NoAdvice::Years: return textFormat("Jaren: 1 tot en met %d", adviceMaxYears);
-    case NoAdvice::NotANumber: return "De premies worden te groot om mee te rekenen";
+    case NoAdvice::Premium: return tr("Een premie van nul of minder geeft geen advies");
+    case NoAdvice::Claimed: return tr("Al geclaimd dit jaar: 0, 1 of 2");
+    case NoAdvice::Damage: return tr("Een schadebedrag onder nul geeft geen advies");
+    case NoAdvice::OwnRisk: return tr("Een eigen risico onder nul geeft geen advies");
+    case NoAdvice::Years: return textFormat(tr("Jaren: 1 tot en met %d"), adviceMaxYears);
+    case NoAdvice::NotANumber: return tr("De premies worden te groot om mee te rekenen");
     case NoAdvice::None: break;
     }
     return "";
@@ -102,25 +104,25 @@ std::vector<std::string> answerLines(const ClaimAdvice& a, const ClaimVerdict& v
     auto amount = [width](double value) { return formatAmountWithin(value, width); };
     std::vector<std::string> lines;
     if (a.insurerPaysNothing) {
-        lines.push_back("Schade " + amount(a.damage) + " + extra premie " + amount(v.extra) + " = " + amount(v.cost) +
-                        ", zelf betalen " + amount(a.damage));
-        lines.push_back("Schade " + amount(a.damage) + " niet boven eigen risico " + amount(a.ownRisk) +
-                        ": verzekeraar betaalt niets");
+        lines.push_back(textFormat(tr("Schade %s + extra premie %s = %s, zelf betalen %s"), amount(a.damage).c_str(),
+                                   amount(v.extra).c_str(), amount(v.cost).c_str(), amount(a.damage).c_str()));
+        lines.push_back(textFormat(tr("Schade %s niet boven eigen risico %s: verzekeraar betaalt niets"),
+                                   amount(a.damage).c_str(), amount(a.ownRisk).c_str()));
     } else {
-        lines.push_back("Eigen risico " + amount(a.ownRisk) + " + extra premie " + amount(v.extra) + " = " +
-                        amount(v.cost) + ", schade " + amount(a.damage));
+        lines.push_back(textFormat(tr("Eigen risico %s + extra premie %s = %s, schade %s"), amount(a.ownRisk).c_str(),
+                                   amount(v.extra).c_str(), amount(v.cost).c_str(), amount(a.damage).c_str()));
     }
     if (v.breakEvenYear > 0)
-        lines.push_back(textFormat("Na %d jaar kost claimen meer dan de schade", v.breakEvenYear));
+        lines.push_back(textFormat(tr("Na %d jaar kost claimen meer dan de schade"), v.breakEvenYear));
     else
-        lines.push_back(textFormat("Binnen %d jaar kost claimen niet meer dan de schade", a.years));
-    lines.push_back("Claimen loont bij een schade boven " + amount(v.damageThreshold));
+        lines.push_back(textFormat(tr("Binnen %d jaar kost claimen niet meer dan de schade"), a.years));
+    lines.push_back(textFormat(tr("Claimen loont bij een schade boven %s"), amount(v.damageThreshold).c_str()));
     if (v.turningTenths < 0)
-        lines.push_back(textFormat("Bij elke rente van 0 tot %d %%: ", turningTenthsMax / 10) +
-                        verdictPhrase(v.verdictBelowTurn));
+        lines.push_back(textFormat(tr("Bij elke rente van 0 tot %d %%: %s"), turningTenthsMax / 10,
+                                   verdictPhrase(v.verdictBelowTurn)));
     else
-        lines.push_back(textFormat("Bij een rente onder %.1f %%: ", turningPercent(v)) +
-                        verdictPhrase(v.verdictBelowTurn));
+        lines.push_back(textFormat(tr("Bij een rente onder %.1f %%: %s"), turningPercent(v),
+                                   verdictPhrase(v.verdictBelowTurn)));
     return lines;
 }
 
@@ -144,8 +146,8 @@ void drawRows(const AnswerPlace& p, const std::vector<AnswerRow>& rows, const Cl
     if (chartOf != nullptr && barRows >= fewestBarRows) {
         const ClaimAdvice& a = *chartOf;
         putRuleLine(p, row,
-                    a.insurerPaysNothing ? "Schade + extra premie t/m elk jaar, rente gecorrigeerd"
-                                         : "Eigen risico + extra premie t/m elk jaar, rente gecorrigeerd");
+                    a.insurerPaysNothing ? tr("Schade + extra premie t/m elk jaar, rente gecorrigeerd")
+                                         : tr("Eigen risico + extra premie t/m elk jaar, rente gecorrigeerd"));
         for (int r = row + 1; r <= p.lastRow; ++r) putAnswerLine(p, r, attrText(), "");
         ChartPlace place{p.left + margin, p.width - margin, row + barRows, barRows};
         drawAdviceChart(place, a, adviceAnswer(a));
@@ -157,11 +159,11 @@ void drawRows(const AnswerPlace& p, const std::vector<AnswerRow>& rows, const Cl
 }  // namespace
 
 void drawAdviceAnswer(const AnswerPlace& p, const ClaimAdvice& a, int step, bool damageGiven) {
-    putRuleLine(p, p.headingRow, textFormat("Advies voor de %de schade dit jaar", a.claimed + 1));
+    putRuleLine(p, p.headingRow, textFormat(tr("Advies voor de %de schade dit jaar"), a.claimed + 1));
     const int width = textWidth(p);
     std::vector<AnswerRow> rows;
     if (!damageGiven) {
-        rows.push_back({attrOutput(), "Vul het schadebedrag in"});
+        rows.push_back({attrOutput(), tr("Vul het schadebedrag in")});
         drawRows(p, rows, nullptr);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/messages.h"
 #include "core/text_format.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
@@ -77,7 +78,7 @@ void putLabel(const Chart& c, int row, double amount) {
 // Year numbers under their bars: every year where a slot holds two digits
 // and a gap, else the first year and every fifth.
 void drawYears(const Chart& c, int years) {
-    putStringAt(c.bottomRow + 1, c.labelCol, attrText(), textFormat("%*s", c.labelWidth, "jaar").c_str());
+    putStringAt(c.bottomRow + 1, c.labelCol, attrText(), textFormat("%*s", c.labelWidth, tr("jaar")).c_str());
     for (int y = 1; y <= years; ++y) {
         if (c.slot < 3 && y != 1 && y % 5 != 0) continue;
         putStringAt(c.bottomRow + 1, barCol(c, y) + c.bar - 2, attrText(), textFormat("%2d", y).c_str());
@@ -143,7 +144,7 @@ void drawAdviceChart(const ChartPlace& place, const ClaimAdvice& a, const ClaimV
         if (y == tallest) tallestHeight = height;
     }
     drawLabels(c, barAmount(a, v, tallest), tallestHeight, a.damage, level);
-    std::string legend = textFormat("%c%c claimen kost minder dan de schade   %c%c kost meer   %c%c schade",
+    std::string legend = textFormat(tr("%c%c claimen kost minder dan de schade   %c%c kost meer   %c%c schade"),
                                     Glyph::FullBlock, Glyph::FullBlock, Glyph::DarkShade, Glyph::DarkShade,
                                     Glyph::SingleHorizontal, Glyph::SingleHorizontal);
     putStringAt(c.bottomRow + 2, c.labelCol, attrText(), legend.c_str());
