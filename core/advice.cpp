@@ -165,11 +165,11 @@ int turningTenthsOf(const TurnSearch& t, Verdict atZero) {
         }
         return low;
     };
-    const int uncertain = firstBelow(sure, false);  // before it: surely the verdict of a cost above the damage
-    const int certain = firstBelow(-sure, true);    // from it: surely the other
-    const Verdict above = falling ? Verdict::PayYourself : Verdict::Claim;
+    // Before uncertain the verdict is surely the one at 0 % (which is then
+    // among them); from certain on surely the other side's.
+    const int uncertain = firstBelow(sure, false);
+    const int certain = firstBelow(-sure, true);
     const Verdict below = falling ? Verdict::Claim : Verdict::PayYourself;
-    if (uncertain > 1 && above != atZero) return 1;
     int turn = turnByScan(t, atZero, std::max(uncertain, 1), std::max(certain, 1));
     if (turn >= 0) return turn;
     if (certain <= turningTenthsMax && below != atZero) return std::max(certain, 1);
