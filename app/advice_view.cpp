@@ -21,6 +21,7 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/field.h"
 #include "widgets/number_field.h"
 #include "widgets/status_line.h"
@@ -111,9 +112,7 @@ void putFieldText(const AdviceForm& form, int id) {
 
 void offerAmount(AdviceForm& form, int id, double value) {
     form.value[id] = value;
-    // A value that rounds to no cents shows as 0.00, whatever its sign.
-    double shown = std::fabs(value) < 0.005 ? 0.0 : value;
-    fitNumber(form.text[id], fieldTextSize, shown, fieldPlaces[id].width, 2, Align::Left);
+    fitAmount(form.text[id], fieldTextSize, value, fieldPlaces[id].width, Align::Left);
 }
 
 void offerWhole(AdviceForm& form, int id, int value) {

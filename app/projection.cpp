@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
@@ -12,6 +13,7 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/status_line.h"
 
 namespace {
@@ -61,12 +63,13 @@ void putHeadingRule(int row) {
     putLine(row, line);
 }
 
-// Three amounts, each in nine columns: "%9.2f" when it fits, else a shorter
+// Three amounts, each in nine columns, right-aligned: formatAmount's text
+// when it fits, else a shorter
 // form of the same value, so the right frame stays at column 70 for any
 // premium, overflowed (inf) and undefined (nan) results included.
 void putAmountLine(int row, const char* label, const double amounts[3]) {
     char text[3][amountWidth + 1];
-    for (int c = 0; c < 3; ++c) fitNumber(text[c], sizeof text[c], amounts[c], amountWidth, 2, Align::Right);
+    for (int c = 0; c < 3; ++c) fitAmount(text[c], sizeof text[c], amounts[c], amountWidth, Align::Right);
     char inner[innerWidth + 1];
     std::snprintf(inner, sizeof inner, " %-27s %s %s %s ", label, text[0], text[1], text[2]);
     putFramedLine(row, inner);

@@ -26,6 +26,8 @@ std::string textFormat(const char* format, ...) {
 }
 
 std::string formatAmount(double value) {
+    // A NaN's sign says nothing about it: always "nan".
+    if (std::isnan(value)) return "nan";
     std::string text = textFormat("%.2f", value);
     if (text == "-0.00") {
         text = "0.00";
@@ -34,12 +36,19 @@ std::string formatAmount(double value) {
 }
 
 std::string formatAmountWithin(double value, int width) {
-    std::string text = std::isnan(value) ? "nan" : formatAmount(value);
+    std::string text = formatAmount(value);
     if (width < 1 || static_cast<int>(text.size()) <= width) return text;
     std::vector<char> shorter(static_cast<size_t>(width) + 1);
     fitNumber(shorter.data(), shorter.size(), value, width, 2, Align::Left);
     text = shorter.data();
     return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+void fitAmount(char* out, size_t outSize, double value, int width, Align align) {
+    if (outSize == 0) return;
+    if (width < 1 || static_cast<size_t>(width) >= outSize) width = static_cast<int>(outSize) - 1;
+    std::string text = formatAmountWithin(value, width);
+    std::snprintf(out, outSize, align == Align::Left ? "%-*s" : "%*s", width, text.c_str());
 }
 
 std::vector<std::string> wrapAtSpaces(const std::string& line, int width) {

@@ -62,10 +62,32 @@ TEST(NumberText, AmountsHaveTheirCentsAndNoNegativeZero) {
     const Case cases[] = {
         {0.0, "0.00"},          {-0.0, "0.00"},    {-0.004, "0.00"},
         {0.004, "0.00"},        {-0.005, "-0.01"}, {1245993.18, "1245993.18"},
-        {-4203.94, "-4203.94"}, {612.4, "612.40"}, {1e15, "1000000000000000.00"},
+        {-4203.94, "-4203.94"}, {612.4, "612.40"}, {1e15, "1000000000000000.00"}, {-NAN, "nan"}, {-INFINITY, "-inf"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatAmount(c.value), c.text) << c.value;
+    }
+}
+
+// Money in a field: formatAmount's text padded to the width where it fits,
+// a shorter form of the same value where it does not.
+TEST(NumberText, AmountsInAFieldAreFormatAmountsTextWhereItFits) {
+    struct Case {
+        double value;
+        int width;
+        Align align;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-0.004, 8, Align::Left, "0.00    "},      {-0.0, 9, Align::Right, "     0.00"},
+        {612.4, 8, Align::Left, "612.40  "},       {-4203.94, 8, Align::Right, "-4203.94"},
+        {1245993.18, 9, Align::Right, "1245993.2"}, {12345678.9, 8, Align::Left, "12345679"},
+        {NAN, 8, Align::Left, "nan     "},
+    };
+    for (const Case& c : cases) {
+        char out[16];
+        fitAmount(out, sizeof out, c.value, c.width, c.align);
+        EXPECT_STREQ(out, c.text) << c.value;
     }
 }
 

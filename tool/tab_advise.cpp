@@ -57,21 +57,14 @@ namespace {
 
 const char* const claimNames[3] = {"1st", "2nd", "3rd"};
 
-// One amount with two decimals, however many digits it has.
-std::string cents(double value) {
-    // A NaN's sign says nothing: always "nan", as the calculator shows it.
-    if (std::isnan(value)) return "nan";
-    return formatAmount(value);
-}
-
 std::string discountText(const LadderTable& ladder, int step) {
     return formatDiscount(stepDiscount(ladder, step)) + " %";
 }
 
 std::string verdictText(const ClaimVerdict& v) {
     switch (v.verdict) {
-    case Verdict::PayYourself: return "pay it yourself, saves " + cents(v.amount);
-    case Verdict::Claim: return "claim it, gains " + cents(v.amount);
+    case Verdict::PayYourself: return "pay it yourself, saves " + formatAmount(v.amount);
+    case Verdict::Claim: return "claim it, gains " + formatAmount(v.amount);
     case Verdict::Even: return "even: claiming costs as much as paying it yourself";
     case Verdict::Unknown: break;
     }
@@ -121,26 +114,26 @@ void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAd
     out << "advice for the " << claimNames[a.claimed] << " claim this year: " << verdictText(v) << "\n";
     out << breakEvenText(a, v) << "\n";
     if (a.insurerPaysNothing) out << "the damage is not above the own risk: the insurer pays nothing\n";
-    out << "claiming costs " << cents(v.cost) << " (" << (a.insurerPaysNothing ? "damage " : "own risk ")
-        << cents(a.ownPart) << " + extra premium " << cents(v.extra) << "), paying yourself " << cents(a.damage)
-        << "\n";
-    out << "damage threshold: claiming pays for a damage above " << cents(v.damageThreshold) << "\n";
+    out << "claiming costs " << formatAmount(v.cost) << " (" << (a.insurerPaysNothing ? "damage " : "own risk ")
+        << formatAmount(a.ownPart) << " + extra premium " << formatAmount(v.extra) << "), paying yourself "
+        << formatAmount(a.damage) << "\n";
+    out << "damage threshold: claiming pays for a damage above " << formatAmount(v.damageThreshold) << "\n";
     out << turningText(v) << "\n\n";
     std::string rate = textFormat("%g", q.rate * 100.0);
     if (q.premiumIsNet)
-        out << "gross premium " << cents(a.gross) << ", derived from the net premium " << cents(q.premium)
+        out << "gross premium " << formatAmount(a.gross) << ", derived from the net premium " << formatAmount(q.premium)
             << " paid at step " << q.step << " (discount " << discountText(ladder, q.step) << ")";
     else
-        out << "gross premium " << cents(a.gross) << ", step " << q.step << " (discount "
-            << discountText(ladder, q.step) << ", net " << cents(netPremium(a.gross, stepDiscount(ladder, q.step)))
-            << ")";
+        out << "gross premium " << formatAmount(a.gross) << ", step " << q.step << " (discount "
+            << discountText(ladder, q.step) << ", net "
+            << formatAmount(netPremium(a.gross, stepDiscount(ladder, q.step))) << ")";
     out << ", interest " << rate << " %, over " << yearsText(a.years) << "\n";
-    out << "damage " << cents(a.damage) << ", own risk " << cents(a.ownRisk) << ", claims already made this year "
-        << a.claimed << "\n\n";
+    out << "damage " << formatAmount(a.damage) << ", own risk " << formatAmount(a.ownRisk)
+        << ", claims already made this year " << a.claimed << "\n\n";
     out << textFormat("%-5s %13s   %s\n", "claim", "extra premium", "advice");
     for (int c = 0; c < 3; ++c) {
         const ClaimVerdict& one = a.claims[c];
-        out << textFormat("%-5s %13s   ", claimNames[c], cents(one.extra).c_str()) << verdictText(one) << "\n";
+        out << textFormat("%-5s %13s   ", claimNames[c], formatAmount(one.extra).c_str()) << verdictText(one) << "\n";
     }
     out << "\nThe extra premium of a claim is what it adds, over the next " << yearsText(a.years)
         << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top (the\ndamage "
@@ -158,10 +151,10 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
         return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
                ": its discount is " + discountText(ladder, q.step);
     case NoAdvice::Premium:
-        return (q.premiumIsNet ? "the gross premium " + cents(a.gross) : "PREMIUM \"" + words[0] + "\"") +
+        return (q.premiumIsNet ? "the gross premium " + formatAmount(a.gross) : "PREMIUM \"" + words[0] + "\"") +
                " is not above zero: no premium to weigh";
     case NoAdvice::Damage: return "DAMAGE \"" + words[3] + "\" is below zero: no damage to weigh";
-    case NoAdvice::OwnRisk: return "the own risk " + cents(q.ownRisk) + " is below zero";
+    case NoAdvice::OwnRisk: return "the own risk " + formatAmount(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
     case NoAdvice::Claimed:
     case NoAdvice::Years:
