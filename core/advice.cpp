@@ -5,8 +5,6 @@
 
 #include "core/number_text.h"
 
-#include "core/text_format.h"
-
 namespace {
 
 // Amounts are shown to the cent; closer than half a cent they read the
