@@ -237,6 +237,8 @@ void commit(const WorkingCopy& copy) {
         for (int c = 0; c < 4; ++c)
             if (row.next[c] != ladderNextStep(n, c)) setLadderNextStep(n, c, row.next[c]);
     }
+    // From now on a crash keeps this ladder in a rescue file.
+    noteLadderCommitted();
 }
 
 void drawEditor(const WorkingCopy& copy, const TablePage& page) {

@@ -32,6 +32,7 @@ void loadLadder();
 struct LadderSave {
     bool saved = true;
     bool wrote = false;  // the file was written
+    std::string problem;  // why it was not, when it was not
     std::vector<std::string> messages;
 };
 
@@ -55,6 +56,32 @@ void setLadderSaveHurry(bool (*hurry)());
 // whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
+
+// Writes bytes as the whole file at path by the rules of a save (no planted
+// link, the person's folders theirs, the lock, temporaries of killed saves
+// removed, in place where it must be), as a copy of a ladder is kept. On
+// failure nothing is rescued: the caller has the bytes.
+LadderSave saveLadderBytes(const char* path, const std::vector<uint8_t>& bytes);
+
+// Puts the ladder in the rescue file back into the file at path, as the
+// session that could not save it would have: by the rules of a save, the
+// merge included (what another instance saves at the same time is kept
+// where the rescued ladder does not differ from the file as found). The
+// loaded ladder is then the rescued one. Nothing is rescued on failure.
+LadderSave restoreLadderFile(const char* rescuePath, const char* path);
+
+// Why the ladder at path is not to be read at all, or "": a symbolic link
+// someone else could have planted, or a data folder that is not the
+// person's own (someone else could have put a false ladder there).
+std::string ladderReadProblem(const char* path);
+
+// path from the root, also once the current folder is gone (the folder the
+// ladder was loaded in then stands for it); "" when it cannot be known.
+std::string absoluteLadderPath(const char* path);
+
+// The ladder editor committed the table: what a deadly signal would rescue
+// (storage/fatal_rescue.h) is prepared from it now.
+void noteLadderCommitted();
 // Whether the file loaded last (from path) holds text where records
 // should be, as a text table saved under the ladder's name does: its
 // "steps" would be garbage. True with *error naming the file and the way

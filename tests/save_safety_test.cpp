@@ -133,7 +133,6 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
     for (const Case& c : cases) {
         TempFolder dir;
         RescueFolder rescue;
-        ASSERT_EQ(chmod(rescue.path().c_str(), 0777), 0);
         makeFolders();
         ASSERT_EQ(chdir(c.folder), 0);
         if (c.before) c.before();

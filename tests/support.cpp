@@ -110,8 +110,8 @@ RescueFolder::RescueFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "domrek-rescue-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern;
-    // Open to the unprivileged user some tests run as.
-    chmod(path_.c_str(), 0777);
+    // Private, as a person's data folder must be; a child that becomes
+    // another user is given it (becomeUser).
     setenv("XDG_DATA_HOME", path_.c_str(), 1);
 }
 

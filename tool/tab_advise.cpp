@@ -182,7 +182,7 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
     // As the main form passes it: the percentage as a fraction.
     q.rate = ratePercent / 100.0;
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (!loadLadderToRead(file, &error)) return badInput(err, error);
     if (ladderFileIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
     ClaimAdvice a = adviseClaim(ladder, q);

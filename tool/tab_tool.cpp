@@ -30,6 +30,7 @@ const char* const toolHelp =
     "Commands:\n"
     "  show [FILE]                              the ladder as a text table\n"
     "  make TEXT [FILE]                         write FILE from a text table\n"
+    "  restore RESCUE [FILE]                    put a rescued ladder back into FILE\n"
     "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
@@ -63,6 +64,16 @@ const char* const makeHelp =
     "kept as FILE~ first (if it cannot be kept, FILE is not replaced). Which file\n"
     "was written, and what \"check\" would find in the new ladder, is said on\n"
     "stderr; the file is written all the same.\n";
+
+const char* const restoreHelp =
+    "Usage: domrek-tab restore RESCUE [FILE]\n"
+    "Puts the ladder kept in the rescue file RESCUE (where the calculator keeps\n"
+    "one when it cannot save, or when it fails) back into FILE (default: see\n"
+    "\"domrek-tab --help\"), as a save of the calculator writes it: never through a\n"
+    "symbolic link someone else could have planted, nor into a data folder that\n"
+    "is not yours; under the lock a calculator saving FILE takes too; steps\n"
+    "another instance changed in FILE while RESCUE was made, and RESCUE leaves as\n"
+    "they were, are kept. RESCUE itself is left as it was; on any error so is FILE.\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
@@ -167,7 +178,7 @@ int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string name = fileArgument(a, 0);
     const char* file = name.c_str();
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (!loadLadderToRead(file, &error)) return badInput(err, error);
     out << formatLadderText(currentLadder(), file);
     printWarnings(err, file, fileWarnings(file));
     return statusDone;
@@ -178,7 +189,7 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string name = fileArgument(a, 0);
     const char* file = name.c_str();
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (!loadLadderToRead(file, &error)) return badInput(err, error);
     if (ladderFileIsText(file, &error)) return badInput(err, error);
     std::vector<std::string> warnings = fileWarnings(file);
     for (const std::string& w : warnings) out << shownText(file) << ": " << w << "\n";
@@ -200,11 +211,11 @@ bool keepReplacedLadder(const std::string& file, std::string* backup, std::strin
     FileBytes old = readFileBytes(file.c_str(), limit);
     if (!old.complete || old.bytes == encodeLadder(currentLadder())) return true;
     std::string name = file + "~";
-    FileBytes before = readFileBytes(name.c_str(), limit);
-    std::string why;
-    if (!writeFileBytes(name.c_str(), old.bytes, before.complete ? &before.bytes : nullptr, &why)) {
-        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + why + "), so " +
-                   shownText(file) + " is left as it was";
+    // Written as the ladder itself is, links, folders, lock and all.
+    LadderSave kept = saveLadderBytes(name.c_str(), old.bytes);
+    if (!kept.wrote) {
+        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + kept.problem + "), so " + shownText(file) +
+                   " is left as it was";
         return false;
     }
     *backup = name;
@@ -257,6 +268,17 @@ void printProjectionCsv(const ClaimProjection& p, std::ostream& out) {
     out << textFormat("corrected,%.2f,%.2f,%.2f\n", p.correctedTotal[0], p.correctedTotal[1], p.correctedTotal[2]);
 }
 
+int runRestore(const Arguments& a, std::ostream& err) {
+    if (a.words.empty() || a.words.size() > 2)
+        return usageError(err, "restore takes RESCUE and at most one FILE", "restore");
+    const std::string& kept = a.words[0];
+    const std::string file = fileArgument(a, 1);
+    LadderSave save = restoreLadderFile(kept.c_str(), file.c_str());
+    if (save.wrote) err << "domrek-tab: wrote " << shownText(file) << " from " << shownText(kept) << "\n";
+    for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
+    return save.saved ? statusDone : statusBadInput;
+}
+
 int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() < 3 || a.words.size() > 4)
         return usageError(err, "project takes PREMIUM, STEP, RATE and at most one FILE", "project");
@@ -270,7 +292,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string name = fileArgument(a, 3);
     const char* file = name.c_str();
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
+    if (!loadLadderToRead(file, &error)) return badInput(err, error);
     if (ladderFileIsText(file, &error)) return badInput(err, error);
     if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
     // As the main form passes it: the percentage as a fraction.
@@ -291,7 +313,7 @@ int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc < 2) return usageError(err, "a command is needed: show, make, check, project or advise", nullptr);
+    if (argc < 2) return usageError(err, "a command is needed: show, make, restore, check, project or advise", nullptr);
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         out << toolHelp;
@@ -303,6 +325,7 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     const char* help = command == "show"      ? showHelp
                        : command == "make"    ? makeHelp
+                       : command == "restore" ? restoreHelp
                        : command == "check"   ? checkHelp
                        : command == "project" ? projectHelp
                        : command == "advise"  ? adviseHelp
@@ -323,6 +346,7 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);
     if (command == "make") return runMake(a, err);
+    if (command == "restore") return runRestore(a, err);
     if (command == "check") return runCheck(a, out, err);
     if (command == "advise") return runAdviseCommand(a, out, err);
     return runProject(a, out, err);
