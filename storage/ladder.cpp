@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <iterator>
 #include <utility>
@@ -282,7 +283,7 @@ LadderSave restoreLadderFile(const char* rescuePath, const char* path) {
     // The file as it is now is what the rescued ladder replaces; another
     // instance saving it meanwhile is merged with, as at every save.
     std::string error;
-    if (!loadLadderFile(path, &error) && ladderFileFound()) {
+    if (!loadLadderFile(path, &error) && ladderState.loadedPartly) {
         result.messages.push_back(error + ", so writing over it could lose data");
         return result;
     }
@@ -329,6 +330,9 @@ bool ladderLoaded() { return ladderState.loaded; }
 std::string ladderReadProblem(const char* path) {
     std::string planted = plantedLinkProblem(path);
     if (!planted.empty() || folderOf(path) != userDataFolder()) return planted;
+    // Nothing there is nothing false to read: the save says what it must.
+    struct stat st;
+    if (lstat(path, &st) != 0 && errno == ENOENT) return "";
     return dataFolderProblem();
 }
 

@@ -71,8 +71,8 @@ LadderSave saveLadderBytes(const char* path, const std::vector<uint8_t>& bytes);
 LadderSave restoreLadderFile(const char* rescuePath, const char* path);
 
 // Why the ladder at path is not to be read at all, or "": a symbolic link
-// someone else could have planted, or a data folder that is not the
-// person's own (someone else could have put a false ladder there).
+// someone else could have planted, or a ladder in a data folder that is not
+// the person's own (someone else could have put a false one there).
 std::string ladderReadProblem(const char* path);
 
 // path from the root, also once the current folder is gone (the folder the

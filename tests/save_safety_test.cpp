@@ -23,6 +23,7 @@
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
+#include "tests/tool_run.h"
 
 namespace {
 
@@ -78,6 +79,24 @@ std::vector<std::string> namesIn(const char* folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// "domrek-tab restore RESCUE FILE" run as the user (or as this process);
+// its exit status.
+int restoreAs(bool theUser, const std::string& rescue, const std::string& file) {
+    if (!theUser) {
+        int status = runTool({"restore", rescue, file}).status;
+        resetLadder();
+        return status;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        becomeTheUser();
+        _exit(runTool({"restore", rescue, file}).status);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 bool haveCommand(const char* name) { return commandOutput(std::string("command -v ") + name).size() > 0; }
@@ -164,12 +183,16 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
             Bytes discount = ladderBytes({{55.0f, {0, 0, 0, 0}}});
             std::copy(discount.begin(), discount.begin() + 4, expected.begin());
             EXPECT_EQ(readBytes(rescue.files()[0]), expected) << c.name;
-            // The way back removes the link first: cp alone would write
-            // through it.
-            EXPECT_NE(o.error.find("to put it back: rm -f '" + dir.path() + "/" + c.folder + "/domrek.tab' && cp '" +
-                                   rescue.files()[0] + "' '"),
+            // The way back is the tool, which refuses the link as the save
+            // did, pasted as the user: nothing is written through it.
+            std::string ladder = dir.path() + "/" + c.folder + "/domrek.tab";
+            EXPECT_NE(o.error.find("to put it back: domrek-tab restore '" + rescue.files()[0] + "' '" + ladder + "'"),
                       std::string::npos)
                 << c.name << ": " << o.error;
+            EXPECT_EQ(restoreAs(c.asTheUser, rescue.files()[0], ladder), 1) << c.name;
+            EXPECT_EQ(readBytes("home/.bashrc"), victimBytes) << c.name;
+            EXPECT_EQ(readBytes("theirs/trap"), victimBytes) << c.name;
+            EXPECT_EQ(readBytes(rescue.files()[0]), expected) << c.name;
         }
     }
 }
