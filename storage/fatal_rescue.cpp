@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,9 +25,11 @@ struct Prepared {
     std::vector<uint8_t> steps;
     const uint8_t* surplus = nullptr;
     size_t surplusSize = 0;
-    // Folders to try, in order, each "FOLDER/domrek-YYYYMMDD-HHMMSS": a
-    // number and ".tab" go after it.
-    char stems[2][pathRoom] = {};
+    // Folders to try, in order ("" for none): the data folder, made as a
+    // save makes it and looked at again before it is used, then the
+    // temporary folder.
+    char folders[2][pathRoom] = {};
+    char stamp[32] = {};  // YYYYMMDD-HHMMSS of the commit, for the name
     // The ladder's own file, shell-quoted, for the way back ("" for none).
     char quotedLadder[2 * pathRoom] = {};
 };
@@ -46,6 +49,9 @@ void copyBounded(char* to, size_t room, const std::string& from) {
     to[n] = '\0';
 }
 
+// What follows runs inside a signal handler: only async-signal-safe calls,
+// no allocation, no locale, small buffers on the stack.
+
 // Appends text to buf (size room, holding a string); cut at the end.
 void append(char* buf, size_t room, const char* text) {
     size_t at = std::strlen(buf);
@@ -55,14 +61,14 @@ void append(char* buf, size_t room, const char* text) {
 
 void appendNumber(char* buf, size_t room, int n) {
     char digits[16];
-    int i = 0;
+    int count = 0;
     do {
-        digits[i++] = static_cast<char>('0' + n % 10);
+        digits[count++] = static_cast<char>('0' + n % 10);
         n /= 10;
-    } while (n > 0 && i < 15);
+    } while (n > 0 && count < 15);
     char text[16];
-    for (int j = 0; j < i; ++j) text[j] = digits[i - 1 - j];
-    text[i] = '\0';
+    for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+    text[count] = '\0';
     append(buf, room, text);
 }
 
@@ -77,11 +83,14 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
-// A new file under stem, never over another; true once the ladder is in it.
-bool writeUnder(const Prepared& p, const char* stem) {
+// A new file "domrek-STAMP[-N].tab" in folder, never over another; true
+// once the ladder is in it.
+bool writeIn(const Prepared& p, const char* folder) {
     for (int n = 1; n < 100; ++n) {
         char path[pathRoom] = {};
-        append(path, sizeof path, stem);
+        append(path, sizeof path, folder);
+        append(path, sizeof path, "/domrek-");
+        append(path, sizeof path, p.stamp);
         if (n > 1) {
             append(path, sizeof path, "-");
             appendNumber(path, sizeof path, n);
@@ -101,6 +110,24 @@ bool writeUnder(const Prepared& p, const char* stem) {
         return true;
     }
     return false;
+}
+
+// The data folder as a save would have it: made, private, with whatever
+// above it is missing (what is there was looked at when the rescue was
+// prepared), and then a folder of the user's that nobody else may write,
+// no link.
+bool ownFolderNow(const char* folder) {
+    char part[pathRoom] = {};
+    append(part, sizeof part, folder);
+    for (char* slash = std::strchr(part + 1, '/');; slash = std::strchr(slash + 1, '/')) {
+        if (slash != nullptr) *slash = '\0';
+        if (mkdir(part, 0700) != 0 && errno != EEXIST) return false;
+        if (slash == nullptr) break;
+        *slash = '/';
+    }
+    struct stat st;
+    return lstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 void say(const char* text) {
@@ -148,16 +175,12 @@ void prepareFatalRescue(const std::vector<uint8_t>& steps, const uint8_t* surplu
     std::time_t now = std::time(nullptr);
     struct tm local;
     if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string folders[2];
-    int count = 0;
-    // The data folder only as it is now: the handler makes no folder.
+    copyBounded(p.stamp, sizeof p.stamp, stamp);
+    // The data folder where what of it is there is the user's own.
     std::string data = userDataFolder();
-    if (!data.empty() && dataFolderProblem().empty() && access(data.c_str(), W_OK | X_OK) == 0)
-        folders[count++] = data;
+    copyBounded(p.folders[0], pathRoom, !data.empty() && dataFolderProblem().empty() ? data : std::string());
     const char* tmpdir = std::getenv("TMPDIR");
-    folders[count++] = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
-    for (int i = 0; i < 2; ++i)
-        copyBounded(p.stems[i], pathRoom, i < count ? folders[i] + "/domrek-" + stamp : std::string());
+    copyBounded(p.folders[1], pathRoom, tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp");
     copyBounded(p.quotedLadder, sizeof p.quotedLadder, ladder.empty() ? std::string() : shellQuoted(ladder));
     fatalState.active = next;
 }
@@ -169,8 +192,10 @@ void writeFatalRescue() {
     if (slot < 0 || fatalState.outcome != 0) return;
     const Prepared& p = fatalState.slots[slot];
     fatalState.outcome = 2;
-    for (const char* stem : p.stems) {
-        if (stem[0] != '\0' && writeUnder(p, stem)) {
+    for (int i = 0; i < 2; ++i) {
+        const char* folder = p.folders[i];
+        if (folder[0] == '\0' || (i == 0 && !ownFolderNow(folder))) continue;
+        if (writeIn(p, folder)) {
             fatalState.outcome = 1;
             return;
         }
