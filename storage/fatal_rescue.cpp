@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,15 +131,26 @@ bool ownFolderNow(const char* folder) {
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Writes text to stderr without ever waiting long: a terminal that does
+// not read (a stalled connection) must not keep the process from dying.
+// The descriptor is the shell's too, so its blocking mode is put back.
 void say(const char* text) {
+    int flags = fcntl(STDERR_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK);
     size_t left = std::strlen(text);
+    int waits = 0;
     while (left > 0) {
         ssize_t n = write(STDERR_FILENO, text, left);
+        if (n > 0) {
+            text += n;
+            left -= static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        left -= static_cast<size_t>(n);
+        pollfd p{STDERR_FILENO, POLLOUT, 0};
+        if (n == 0 || errno != EAGAIN || ++waits > 5 || poll(&p, 1, 100) <= 0) break;
     }
+    if (flags >= 0) fcntl(STDERR_FILENO, F_SETFL, flags);
 }
 
 // text in single quotes, as a shell reads it back.

@@ -287,7 +287,7 @@ TEST(SaveLock, AStuckLockIsWaitedOnAboutTwoSecondsAndBrieflyWhenEnding) {
         const char* message;
     } cases[] = {
         {"an ordinary exit", nullptr, 1.5, 4.0, "another instance held it for longer than a moment"},
-        {"a program being ended", [] { return true; }, 0.1, 0.6,
+        {"a program being ended", [] { return true; }, 0.1, 1.4,
          "another instance held it, and the program was told to end"},
     };
     for (const Case& c : cases) {

@@ -20,6 +20,7 @@ rescue="$E2E_DIR/data"
 start_instance() {
   n=$1 limit=${2:-} before=${3:-} wrap=${4:-}
   [ "$n" -gt "$E2E_STARTS" ] && E2E_STARTS=$n
+  rm -f "$E2E_DIR/before-$n" "$E2E_DIR/after-$n"
   limit_cmd=""
   [ -n "$limit" ] && limit_cmd="ulimit -S -f $limit;"
   [ -n "$before" ] && limit_cmd="$limit_cmd $before;"
@@ -66,6 +67,8 @@ leave() {
   [ "$got" = "$2" ] || fail "instance $1: exit status $got, expected $2: $(cat "$E2E_DIR/stderr-$1")"
   flags=$(tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag}')
   [ "$flags" = "0 1 0" ] || fail "instance $1: terminal flags after exit: $flags"
+  # The pane shows the status before the shell has saved the mode after it.
+  wait_until "instance $1: no mode saved after the exit" test -s "$E2E_DIR/after-$1"
   cmp -s "$E2E_DIR/before-$1" "$E2E_DIR/after-$1" || fail "instance $1: terminal mode changed"
 }
 
@@ -193,6 +196,7 @@ for sig in SEGV ABRT; do
   [ "$got" -gt 128 ] || fail "$sig: exit status $got, not death by a signal"
   flags=$(tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag}')
   [ "$flags" = "0 1 0" ] || fail "$sig: terminal flags after the signal: $flags"
+  wait_until "$sig: no mode saved after the exit" test -s "$E2E_DIR/after-6"
   cmp -s "$E2E_DIR/before-6" "$E2E_DIR/after-6" || fail "$sig: terminal mode changed"
   kept=$(ls "$rescue"/domrek/domrek-*.tab 2>/dev/null)
   [ -n "$kept" ] && [ "$(echo "$kept" | wc -l)" = 1 ] || fail "$sig: no single rescue file: $kept $(cat "$E2E_DIR/stderr-6")"
