@@ -25,33 +25,6 @@
 
 namespace {
 
-// An environment variable set (or, for null, unset) for the object's
-// lifetime.
-class EnvSetting {
-  public:
-    EnvSetting(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvSetting() {
-        if (old_) {
-            setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-    EnvSetting(const EnvSetting&) = delete;
-    EnvSetting& operator=(const EnvSetting&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
 void makeFolder(const std::string& path, mode_t mode, uid_t owner = geteuid()) {
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
     ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
@@ -151,24 +124,37 @@ struct CaseEnvironment {
     EnvSetting tmp;
 };
 
+// A case's scene in a folder of its own: "tmp" and "here" (the current
+// folder of the run) made, the case's folders set up, its environment set.
+struct CaseScene {
+    explicit CaseScene(const FolderCase& c) {
+        makeFolder("tmp", 0700);
+        makeFolder("here", 0700);
+        c.setUp();
+        data = dir.path() + "/" + (c.withHome ? "home" : "data");
+        before = everythingUnder(data);
+        env.emplace(c, dir.path());
+    }
+    TempFolder dir;
+    std::string data;                 // the top of the folders of the case
+    std::vector<std::string> before;  // what they held before the run
+    std::optional<CaseEnvironment> env;
+};
+
 }  // namespace
 
 TEST(OwnDataFolder, NothingIsWrittenInADataFolderThatIsNotTheUsersOwn) {
     for (const FolderCase& c : foreignFolders) {
         if (c.needsRoot && geteuid() != 0) continue;
-        TempFolder dir;
-        makeFolder("tmp", 0700);
-        makeFolder("here", 0700);
-        c.setUp();
-        std::vector<std::string> before = everythingUnder(dir.path() + "/" + (c.withHome ? "home" : "data"));
-        CaseEnvironment env(c, dir.path());
+        CaseScene scene(c);
+        const TempFolder& dir = scene.dir;
         ASSERT_EQ(chdir("here"), 0);
         Outcome o = runChangingTheLadder();
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         EXPECT_EQ(o.status, 1) << c.name << ": " << o.error;
         std::string named = dir.path() + "/" + c.folder + ": " + c.reason + "; nothing is written there";
         EXPECT_NE(o.error.find(": cannot write the ladder: " + named), std::string::npos) << c.name << ": " << o.error;
-        EXPECT_EQ(everythingUnder(dir.path() + "/" + (c.withHome ? "home" : "data")), before) << c.name;
+        EXPECT_EQ(everythingUnder(scene.data), scene.before) << c.name;
         // The ladder went to the temporary folder, which the way back names.
         std::vector<std::string> kept = rescueFilesIn(dir.path() + "/tmp");
         ASSERT_EQ(kept.size(), 1u) << c.name << ": " << o.error;
@@ -184,11 +170,8 @@ TEST(OwnDataFolder, NothingIsWrittenInADataFolderThatIsNotTheUsersOwn) {
 TEST(OwnDataFolder, ALadderInADataFolderThatIsNotTheUsersOwnIsNotUsed) {
     for (const FolderCase& c : foreignFolders) {
         if (c.needsRoot && geteuid() != 0) continue;
-        TempFolder dir;
-        makeFolder("tmp", 0700);
-        makeFolder("here", 0700);
-        c.setUp();
-        CaseEnvironment env(c, dir.path());
+        CaseScene scene(c);
+        const TempFolder& dir = scene.dir;
         std::string personal = c.withHome ? dir.path() + "/home/.local/share/domrek" : dir.path() + "/data/domrek";
         if (!std::filesystem::exists(personal)) continue;  // only a folder above it is there
         writeBytes(personal + "/domrek.tab", workedExampleLadder());

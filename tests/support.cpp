@@ -102,6 +102,23 @@ std::vector<std::string> TempFolder::names() const {
     return result;
 }
 
+EnvSetting::EnvSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+EnvSetting::~EnvSetting() {
+    if (old_) {
+        setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
+}
+
 RescueFolder::RescueFolder() {
     if (const char* old = std::getenv("XDG_DATA_HOME")) {
         hadValue_ = true;
