@@ -49,8 +49,11 @@ int runCalculator(std::string* messages) {
     if (messages != nullptr) {
         messages->clear();
         std::vector<std::string> lines = save.messages;
-        if (save.wrote)
-            lines.insert(lines.begin(), "the ladder is saved in " + shownText(absoluteLadderPath(ladderPath()), 400));
+        if (save.wrote) {
+            std::string saved = absoluteLadderPath(ladderPath());
+            lines.insert(lines.begin(),
+                         "the ladder is saved in " + shownText(saved.empty() ? ladderPath() : saved, 400));
+        }
         for (const std::string& line : lines) *messages += (messages->empty() ? "" : "\n") + line;
     }
     return save.saved ? 0 : 1;

@@ -1,19 +1,19 @@
 #include "storage/ladder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <iterator>
 #include <utility>
 
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
+#include "storage/fatal_rescue.h"
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
-#include "storage/fatal_rescue.h"
 #include "storage/file_target.h"
 #include "storage/rescue_file.h"
 #include "storage/user_folder.h"

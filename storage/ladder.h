@@ -31,7 +31,7 @@ void loadLadder();
 // that could not be had). A line names the file it is about.
 struct LadderSave {
     bool saved = true;
-    bool wrote = false;  // the file was written
+    bool wrote = false;   // the file was written
     std::string problem;  // why it was not, when it was not
     std::vector<std::string> messages;
 };

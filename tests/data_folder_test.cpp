@@ -198,7 +198,8 @@ TEST(OwnDataFolder, TheUsersOwnPrivateFoldersTakeTheLadder) {
         std::function<void()> setUp;
     } cases[] = {
         {"none there yet", [] {}},
-        {"a link of the user's own to a private folder", [] {
+        {"a link of the user's own to a private folder",
+         [] {
              makeFolder("data", 0700);
              makeFolder("mine", 0700);
              ASSERT_EQ(symlink("../mine", "data/domrek"), 0);

@@ -79,8 +79,11 @@ TEST_F(Restore, PutsTheRescuedLadderBackAsASaveWritesIt) {
              ASSERT_EQ(link("domrek.tab", "other-name.tab"), 0);
          },
          0, "domrek-tab: wrote domrek.tab from kept.tab\n", rescuedLadder()},
-        {"a folder in its place", [] { ASSERT_EQ(mkdir("domrek.tab", 0755), 0); }, 1,
-         "domrek-tab: domrek.tab: cannot write the ladder: Is a directory\n", {}},
+        {"a folder in its place",
+         [] { ASSERT_EQ(mkdir("domrek.tab", 0755), 0); },
+         1,
+         "domrek-tab: domrek.tab: cannot write the ladder: Is a directory\n",
+         {}},
         {"a write-protected ladder",
          [] {
              writeBytes("domrek.tab", workedExampleLadder());
@@ -183,7 +186,8 @@ TEST_F(Restore, TheWayBackAfterAFailedSaveIsTheRestoreCommandWithPathsFromTheRoo
              ASSERT_EQ(unlink("domrek.tab"), 0);
              ASSERT_EQ(mkdir("domrek.tab", 0755), 0);
          }},
-        {"the folder removed", [](const std::string& place) {
+        {"the folder removed",
+         [](const std::string& place) {
              ASSERT_EQ(unlink("domrek.tab"), 0);
              ASSERT_EQ(rmdir(place.c_str()), 0);
          }},

@@ -244,13 +244,16 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         int status;
         const char* inOut;  // text expected on stdout, or on stderr when the status is not 0
     } cases[] = {
-        {{}, 2,
+        {{},
+         2,
          "domrek-tab: a command is needed: show, make, restore, check, project or advise\nTry \"domrek-tab "
          "--help\".\n"},
         {{"restore", "--help"}, 0, "Usage: domrek-tab restore RESCUE [FILE]\n"},
         {{"restore"}, 2, "domrek-tab: restore takes RESCUE and at most one FILE\nTry \"domrek-tab restore --help\".\n"},
         {{"restore", "a", "b", "c"}, 2, "domrek-tab: restore takes RESCUE and at most one FILE\n"},
-        {{"restore", "none.tab", "x.tab"}, 1, "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
+        {{"restore", "none.tab", "x.tab"},
+         1,
+         "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
         {{"--help"}, 0, "Usage: domrek-tab COMMAND [ARGUMENTS]\n"},
         {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE]\n"},
         {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE]\n"},

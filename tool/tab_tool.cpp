@@ -214,8 +214,8 @@ bool keepReplacedLadder(const std::string& file, std::string* backup, std::strin
     // Written as the ladder itself is, links, folders, lock and all.
     LadderSave kept = saveLadderBytes(name.c_str(), old.bytes);
     if (!kept.wrote) {
-        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + kept.problem + "), so " + shownText(file) +
-                   " is left as it was";
+        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + kept.problem +
+                   "), so " + shownText(file) + " is left as it was";
         return false;
     }
     *backup = name;
