@@ -26,6 +26,10 @@ struct FileBytes {
 // directory, a pipe, a device) is found but not read, so reading never
 // blocks and never runs away.
 FileBytes readFileBytes(const char* path, size_t limit);
+// The same for what a person hands a command-line tool: a pipe named by its
+// path (/dev/stdin of a pipeline, a shell's process substitution) is read
+// to its end, waiting for its writer, as a regular file is.
+FileBytes readInputBytes(const char* path, size_t limit);
 
 // Writes bytes as the whole content of the file at path (or of the file a
 // symbolic link at path points to, unless the link is one someone else
@@ -44,7 +48,8 @@ bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const s
 
 // An over-limit write then fails with EFBIG, reported like a full disk,
 // instead of SIGXFSZ ending the program with the edits unsaved. Done by
-// every write here; once done it holds for the process.
+// every write here, and nowhere else (the terminal leaves SIGXFSZ alone);
+// once done it holds for the process.
 void ignoreFileSizeSignal();
 
 // Removes temporary files an earlier save beside path left when it was

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "core/ladder_check.h"
@@ -15,6 +14,7 @@
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
 #include "storage/file_target.h"
+#include "storage/ladder_cells.h"
 #include "storage/rescue_file.h"
 #include "storage/user_folder.h"
 
@@ -58,15 +58,6 @@ bool sameAsLoaded(const std::vector<uint8_t>& bytes) {
     const std::vector<uint8_t>& surplus = ladderState.table.surplus;
     return bytes.size() == steps.size() + surplus.size() && std::equal(steps.begin(), steps.end(), bytes.begin()) &&
            std::equal(surplus.begin(), surplus.end(), bytes.begin() + static_cast<long>(steps.size()));
-}
-
-// t without its surplus: what a merge compares with.
-LadderTable stepsOf(const LadderTable& t) {
-    LadderTable steps{};
-    std::copy(std::begin(t.stepSlots), std::end(t.stepSlots), steps.stepSlots);
-    steps.stepCount = t.stepCount;
-    steps.changed = t.changed;
-    return steps;
 }
 
 std::string stepList(const std::vector<int>& steps) {
@@ -206,6 +197,19 @@ LadderSave saveTable(const char* path, bool force, bool keepCopy) {
     return result;
 }
 
+// What a deadly signal would rescue (storage/fatal_rescue.h), prepared from
+// the table as committed now.
+void prepareCrashRescue() {
+    const LadderTable& t = ladderState.table;
+    if (!t.changed) {
+        dropFatalRescue();
+        return;
+    }
+    // The surplus stays in the table, which nothing changes until the next
+    // load: the handler reads it there rather than from a second copy.
+    prepareFatalRescue(encodeLadder(ladderSteps(t)), t.surplus.data(), t.surplus.size(), absoluteLadderPath(ladderPath()));
+}
+
 }  // namespace
 
 void resetLadder() {
@@ -223,6 +227,11 @@ void resetLadder() {
 void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }
 
 bool loadLadderFile(const char* path, std::string* error) {
+    return loadLadderBytes(readFileBytes(path, size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit), path,
+                           error);
+}
+
+bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error) {
     // The table shows exactly this file, whatever was loaded before; the
     // changed flag stays as it was.
     LadderState& st = ladderState;
@@ -231,13 +240,12 @@ bool loadLadderFile(const char* path, std::string* error) {
     st.loadFolder = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
     bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
     // The steps are decoded from the bytes before the surplus, which then
     // becomes the table's without a copy: a large file is held once.
     const size_t steps = std::min(file.bytes.size(), stepBytes);
     st.table = decodeLadder(file.bytes.data(), steps);
     st.table.changed = changed;
-    st.loadedTable = stepsOf(st.table);
+    st.loadedTable = ladderSteps(st.table);
     st.loadedSteps.assign(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
     file.bytes.erase(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
     st.table.surplus = std::move(file.bytes);
@@ -245,7 +253,7 @@ bool loadLadderFile(const char* path, std::string* error) {
     st.loaded = true;
     st.loadedPartly = file.partial;
     st.loadProblem = file.problem;
-    if (!file.complete && error != nullptr) *error = shownText(path) + ": cannot read the ladder: " + file.problem;
+    if (!file.complete && error != nullptr) *error = shownText(name) + ": cannot read the ladder: " + file.problem;
     return file.complete;
 }
 
@@ -260,17 +268,15 @@ LadderSave saveLadderBytes(const char* path, const std::vector<uint8_t>& bytes) 
     return result;
 }
 
-LadderSave restoreLadderFile(const char* rescuePath, const char* path) {
+LadderSave restoreLadder(const FileBytes& kept, const std::string& keptName, const char* path) {
     LadderSave result;
     result.saved = false;
-    const size_t limit = size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit;
-    FileBytes kept = readFileBytes(rescuePath, limit);
     if (!kept.complete) {
-        result.messages.push_back(shownText(rescuePath) + ": cannot read the ladder: " + kept.problem);
+        result.messages.push_back(shownText(keptName) + ": cannot read the ladder: " + kept.problem);
         return result;
     }
     if (ladderLooksLikeText(kept.bytes)) {
-        result.messages.push_back(shownText(rescuePath) +
+        result.messages.push_back(shownText(keptName) +
                                   ": holds text, not a ladder file; a text table is made into one with "
                                   "\"domrek-tab make\"");
         return result;
@@ -344,21 +350,11 @@ std::string absoluteLadderPath(const char* path) {
     return folder + (folder == "/" ? "" : "/") + path;
 }
 
-void noteLadderCommitted() {
-    const LadderTable& t = ladderState.table;
-    if (!t.changed) {
-        dropFatalRescue();
-        return;
-    }
-    // The surplus stays in the table, which nothing changes until the next
-    // load: the handler reads it there rather than from a second copy.
-    prepareFatalRescue(encodeLadder(stepsOf(t)), t.surplus.data(), t.surplus.size(), absoluteLadderPath(ladderPath()));
-}
 
 void installLadder(const LadderTable& value) {
     resetLadder();
     ladderState.table = value;
-    ladderState.loadedTable = stepsOf(value);
+    ladderState.loadedTable = ladderSteps(value);
     ladderState.loadedSteps = encodeLadder(value);
     ladderState.loadedSteps.resize(ladderState.loadedSteps.size() - value.surplus.size());
     ladderState.loadedFound = true;
@@ -371,6 +367,12 @@ void setLadderSteps(const std::vector<LadderStep>& steps) {
 }
 
 const LadderTable& currentLadder() { return ladderState.table; }
+
+void commitLadder(const LadderTable& edited) {
+    takeSteps(ladderState.table, edited);
+    // From now on a crash keeps this ladder in a rescue file.
+    prepareCrashRescue();
+}
 
 int ladderCount() { return ladderState.table.stepCount; }
 

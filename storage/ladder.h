@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ladder_value.h"
+#include "storage/file_bytes.h"
 
 constexpr const char* ladderFileName = "domrek.tab";
 // The most bytes after step 31 that are read and kept. A longer file is not
@@ -55,6 +56,9 @@ void setLadderSaveHurry(bool (*hurry)());
 // holds the steps that could be read. Saving with force writes this table
 // whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
+// The same for bytes already read (from standard input, say), name standing
+// for the file in the message.
+bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
 
 // Writes bytes as the whole file at path by the rules of a save (no planted
@@ -63,12 +67,13 @@ LadderSave saveLadderFile(const char* path, bool force);
 // failure nothing is rescued: the caller has the bytes.
 LadderSave saveLadderBytes(const char* path, const std::vector<uint8_t>& bytes);
 
-// Puts the ladder in the rescue file back into the file at path, as the
+// Puts the ladder read from a rescue file (kept; keptName names it in
+// messages) back into the file at path, as the
 // session that could not save it would have: by the rules of a save, the
 // merge included (what another instance saves at the same time is kept
 // where the rescued ladder does not differ from the file as found). The
 // loaded ladder is then the rescued one. Nothing is rescued on failure.
-LadderSave restoreLadderFile(const char* rescuePath, const char* path);
+LadderSave restoreLadder(const FileBytes& kept, const std::string& keptName, const char* path);
 
 // Why the ladder at path is not to be read at all, or "": a symbolic link
 // someone else could have planted, or a ladder in a data folder that is not
@@ -79,9 +84,6 @@ std::string ladderReadProblem(const char* path);
 // ladder was loaded in then stands for it); "" when it cannot be known.
 std::string absoluteLadderPath(const char* path);
 
-// The ladder editor committed the table: what a deadly signal would rescue
-// (storage/fatal_rescue.h) is prepared from it now.
-void noteLadderCommitted();
 // Whether the file loaded last (from path) holds text where records
 // should be, as a text table saved under the ladder's name does: its
 // "steps" would be garbage. True with *error naming the file and the way
@@ -106,13 +108,17 @@ void installLadder(const LadderTable& table);
 // Replaces the loaded ladder with exactly these steps.
 void setLadderSteps(const std::vector<LadderStep>& steps);
 
-// The table as it stands, for code that works on ladder values.
+// The table as it stands, for code that works on ladder values (the
+// surplus included: take ladderSteps of it for a working copy).
 const LadderTable& currentLadder();
 
+// An edited copy of the ladder handed back whole: the ladder takes its
+// length and each value that differs (see takeSteps), and what this
+// session changed is then what a save applies onto the file. The records
+// after step 31 stay as they were loaded.
+void commitLadder(const LadderTable& edited);
+
+// One value of the ladder as it stands (see stepDiscount, stepNext).
 int ladderCount();
 float ladderDiscount(int step);
 int ladderNextStep(int step, int claims);
-void setLadderDiscount(int step, float percent);
-void setLadderNextStep(int step, int claims, int next);
-// The ladder made this many steps long (see setStepCount).
-void setLadderCount(int count);

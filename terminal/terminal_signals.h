@@ -13,6 +13,8 @@
 bool installTerminalSignals(const termios& saved);
 // Puts the previous handlers back and closes the wake pipe.
 void removeTerminalSignals();
+// The handlers removed where installed, and everything noted forgotten.
+void resetTerminalSignals();
 
 // What a fatal signal's handler calls besides putting the terminal back:
 // before (to keep the user's work) and after (to say where it went, now

@@ -16,6 +16,7 @@
 
 #include "storage/fatal_rescue.h"
 #include "storage/ladder.h"
+#include "storage/ladder_cells.h"
 #include "terminal/terminal_signals.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
@@ -56,8 +57,13 @@ Death dieAfterCommit(int sig, bool commit) {
         if (!installTerminalSignals(mode)) _exit(3);
         setLadderPath(nullptr);
         loadLadder();
-        setLadderDiscount(1, 55.0f);
-        if (commit) noteLadderCommitted();
+        LadderTable edited = currentLadder();
+        setStepDiscount(edited, 1, 55.0f);
+        if (commit) {
+            commitLadder(edited);
+        } else {
+            setLadderDiscount(1, 55.0f);
+        }
         // Changed again but not committed: a crash keeps what was.
         setLadderDiscount(2, 77.0f);
         if (sig != 0) {

@@ -2,7 +2,6 @@
 
 #include "core/message_text.h"
 #include "core/number_input.h"
-#include "storage/ladder.h"
 
 // Messages echo names, fields and words from files and arguments; each goes
 // out with its control bytes escaped, so none can act on the terminal.
@@ -53,12 +52,4 @@ bool readWholeWord(const std::string& word, long low, long high, long* value) {
     if (!n.ok || n.value < static_cast<double>(low) || n.value > static_cast<double>(high)) return false;
     *value = static_cast<long>(n.value);
     return true;
-}
-
-bool loadLadderToRead(const char* file, std::string* error) {
-    if (std::string refused = ladderReadProblem(file); !refused.empty()) {
-        *error = shownText(file) + ": not used: " + refused;
-        return false;
-    }
-    return loadLadderFile(file, error);
 }

@@ -21,8 +21,3 @@ int badInput(std::ostream& err, const std::string& what);
 bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err);
 // A whole number from low to high as the whole word.
 bool readWholeWord(const std::string& word, long low, long high, long* value);
-
-// Loads the ladder at file for a command that reads it: false, with
-// *error, when it cannot be read whole, or must not be read at all (a link
-// someone else could have planted, a data folder that is not the user's).
-bool loadLadderToRead(const char* file, std::string* error);
