@@ -14,9 +14,10 @@
 
 bool loadCalculatorLadder(std::string* error) {
     chooseLadderPath();
-    // A link someone else could have planted is refused before anything is
-    // typed (its save would be refused anyway), and not even read.
-    std::string problem = plantedLinkProblem(ladderPath());
+    // A link someone else could have planted, or a data folder that is not
+    // the person's own, is refused before anything is typed (its save would
+    // be refused anyway), and not even read.
+    std::string problem = ladderReadProblem(ladderPath());
     if (!problem.empty()) {
         if (error != nullptr) *error = textFormat(tr("%s: not used: %s"), shownText(ladderPath()).c_str(), problem.c_str());
         return false;
@@ -50,9 +51,12 @@ int runCalculator(std::string* messages) {
     if (messages != nullptr) {
         messages->clear();
         std::vector<std::string> lines = save.messages;
-        if (save.wrote)
+        if (save.wrote) {
+            std::string saved = absoluteLadderPath(ladderPath());
             lines.insert(lines.begin(),
-                         textFormat(tr("the ladder is saved in %s"), shownText(absolutePath(ladderPath()), 400).c_str()));
+                         textFormat(tr("the ladder is saved in %s"),
+                                    shownText(saved.empty() ? ladderPath() : saved, 400).c_str()));
+        }
         for (const std::string& line : lines) *messages += (messages->empty() ? "" : "\n") + line;
     }
     return save.saved ? 0 : 1;
