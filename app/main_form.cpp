@@ -126,8 +126,8 @@ KeyCode editCurrentField(FormState& form) {
     switch (form.field) {
     case 1:
         formatPremium(line, form.gross);
-        edit = editOffered(premiumRow, premiumWidth, line, checkAmount);
-        if (edit.changed) readAmount(line, &form.gross);
+        edit = editOffered(premiumRow, premiumWidth, line, checkMoney);
+        if (edit.changed) readMoney(line, &form.gross);
         break;
     case 2:
         formatSmall(line, form.step);

@@ -15,6 +15,14 @@ const char* amountNote(NumberFault fault) {
     }
 }
 
+const char* moneyNote(NumberFault fault) {
+    switch (fault) {
+    case NumberFault::Empty: return "Vul een bedrag in, bijvoorbeeld 612,40 of 2.300";
+    case NumberFault::Grouping: return "Een punt scheidt duizendtallen (2.300) of staat voor de centen (612.40)";
+    default: return amountNote(fault);
+    }
+}
+
 const char* wholeNote(NumberFault fault) {
     switch (fault) {
     case NumberFault::Empty: return "Vul een heel getal in, bijvoorbeeld 10";
@@ -36,6 +44,11 @@ FieldVerdict checkAmount(const char* text) {
     return verdictOf(n, amountNote(n.fault));
 }
 
+FieldVerdict checkMoney(const char* text) {
+    TypedNumber n = readTypedNumber(text, NumberKind::Money);
+    return verdictOf(n, moneyNote(n.fault));
+}
+
 FieldVerdict checkWhole(const char* text) {
     TypedNumber n = readTypedNumber(text, NumberKind::Whole);
     return verdictOf(n, wholeNote(n.fault));
@@ -52,6 +65,12 @@ FieldVerdict checkWholeWithin(const char* text, int low, int high, const char* n
 
 bool readAmount(const char* text, double* value) {
     TypedNumber n = readTypedNumber(text, NumberKind::Amount);
+    if (n.ok) *value = n.value;
+    return n.ok;
+}
+
+bool readMoney(const char* text, double* value) {
+    TypedNumber n = readTypedNumber(text, NumberKind::Money);
     if (n.ok) *value = n.value;
     return n.ok;
 }

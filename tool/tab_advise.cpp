@@ -169,13 +169,13 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
               std::ostream& out, std::ostream& err) {
     AdviceQuestion q{0.0, net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
     double ratePercent = 0.0;
-    if (!readNumber(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
+    if (!readMoney(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
     long step = 0;
     if (!readWholeWord(words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + words[1] + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(words[2], "RATE", &ratePercent, err)) return statusBadInput;
-    if (!readNumber(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
-    if (values.ownRisk && !readNumber(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
+    if (!readMoney(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
+    if (values.ownRisk && !readMoney(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
     if (!readCount(values.claimed, "--claimed", 0, adviceMaxClaimed, &q.claimed, err)) return statusBadInput;
     if (!readCount(values.years, "--years", 1, projectionYears, &q.years, err)) return statusBadInput;
     q.step = static_cast<int>(step);

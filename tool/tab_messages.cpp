@@ -47,6 +47,21 @@ bool readNumber(const std::string& word, const char* name, double* value, std::o
     return true;
 }
 
+bool readMoney(const std::string& word, const char* name, double* value, std::ostream& err) {
+    TypedNumber n = readTypedNumber(word, NumberKind::Money);
+    if (!n.ok) {
+        std::string why = n.fault == NumberFault::Grouping
+                              ? "a point stands before the cents, as in 612.40, or between groups of three digits, "
+                                "as in 2.300" + std::string(" (at character ") + std::to_string(n.wrongAt + 1) + ")"
+                              : numberFault(n);
+        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not an amount (" + why +
+                          "); write it as 612,40, 612.40, 2.300 or 1.350,75");
+        return false;
+    }
+    *value = n.value;
+    return true;
+}
+
 bool readWholeWord(const std::string& word, long low, long high, long* value) {
     TypedNumber n = readTypedNumber(word, NumberKind::Whole);
     if (!n.ok || n.value < static_cast<double>(low) || n.value > static_cast<double>(high)) return false;

@@ -262,7 +262,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
         return usageError(err, "project takes PREMIUM, STEP, RATE and at most one FILE", "project");
     double premium = 0.0;
     double ratePercent = 0.0;
-    if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
+    if (!readMoney(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
     if (!readWholeWord(a.words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
