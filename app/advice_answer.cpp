@@ -90,8 +90,11 @@ void breakEvenLine(char (&out)[lineSize], const ClaimAdvice& a, const ClaimVerdi
 }
 
 // Why there is no verdict, in one line.
-void reasonLine(char (&out)[lineSize], const ClaimAdvice& a, int step) {
+void reasonLine(char (&out)[lineSize], const ClaimAdvice& a, int step, int width) {
     switch (a.refusal) {
+    case NoAdvice::OffLadder:
+        std::snprintf(out, sizeof out, "%s", linkOffLadderNote(a.offLadder, width).c_str());
+        break;
     case NoAdvice::NoLadder:
         std::snprintf(out, sizeof out, "Geen bonus/malus-tabel ingevoerd: geen trede heeft een waarde");
         break;
@@ -220,7 +223,7 @@ void drawAdviceAnswer(const AnswerPlace& p, const ClaimAdvice& a, int step, bool
     verdictLine(line, v);
     putAnswerLine(p, p.headingRow + 1, attrOutput(), line);
     if (a.refusal != NoAdvice::None) {
-        reasonLine(line, a, step);
+        reasonLine(line, a, step, p.width - 2 * margin);
         putAnswerLine(p, p.headingRow + 2, attrText(), line);
         putAnswerLine(p, p.headingRow + 3, attrText(), "");
         return;

@@ -4,6 +4,7 @@
 // calculator's advice view, the ladder tool's "advise" and the tests.
 #pragma once
 
+#include "core/ladder_check.h"
 #include "core/ladder_value.h"
 #include "core/premium.h"
 
@@ -31,6 +32,7 @@ enum class NoAdvice {
     Damage,      // below zero, or not a number
     OwnRisk,     // below zero, or not a number
     Years,       // outside 1..13
+    OffLadder,   // a step on the way leads to one that is not on the ladder
     NotANumber,  // the premiums grow past any number (a premium far too large)
 };
 
@@ -70,6 +72,10 @@ struct ClaimAdvice {
     // paying yourself is the verdict whatever the premium.
     bool insurerPaysNothing;
     ClaimVerdict claims[3];  // [claim this year - 1]
+    // With OffLadder: the first step on the way the verdict follows (the
+    // claims made before this damage and with it, then claim-free years
+    // through the horizon) whose next step is not on the ladder.
+    StepLink offLadder;
 };
 
 ClaimAdvice adviseClaim(const LadderTable& ladder, const AdviceQuestion& question);

@@ -141,6 +141,7 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
     case NoAdvice::Damage: return "DAMAGE \"" + words[3] + "\" is below zero: no damage to weigh";
     case NoAdvice::OwnRisk: return "the own risk " + cents(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
+    case NoAdvice::OffLadder: return "no advice: " + linkOffLadderText(ladder, a.offLadder);
     case NoAdvice::Claimed:
     case NoAdvice::Years:
     case NoAdvice::None: break;
@@ -170,6 +171,8 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
     AdviceQuestion q{0.0, net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
     double ratePercent = 0.0;
     if (!readMoney(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
+    // Paid per month: the year's premium is twelve of them.
+    if (values.monthly) q.premium *= 12.0;
     long step = 0;
     if (!readWholeWord(words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + words[1] + "\" is not a whole number from -32768 to 32767");

@@ -49,17 +49,17 @@ bool readNumber(const std::string& word, const char* name, double* value, std::o
 
 bool readMoney(const std::string& word, const char* name, double* value, std::ostream& err) {
     TypedNumber n = readTypedNumber(word, NumberKind::Money);
-    if (!n.ok) {
-        std::string why = n.fault == NumberFault::Grouping
-                              ? "a point stands before the cents, as in 612.40, or between groups of three digits, "
-                                "as in 2.300" + std::string(" (at character ") + std::to_string(n.wrongAt + 1) + ")"
-                              : numberFault(n);
-        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not an amount (" + why +
-                          "); write it as 612,40, 612.40, 2.300 or 1.350,75");
-        return false;
+    if (n.ok) {
+        *value = n.value;
+        return true;
     }
-    *value = n.value;
-    return true;
+    std::string what = std::string(name) + " \"" + shownText(word) + "\" is not an amount";
+    if (n.fault == NumberFault::Grouping)
+        badInput(err, what + ": at character " + std::to_string(n.wrongAt + 1) +
+                          ", a point stands before the cents (612.40) or between groups of three digits (2.300)");
+    else
+        badInput(err, what + " (" + numberFault(n) + "); write it as 612,40, 612.40, 2.300 or 1.350,75");
+    return false;
 }
 
 bool readWholeWord(const std::string& word, long low, long high, long* value) {

@@ -91,6 +91,7 @@ struct Arguments {
     bool help = false;
     bool csv = false;
     bool net = false;
+    bool force = false;
     // Options that take a value ("--years 5" or "--years=5"), as given.
     AdviseValues values;
     std::string unknownOption;
@@ -135,6 +136,10 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
             a.csv = true;
         } else if (options && w == "--net") {
             a.net = true;
+        } else if (options && w == "--monthly") {
+            a.values.monthly = true;
+        } else if (options && w == "--force") {
+            a.force = true;
         } else if (options && takeValued(a, w, argc, argv, &i)) {
             continue;
         } else if (options && w.size() > 1 && w[0] == '-' &&
@@ -218,9 +223,19 @@ int runMake(const Arguments& a, std::ostream& err) {
     if (!text.complete) return badInput(err, shownText(textName) + ": cannot read the table: " + text.problem);
     std::vector<LadderStep> steps;
     std::string error;
-    if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error))
+    LadderTextSource source;
+    if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error, &source))
         return badInput(err, error);
+    if (!source.note.empty()) err << "domrek-tab: " << shownText(textName) << ": " << source.note << "\n";
     setLadderSteps(steps);
+    // A next step off the ladder makes every projection through it up: such
+    // a table is a typo until the person says otherwise.
+    StepLink off = firstLinkOffLadder(currentLadder());
+    if (off.found && !a.force)
+        return badInput(err, shownText(textName) + ":" + std::to_string(source.lines[static_cast<size_t>(off.step - 1)]) +
+                                 ": column " + std::to_string(source.nextColumn[off.claims]) + ": " +
+                                 linkOffLadderText(currentLadder(), off) +
+                                 "; nothing is written (--force makes the ladder all the same)");
     printWarnings(err, textName, ladderStepWarnings(currentLadder()));
     const std::string file = fileArgument(a, 1);
     std::string backup;
@@ -318,6 +333,8 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (a.csv && command != "project" && command != "advise")
         return usageError(err, "--csv belongs to project and advise", argv[1]);
     if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
+    if (a.values.monthly && command != "advise") return usageError(err, "--monthly belongs to advise", argv[1]);
+    if (a.force && command != "make") return usageError(err, "--force belongs to make", argv[1]);
     if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
     if (a.values.given() && command != "advise")
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
