@@ -1,5 +1,7 @@
 #include "app/number_fields.h"
 
+#include <cstring>
+
 #include "core/number_input.h"
 
 namespace {
@@ -46,7 +48,9 @@ FieldVerdict checkAmount(const char* text) {
 
 FieldVerdict checkMoney(const char* text) {
     TypedNumber n = readTypedNumber(text, NumberKind::Money);
-    return verdictOf(n, moneyNote(n.fault));
+    // With a comma, points only group the thousands before it.
+    bool comma = std::strchr(text, ',') != nullptr;
+    return verdictOf(n, comma ? amountNote(n.fault) : moneyNote(n.fault));
 }
 
 FieldVerdict checkWhole(const char* text) {

@@ -176,18 +176,18 @@ TEST_F(TabAdvise, QuestionsWithoutAdviceAndBadArgumentsAreRefused) {
          "domrek-tab: the premiums grow past any number: the premium is far too large\n"},
         {{"advise", "1000", "1", "10", "x"},
          1,
-         "domrek-tab: DAMAGE \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
+         "domrek-tab: DAMAGE \"x\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
         {{"advise", "1000", "1", "10", "inf"},
          1,
-         "domrek-tab: DAMAGE \"inf\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
+         "domrek-tab: DAMAGE \"inf\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
         {{"advise", "1000", "1", "10", "-50"}, 1, "domrek-tab: DAMAGE \"-50\" is below zero: no damage to weigh\n"},
         {{"advise", "1000", "1", "10", "800", "--own-risk", "-5"}, 1, "domrek-tab: the own risk -5.00 is below zero\n"},
         {{"advise", "1000", "1", "10", "800", "--own-risk", "veel"},
          1,
-         "domrek-tab: --own-risk \"veel\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
+         "domrek-tab: --own-risk \"veel\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
         {{"advise", "1000", "1", "10", "800", "--claimed", "3"},
          1,
          "domrek-tab: --claimed \"3\" is not a whole number from 0 to 2\n"},

@@ -111,7 +111,7 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
     EXPECT_NE(shown.out.find("  0.1 "), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find(" 80.0 "), std::string::npos) << shown.out;
     writeText("odd.txt", shown.out);
-    ToolRun made = tool({"make", "odd.txt", "back.tab"});
+    ToolRun made = tool({"make", "--force", "odd.txt", "back.tab"});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(readBytes("back.tab"), readBytes("odd.tab"));
 }
@@ -259,13 +259,13 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"project", "1000", "5", "-9", "--csv"}, 0, "year,1 claim,2 claims,3 claims\n"},
         {{"project", "x", "5", "10"},
          1,
-         "domrek-tab: PREMIUM \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
-        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not a number (not a digit at character 1)"},
+         "domrek-tab: PREMIUM \"x\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
+        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not an amount (not a digit at character 1)"},
         {{"project", "1,2,3", "5", "10"},
          1,
-         "PREMIUM \"1,2,3\" is not a number (a second decimal separator at character 4)"},
-        {{"project", "1e3", "5", "10"}, 1, "PREMIUM \"1e3\" is not a number (not a digit at character 2)"},
+         "PREMIUM \"1,2,3\" is not an amount (a second decimal separator at character 4)"},
+        {{"project", "1e3", "5", "10"}, 1, "PREMIUM \"1e3\" is not an amount (not a digit at character 2)"},
         {{"project", "1.35,0", "5", "10"},
          1,
          "(points stand between groups of three digits before the comma at character 2)"},
@@ -338,7 +338,8 @@ TEST_F(TabTool, MessagesEscapeControlBytesAndCutHugeFields) {
         {{"show", "\x1b[2J.tab"}, nullptr, "\\e[2J.tab: cannot read the ladder: No such file or directory"},
         {{"project", "1\x1b[H", "1", "0"},
          nullptr,
-         "PREMIUM \"1\\e[H\" is not a number (not a digit at character 2); write it as 612,40, 612.40 or 1.350,75"},
+         "PREMIUM \"1\\e[H\" is not an amount (not a digit at character 2); write it as 612,40, 612.40, 2.300 or "
+         "1.350,75"},
         {{"unknown\x07"}, nullptr, "unknown command \"unknown\\x07\""},
     };
     for (const Case& c : cases) {

@@ -54,7 +54,7 @@ bool readMoney(const std::string& word, const char* name, double* value, std::os
         return true;
     }
     std::string what = std::string(name) + " \"" + shownText(word) + "\" is not an amount";
-    if (n.fault == NumberFault::Grouping)
+    if (n.fault == NumberFault::Grouping && word.find(',') == std::string::npos)
         badInput(err, what + ": at character " + std::to_string(n.wrongAt + 1) +
                           ", a point stands before the cents (612.40) or between groups of three digits (2.300)");
     else
