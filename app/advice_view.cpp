@@ -68,16 +68,16 @@ struct FieldPlace {
 };
 
 constexpr int leftCol = windowCol + 2;
-constexpr int rightCol = windowCol + 47;
+constexpr int rightCol = windowCol + 46;
 constexpr int leftLabel = 21;
-constexpr int rightLabel = 14;
+constexpr int rightLabel = 15;
 
 // In the order a policy gives them, which is the order Tab goes through
 // them: what is paid and per what, the step, the claims made, then the
 // damage, its own risk, and the interest and years weighed.
 const FieldPlace fieldPlaces[fieldCount] = {
-    {windowRow + 1, leftCol, "Netto jaarpremie", leftLabel, 9, FieldKind::Money, ""},
-    {windowRow + 1, leftCol + 33, "per", 4, 5, FieldKind::Period, ""},
+    {windowRow + 1, leftCol, "Netto jaarpremie", leftLabel, 8, FieldKind::Money, ""},
+    {windowRow + 1, leftCol + 32, "per", 4, 5, FieldKind::Period, ""},
     {windowRow + 3, leftCol, "Trede", leftLabel, 2, FieldKind::Whole, ""},
     {windowRow + 4, leftCol, "Al geclaimd dit jaar", leftLabel, 1, FieldKind::Whole, ""},
     {windowRow + 1, rightCol, "Schadebedrag", rightLabel, 9, FieldKind::Money, ""},

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +135,72 @@ TEST_F(TabTool, MakeReadsCommasCommentsAnyOrderAndCrlf) {
     EXPECT_NE(shown.out.find("empty.tab: no steps."), std::string::npos) << shown.out;
 }
 
+// A 31-step ladder as an insurer publishes it: claim-free years, step,
+// discount, and the next step after 0, 1, 2, 3 and 4 or more claims, in
+// Dutch or English column names; and the same ladder in the six columns
+// of the text form.
+struct PublishedTables {
+    std::string dutch;
+    std::string english;
+    std::string plain;
+};
+
+PublishedTables publishedTables() {
+    PublishedTables t;
+    t.dutch = "# Bonus/malus-ladder\nsvj trede korting na0 na1 na2 na3 na4+\n";
+    t.english = "claim-free years\tstep\tdiscount\tafter 0\tafter 1\tafter 2\tafter 3\tafter 4+\n";
+    for (int step = 31; step >= 1; --step) {
+        double discount = step <= 6 ? -50 + 10 * (step - 1) : std::min(80.0, 5.0 + 2.5 * (step - 7));
+        std::string years = step == 31 ? ">=26" : step > 6 ? std::to_string(step - 6) : "-";
+        int next[5] = {std::min(step + 1, 31), std::max(step - 5, 1), std::max(step - 10, 1), std::max(step - 15, 1),
+                       1};
+        char line[160];
+        std::snprintf(line, sizeof line, "%s %d %.1f %d %d %d %d %d\n", years.c_str(), step, discount, next[0],
+                      next[1], next[2], next[3], next[4]);
+        t.dutch += line;
+        std::string tabbed = line;
+        for (char& c : tabbed)
+            if (c == ' ') c = '\t';
+        t.english += tabbed;
+        std::snprintf(line, sizeof line, "%d %.1f %d %d %d %d\n", step, discount, next[0], next[1], next[2],
+                      next[3]);
+        t.plain += line;
+    }
+    return t;
+}
+
+TEST_F(TabTool, MakeReadsAPublishedTableWithAHeaderLine) {
+    PublishedTables t = publishedTables();
+    writeText("plain.txt", t.plain);
+    ToolRun plain = tool({"make", "plain.txt", "plain.tab"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "domrek-tab: wrote plain.tab\n");
+    ASSERT_EQ(readBytes("plain.tab").size(), 31u * 12u);
+    for (const std::string* text : {&t.dutch, &t.english}) {
+        writeText("published.txt", *text);
+        ToolRun made = tool({"make", "published.txt", "published.tab"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(readBytes("published.tab"), readBytes("plain.tab"));
+        // Said once, for the whole table.
+        const std::string column = text == &t.dutch ? "na4+" : "after 4+";
+        EXPECT_EQ(made.err, "domrek-tab: published.txt: the column \"" + column +
+                                "\" is not kept: the ladder file holds one next step for 3 or more claims, taken "
+                                "from the column for 3\ndomrek-tab: wrote published.tab\n");
+        std::remove("published.tab");
+        std::remove("published.tab~");
+    }
+    // With a column for 3 or more claims nothing is left out; columns may
+    // come in any order and a discount may carry its percent sign.
+    writeText("few.txt", "step korting% na3+ na2 na1 na0\n1 -30% 1 1 1 2\n2 10,5% 1 1 1 2\n");
+    ToolRun few = tool({"make", "few.txt", "few.tab"});
+    ASSERT_EQ(few.status, 0) << few.err;
+    EXPECT_EQ(few.err, "domrek-tab: wrote few.tab\n");
+    ASSERT_TRUE(loadLadderFile("few.tab"));
+    EXPECT_EQ(ladderDiscount(2), 10.5f);
+    EXPECT_EQ(ladderNextStep(1, 0), 2);
+    EXPECT_EQ(ladderNextStep(1, 3), 1);
+}
+
 TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
     struct Case {
         const char* text;
@@ -152,6 +219,24 @@ TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
         {"1 0 1 1 1 x\n", "bad.txt:1: the next step after 3 or more claims \"x\" is not a whole number"},
         {"1 0 1 1 1 1\n\n1 5 1 1 1 1\n", "bad.txt:3: step 1 given twice (also on line 1)"},
         {"1 0 1 1 1 1\n3 0 1 1 1 1\n", "bad.txt: step 2 is missing (the table goes up to step 3)"},
+        {"1 0 1 1 1 1\n2 0 1 3 1 1\n",
+         "bad.txt:2: column 4: step 2 leads after 1 claim to 3, which is not on the ladder (steps 1 to 2); nothing "
+         "is written (--force makes the ladder all the same)"},
+        // A header line naming the columns, as a published table has one.
+        {"trede korting na0 na1 na2 foo\n1 0 1 1 1 1\n",
+         "bad.txt:1: the header names a column \"foo\" that a ladder table has not; the names are svj, trede, "
+         "korting, na0, na1, na2, na3 (or na3+), na4+, or claim-free years, step, discount, after 0 .. after 3 (or "
+         "after 3+), after 4+"},
+        {"# published\nsvj trede korting na0 na1 na2 na3 na4+\n- 1 0 1 1 1 1\n",
+         "bad.txt:3: expected 8 values, one for each column the header names (svj, trede, korting, na0, na1, na2, "
+         "na3, na4+), found 7"},
+        {"trede korting na0 na1 na2\n", "bad.txt:1: the header names no column for 3 or more claims: na3+ (after "
+                                         "3+), or na3 and na4+"},
+        {"step discount after 0 after 1 step after 2 after 3+\n",
+         "bad.txt:1: column 5 (\"step\") names the same column as column 1"},
+        {"trede korting na0 na1 na2 na4+\n", "bad.txt:1: the header names a column for 4 or more claims but none "
+                                              "for 3"},
+        {"svj trede korting na0 na1 na2 na3+\n>=26 1 abc 1 1 1 1\n", "bad.txt:2: the discount \"abc\" is not a number"},
     };
     writeBytes("domrek.tab", readBytes(sampleTab));
     for (const Case& c : cases) {
