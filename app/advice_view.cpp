@@ -411,6 +411,7 @@ const char* const helpText =
     "\n"
     "Tab, Enter, Omlaag volgend veld\n"
     "Shift-Tab, Omhoog  vorig veld\n"
+    "Spatie, Enter      op \"per\": jaar of maand (j of m kiest)\n"
     "Esc, F3            terug; het hoofdscherm blijft zoals het was\n"
     "\n"
     "Claimen kost het eigen risico plus de extra premie van deze\n"
@@ -419,6 +420,7 @@ const char* const helpText =
     "kost de schade. De balken tonen wat claimen t/m elk jaar kost,\n"
     "gearceerd zodra dat meer is dan de schade (het omslagjaar).\n"
     "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).\n"
+    "Bedragen: 2.300 is 2300; 612.40 en 612,40 zijn centen.\n"
     "\n"
     "Druk op een toets om verder te gaan";
 

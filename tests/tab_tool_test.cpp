@@ -329,7 +329,7 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{}, 2, "domrek-tab: a command is needed: show, make, check, project or advise\nTry \"domrek-tab --help\".\n"},
         {{"--help"}, 0, "Usage: domrek-tab COMMAND [ARGUMENTS]\n"},
         {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE]\n"},
-        {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE]\n"},
+        {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE] [--force]\n"},
         {{"project", "1", "--help"}, 0, "RATE     the interest in percent, as on the main form: 10 means 10 %\n"},
         {{"frob"}, 2, "domrek-tab: unknown command \"frob\"\n"},
         {{"show", "a", "b"}, 2, "domrek-tab: show takes at most one FILE\nTry \"domrek-tab show --help\".\n"},

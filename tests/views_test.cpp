@@ -90,13 +90,15 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
          {Key::Enter, "a"},
          "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help",
          {"Toets              Betekenis", "", "Tab, Enter, Omlaag volgend veld", "Shift-Tab, Omhoog  vorig veld",
+          "Spatie, Enter      op \"per\": jaar of maand (j of m kiest)",
           "Esc, F3            terug; het hoofdscherm blijft zoals het was", "",
           "Claimen kost het eigen risico plus de extra premie van deze",
           "domrek over de gekozen jaren (hoogstens 13); elk jaar na het",
           "eerste is met de rente teruggerekend naar nu. Zelf betalen",
           "kost de schade. De balken tonen wat claimen t/m elk jaar kost,",
           "gearceerd zodra dat meer is dan de schade (het omslagjaar).",
-          "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).", "",
+          "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).",
+          "Bedragen: 2.300 is 2300; 612.40 en 612,40 zijn centen.", "",
           "Druk op een toets om verder te gaan"}},
     };
     for (const View& v : views) {

@@ -15,7 +15,7 @@
 
 const char* const adviseHelp =
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
-    "                         [--claimed N] [--years N] [--net] [--csv]\n"
+    "                         [--claimed N] [--years N] [--net] [--monthly] [--csv]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
     "Claiming costs the own risk plus the extra premium the claim brings over the\n"
@@ -26,22 +26,26 @@ const char* const adviseHelp =
     "risk and the extra premium so far pass the damage); then, as if the damage\n"
     "were the 1st, 2nd or 3rd claim this year, the extra premium and verdict of\n"
     "each.\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50, 1.000,50 or 1.000\n"
     "  STEP     the step at the start of the insurance year, before its claims\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
-    "  DAMAGE   the amount of the damage\n"
+    "  DAMAGE   the amount of the damage, e.g. 2.300 (2300) or 612.40\n"
     "  --own-risk AMOUNT  the policy's own risk (eigen risico), default 0\n"
     "  --claimed N        claims already made this year, 0 to 2, default 0\n"
     "  --years N          the years weighed, 1 to 13, default 13\n"
     "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
     "           worked out from the step's discount\n"
+    "  --monthly PREMIUM is paid per month: twelve of them make the year's\n"
     "  --csv    comma-separated values with a header row: per claim the gross\n"
     "           premium, the extra premium, the damage, the advice (pay, claim or\n"
     "           even), what it gains, the own risk, the years, the claims already\n"
     "           made and the break-even year (empty when there is none)\n"
-    "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
-    "for a premium at or below zero, a step not on the ladder, a ladder without\n"
-    "values, a damage or an own risk below zero.\n";
+    "In amounts a point before three digits groups the thousands (2.300 is\n"
+    "2300), one before one or two digits the cents; they are taken to the cent.\n"
+    "No advice (status 1, the reason on stderr) for a premium at or below zero,\n"
+    "a step not on the ladder, a ladder without values, a damage or an own risk\n"
+    "below zero, or a step on the way the advice follows that leads off the\n"
+    "ladder.\n";
 
 namespace {
 

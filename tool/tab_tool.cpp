@@ -29,15 +29,17 @@ const char* const toolHelp =
     "\n"
     "Commands:\n"
     "  show [FILE]                              the ladder as a text table\n"
-    "  make TEXT [FILE]                         write FILE from a text table\n"
+    "  make TEXT [FILE] [--force]               write FILE from a text table\n"
     "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
-    "         [--years N] [--net] [--csv]       claim the damage or pay it yourself\n"
+    "         [--years N] [--net] [--monthly] [--csv]\n"
+    "                                           claim the damage or pay it yourself\n"
     "\n"
     "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
     "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
-    "Amounts are written as 612,40, 612.40 or 1.350,75.\n"
+    "Amounts are written as 612,40, 612.40 or 1.350,75; in money a point before\n"
+    "three digits groups the thousands (2.300 is 2300).\n"
     "\"domrek-tab COMMAND --help\" tells more about a command;\n"
     "\"domrek-tab --version\" shows the version.\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
@@ -52,17 +54,25 @@ const char* const showHelp =
     "What \"check\" finds in the ladder is said on stderr as well.\n";
 
 const char* const makeHelp =
-    "Usage: domrek-tab make TEXT [FILE]\n"
+    "Usage: domrek-tab make TEXT [FILE] [--force]\n"
     "Writes FILE (default: see \"domrek-tab --help\") from the text table in TEXT,\n"
     "the form \"show\" prints. Each line holds six numbers: the step (1 to 31), its\n"
     "discount in percent (a decimal comma is fine), and the next step after 0, 1,\n"
     "2 and 3 or more claims (-32768 to 32767). Lines may come in any order, but\n"
     "every step from 1 to the highest must be there once. # starts a comment.\n"
+    "A table as an insurer publishes it is read too: its first line that is not a\n"
+    "comment names the columns, in any order, such as\n"
+    "  svj trede korting na0 na1 na2 na3 na4+\n"
+    "  claim-free years, step, discount, after 0 .. after 3, after 4+ (or after 3+)\n"
+    "The claim-free years are read past (\">=26\" is fine). With na3 and na4+ the\n"
+    "file keeps na3 for 3 or more claims, and says once that na4+ is not kept.\n"
+    "A next step that is not on the ladder is refused, naming its line and\n"
+    "column, unless --force is given.\n"
     "FILE is replaced whole, under the lock a calculator saving it takes too; on\n"
     "any error it is left as it was. When it held a different ladder, that one is\n"
     "kept as FILE~ first (if it cannot be kept, FILE is not replaced). Which file\n"
     "was written, and what \"check\" would find in the new ladder, is said on\n"
-    "stderr; the file is written all the same.\n";
+    "stderr.\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
@@ -80,7 +90,7 @@ const char* const projectHelp =
     "claims this year cost in total through that year than a claim-free year, and\n"
     "those extras corrected for interest: the numbers of the calculator's\n"
     "projection screen, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50, 1.000,50 or 1.000\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  --csv    comma-separated values with a header row, for a spreadsheet\n";
