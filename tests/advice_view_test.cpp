@@ -472,3 +472,17 @@ TEST(AdviceView, NoVerdictWhenTheWayLeadsOffTheLadderAndTheMainFormSaysSoFromThe
               "domrek-tab: no advice: step 13 leads after a claim-free year to 41, which is not on the ladder (steps "
               "1 to 20)\n");
 }
+
+TEST(AdviceView, AKeyTheFieldHasNoRoomForRingsAndSaysSoAtOnce) {
+    // "582" into the two cells of "Trede": the "2" rings and the status line
+    // says so before Tab; put right, the step is taken.
+    Result r = run({"1000", Key::Tab, "14", Key::Enter, "a", Key::Tab, Key::Tab, "582", snap, Key::Backspace,
+                    Key::Backspace, "12", Key::Tab, snap, Key::Esc, Key::F3},
+                   sample());
+    ASSERT_EQ(r.snaps.size(), 2u);
+    EXPECT_EQ(slice(r.snaps[0], 24, 0, 46), "  Te lang voor dit veld: er passen 2 tekens in");
+    EXPECT_EQ(slice(r.snaps[0], 5, 26, 2), "58");
+    EXPECT_EQ(r.tones, 1u);
+    EXPECT_EQ(slice(r.snaps[1], 5, 26, 2), "12");
+    EXPECT_EQ(slice(r.snaps[1], 24, 0, 25), "  Tab,Enter=Volgend veld ");
+}
