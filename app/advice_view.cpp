@@ -15,6 +15,7 @@
 #include "core/text_format.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
+#include "input/pointer.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
@@ -22,6 +23,7 @@
 #include "screen/screen.h"
 #include "storage/ladder.h"
 #include "widgets/field.h"
+#include "widgets/number_field.h"
 #include "widgets/status_line.h"
 #include "widgets/window.h"
 
@@ -109,6 +111,9 @@ struct AdviceForm {
     double formGross;
     int formStep;
     int field = NetField;
+    // Where the next edit opens its cursor: a click's column on the field's
+    // text, else -1 (the text offered).
+    int startPos = -1;
 };
 
 struct AdviceViewState {
@@ -136,9 +141,12 @@ const char* labelOf(const AdviceForm& form, int id) {
 void putFieldFrame(const AdviceForm& form, int id) {
     const FieldPlace& f = fieldPlaces[id];
     putLabel(f.row, f.col, labelOf(form, id), f.labelWidth);
-    putCharAt(f.row, fieldCol(f) - 1, attrText(), '[');
-    putCharAt(f.row, fieldCol(f) + f.width, attrText(), ']');
-    putStringAt(f.row, fieldCol(f) + f.width + 1, attrText(), f.unit);
+    // The brackets on the ends of the cells a click on the field is tested against.
+    Rect frame = fieldFrameRect(f.row, fieldCol(f), f.width);
+    int right = frame.col + frame.cols - 1;
+    putCharAt(f.row, frame.col, attrText(), '[');
+    putCharAt(f.row, right, attrText(), ']');
+    putStringAt(f.row, right + 1, attrText(), f.unit);
 }
 
 void putFieldText(const AdviceForm& form, int id) {
@@ -388,10 +396,28 @@ KeyCode editCurrentField(AdviceForm& form) {
     std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
     char buffer[fieldTextSize];
     std::snprintf(buffer, sizeof buffer, "%s", offered);
-    KeyCode key = editNumberField(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id));
+    KeyCode key = editNumberFieldFrom(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id), form.startPos);
+    form.startPos = -1;
     std::snprintf(form.text[id], fieldTextSize, "%s", buffer);
     if (key != Key::Esc && key != Key::F3) readField(form, id, offered);
     return key;
+}
+
+// A click on a field of the table moves there, the cursor to the clicked
+// cell where the field has text; one on the period toggles it as Space
+// does. A click elsewhere does nothing.
+void clickField(AdviceForm& form, const PointerEvent& click) {
+    for (int id = 0; id < fieldCount; ++id) {
+        const FieldPlace& f = fieldPlaces[id];
+        FieldClick hit = fieldClick(f.row, fieldCol(f), f.width, form.text[id], click, id == form.field);
+        if (!hit.onField) continue;
+        form.field = id;
+        if (id == PeriodField)
+            setPeriod(form, !form.monthly);
+        else
+            form.startPos = hit.pos;
+        return;
+    }
 }
 
 void moveField(AdviceForm& form, KeyCode key) {
@@ -402,6 +428,7 @@ void moveField(AdviceForm& form, KeyCode key) {
     case Key::ShiftTab:
     case Key::Up: form.field = (form.field + fieldCount - 1) % fieldCount; break;
     case Key::F1: showAdviceHelp(); break;
+    case Key::PointerClick: clickField(form, pointerEventOf(key)); break;
     default: break;
     }
 }
