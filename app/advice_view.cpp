@@ -22,6 +22,7 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/field.h"
 #include "widgets/number_field.h"
 #include "widgets/status_line.h"
@@ -41,9 +42,7 @@ constexpr int lineSize = 80;
 const char* const windowTitle = " Advies: claimen of zelf betalen ";
 const char* const statusText = "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help";
 
-constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + 9,
-                                  windowRow + windowHeight - 2};
-static_assert(answerPlace.chartRow + chartBarRows + 2 == answerPlace.lastRow);
+constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + windowHeight - 2};
 
 enum FieldId {
     NetField,
@@ -156,7 +155,7 @@ void putFieldText(const AdviceForm& form, int id) {
 
 void offerAmount(AdviceForm& form, int id, double value) {
     form.value[id] = value;
-    fitNumber(form.text[id], fieldTextSize, value, fieldPlaces[id].width, 2, Align::Left);
+    fitAmount(form.text[id], fieldTextSize, value, fieldPlaces[id].width, Align::Left);
 }
 
 void offerWhole(AdviceForm& form, int id, int value) {
@@ -321,7 +320,8 @@ FieldVerdict checkClaimed(const char* text) {
 }
 
 FieldVerdict checkYears(const char* text) {
-    return checkWholeWithin(text, 1, projectionYears, "Jaren: 1 tot en met 13");
+    static const std::string refusal = textFormat("Jaren: 1 tot en met %d", adviceMaxYears);
+    return checkWholeWithin(text, 1, adviceMaxYears, refusal.c_str());
 }
 
 NumberCheck checkOf(int id) {
@@ -436,18 +436,18 @@ void moveField(AdviceForm& form, KeyCode key) {
 const char* const helpText =
     "Toets              Betekenis\n"
     "\n"
-    "Tab, Enter, Omlaag volgend veld\n"
-    "Shift-Tab, Omhoog  vorig veld\n"
+    "Tab, Enter, Omlaag volgend veld (Shift-Tab, Omhoog: vorig)\n"
     "Spatie, Enter      op \"per\": jaar of maand (j of m kiest)\n"
     "Esc, F3            terug; het hoofdscherm blijft zoals het was\n"
     "\n"
-    "Claimen kost het eigen risico plus de extra premie van deze\n"
-    "domrek over de gekozen jaren (hoogstens 13); elk jaar na het\n"
-    "eerste is met de rente teruggerekend naar nu. Zelf betalen\n"
-    "kost de schade. De balken tonen wat claimen t/m elk jaar kost,\n"
-    "gearceerd zodra dat meer is dan de schade (het omslagjaar).\n"
+    "Claimen kost het eigen risico (of de schade, als die kleiner is)\n"
+    "plus de extra premie van deze schade over de jaren (tot 30: de\n"
+    "schadevrije jaren gaan mee naar een andere verzekeraar of auto),\n"
+    "elk later jaar met de rente teruggerekend naar nu. Zelf betalen\n"
+    "kost de schade. Gearceerde balken: claimen kost dan meer.\n"
+    "Rente: wat het geld elders per jaar zou opbrengen (spaarrente);\n"
+    "10 % is alleen de beginwaarde, het advies zegt waar het omslaat.\n"
     "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).\n"
-    "Bedragen: 2.300 is 2300; 612.40 en 612,40 zijn centen.\n"
     "\n"
     "Druk op een toets om verder te gaan";
 

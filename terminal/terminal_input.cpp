@@ -149,6 +149,8 @@ void stopTerminalInput() {
     terminalInputState.gone = gone;
 }
 
+void resetTerminalInput() { terminalInputState = TerminalInputState{}; }
+
 bool terminalInputReady() {
     takeIn();
     return terminalInputState.gone || !terminalInputState.values.empty();
