@@ -8,6 +8,7 @@
 
 #include "app/advice_answer.h"
 #include "app/number_fields.h"
+#include "core/messages.h"
 #include "core/advice.h"
 #include "core/ladder_text.h"
 #include "core/number_text.h"
@@ -39,8 +40,8 @@ constexpr int windowHeight = 20;
 constexpr int fieldTextSize = 16;
 constexpr int lineSize = 80;
 
-const char* const windowTitle = " Advies: claimen of zelf betalen ";
-const char* const statusText = "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help";
+const char* const windowTitle = N_(" Advies: claimen of zelf betalen ");
+const char* const statusText = N_("  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help");
 
 constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + windowHeight - 2};
 
@@ -77,21 +78,21 @@ constexpr int rightLabel = 15;
 // them: what is paid and per what, the step, the claims made, then the
 // damage, its own risk, and the interest and years weighed.
 const FieldPlace fieldPlaces[fieldCount] = {
-    {windowRow + 1, leftCol, "Netto jaarpremie", leftLabel, 8, FieldKind::Money, ""},
-    {windowRow + 1, leftCol + 32, "per", 4, 5, FieldKind::Period, ""},
-    {windowRow + 3, leftCol, "Trede", leftLabel, 2, FieldKind::Whole, ""},
-    {windowRow + 4, leftCol, "Al geclaimd dit jaar", leftLabel, 1, FieldKind::Whole, ""},
-    {windowRow + 1, rightCol, "Schadebedrag", rightLabel, 9, FieldKind::Money, ""},
-    {windowRow + 2, rightCol, "Eigen risico", rightLabel, 9, FieldKind::Money, ""},
-    {windowRow + 3, rightCol, "Rente", rightLabel, 5, FieldKind::Rate, " %"},
-    {windowRow + 4, rightCol, "Jaren", rightLabel, 2, FieldKind::Whole, ""},
+    {windowRow + 1, leftCol, N_("Netto jaarpremie"), leftLabel, 8, FieldKind::Money, ""},
+    {windowRow + 1, leftCol + 32, N_("per"), 4, 5, FieldKind::Period, ""},
+    {windowRow + 3, leftCol, N_("Trede"), leftLabel, 2, FieldKind::Whole, ""},
+    {windowRow + 4, leftCol, N_("Al geclaimd dit jaar"), leftLabel, 1, FieldKind::Whole, ""},
+    {windowRow + 1, rightCol, N_("Schadebedrag"), rightLabel, 9, FieldKind::Money, ""},
+    {windowRow + 2, rightCol, N_("Eigen risico"), rightLabel, 9, FieldKind::Money, ""},
+    {windowRow + 3, rightCol, N_("Rente"), rightLabel, 5, FieldKind::Rate, " %"},
+    {windowRow + 4, rightCol, N_("Jaren"), rightLabel, 2, FieldKind::Whole, ""},
 };
 // Under the net premium, up to the right column: where its value came from.
 constexpr int sourceRow = windowRow + 2;
 constexpr int sourceWidth = rightCol - 1 - leftCol;
 
-const char* const periodWords[2] = {"jaar", "maand"};
-const char* const netLabels[2] = {"Netto jaarpremie", "Netto maandpremie"};
+const char* const periodWords[2] = {N_("jaar"), N_("maand")};
+const char* const netLabels[2] = {N_("Netto jaarpremie"), N_("Netto maandpremie")};
 constexpr int monthsPerYear = 12;
 
 int fieldCol(const FieldPlace& f) { return f.col + f.labelWidth + 1; }
@@ -134,7 +135,7 @@ void putLabel(int row, int col, const char* label, int width) {
 }
 
 const char* labelOf(const AdviceForm& form, int id) {
-    return id == NetField ? netLabels[form.monthly ? 1 : 0] : fieldPlaces[id].label;
+    return tr(id == NetField ? netLabels[form.monthly ? 1 : 0] : fieldPlaces[id].label);
 }
 
 void putFieldFrame(const AdviceForm& form, int id) {
@@ -171,7 +172,7 @@ void offerRate(AdviceForm& form, int interest) {
 
 void offerPeriod(AdviceForm& form) {
     std::snprintf(form.text[PeriodField], fieldTextSize, "%-*s", fieldPlaces[PeriodField].width,
-                  periodWords[form.monthly ? 1 : 0]);
+                  tr(periodWords[form.monthly ? 1 : 0]));
 }
 
 // The main form's net premium, per year or per month as the period says.
@@ -237,18 +238,25 @@ std::string sourceText(const AdviceForm& form, const ClaimAdvice& advice) {
     bool grossKnown = advice.refusal != NoAdvice::NoLadder && advice.refusal != NoAdvice::Step &&
                       advice.refusal != NoAdvice::Discount;
     std::vector<std::string> tries;
+    const std::string step = std::to_string(form.typed[NetField] ? wholeValue(form, StepField) : form.formStep);
     if (!form.typed[NetField]) {
-        std::string origin = "uit bruto " + formatAmount(form.formGross) + " op trede " + std::to_string(form.formStep);
-        if (form.monthly) tries.push_back(origin + ", per jaar " + formatAmount(yearNet(form)));
-        tries.push_back(origin);
+        std::string gross = formatAmount(form.formGross);
+        if (form.monthly)
+            tries.push_back(textFormat(tr("uit bruto %s op trede %s, per jaar %s"), gross.c_str(), step.c_str(),
+                                       formatAmount(yearNet(form)).c_str()));
+        tries.push_back(textFormat(tr("uit bruto %s op trede %s"), gross.c_str(), step.c_str()));
     } else {
-        std::string year = form.monthly ? "per jaar " + formatAmount(yearNet(form)) : "";
-        std::string gross = grossKnown ? "bruto " + formatAmount(advice.gross) : "";
-        std::string at = " op trede " + std::to_string(wholeValue(form, StepField));
-        std::string both = year.empty() || gross.empty() ? year + gross : year + ", " + gross;
-        if (!gross.empty()) tries.push_back(both + at);
-        tries.push_back(both);
-        tries.push_back(year);
+        std::string year = formatAmount(yearNet(form));
+        std::string gross = formatAmount(advice.gross);
+        if (form.monthly && grossKnown) {
+            tries.push_back(textFormat(tr("per jaar %s, bruto %s op trede %s"), year.c_str(), gross.c_str(), step.c_str()));
+            tries.push_back(textFormat(tr("per jaar %s, bruto %s"), year.c_str(), gross.c_str()));
+        } else if (grossKnown) {
+            tries.push_back(textFormat(tr("bruto %s op trede %s"), gross.c_str(), step.c_str()));
+            tries.push_back(textFormat(tr("bruto %s"), gross.c_str()));
+        }
+        if (form.monthly) tries.push_back(textFormat(tr("per jaar %s"), year.c_str()));
+        if (!form.monthly && !grossKnown) tries.push_back("");
     }
     for (const std::string& t : tries)
         if (static_cast<int>(t.size()) <= sourceWidth) return t;
@@ -267,7 +275,7 @@ void drawAnswer(const AdviceForm& form) {
 }
 
 void drawForm(const AdviceForm& form) {
-    putStringAt(windowRow, windowCol + 2, attrText(), windowTitle);
+    putStringAt(windowRow, windowCol + 2, attrText(), tr(windowTitle));
     for (int id = 0; id < fieldCount; ++id) {
         putFieldFrame(form, id);
         putFieldText(form, id);
@@ -316,11 +324,11 @@ FieldVerdict checkDamage(const char* text) {
 }
 
 FieldVerdict checkClaimed(const char* text) {
-    return checkWholeWithin(text, 0, adviceMaxClaimed, "Al geclaimd dit jaar: 0, 1 of 2");
+    return checkWholeWithin(text, 0, adviceMaxClaimed, tr("Al geclaimd dit jaar: 0, 1 of 2"));
 }
 
 FieldVerdict checkYears(const char* text) {
-    static const std::string refusal = textFormat("Jaren: 1 tot en met %d", adviceMaxYears);
+    const std::string refusal = textFormat(tr("Jaren: 1 tot en met %d"), adviceMaxYears);
     return checkWholeWithin(text, 1, adviceMaxYears, refusal.c_str());
 }
 
@@ -349,7 +357,13 @@ void setPeriod(AdviceForm& form, bool monthly) {
     putFieldText(form, PeriodField);
 }
 
-const char* const periodNote = "  Spatie of Enter wisselt tussen jaar en maand (of typ j of m)";
+const char* const periodNote = N_("  Spatie of Enter wisselt tussen jaar en maand (of typ j of m)");
+
+// Whether key is the first letter of word, in either case.
+bool startsWithKey(const char* word, KeyCode key) {
+    auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return word[0] != '\0' && lower(static_cast<unsigned char>(word[0])) == lower(key);
+}
 
 // The period field: Space or Enter toggles it, j and m choose; any other
 // character rings and says which keys it takes. Returns 0 after a change,
@@ -370,14 +384,15 @@ KeyCode editPeriod(AdviceForm& form) {
             setPeriod(form, !form.monthly);
             return 0;
         }
-        if (key == 'j' || key == 'J' || key == 'm' || key == 'M') {
-            setPeriod(form, key == 'm' || key == 'M');
+        // The first letter of each word chooses it: j and m, or y and m.
+        if (startsWithKey(tr(periodWords[0]), key) || startsWithKey(tr(periodWords[1]), key)) {
+            setPeriod(form, startsWithKey(tr(periodWords[1]), key));
             return 0;
         }
         if (static_cast<unsigned>(key) - 0x20u <= 0xFFu - 0x20u) {
             Beeper beeper;
             beeper.beep();
-            drawStatusLine(periodNote);
+            drawStatusLine(tr(periodNote));
             noted = true;
             continue;
         }
@@ -433,7 +448,7 @@ void moveField(AdviceForm& form, KeyCode key) {
     }
 }
 
-const char* const helpText =
+const char* const helpText = N_(
     "Toets              Betekenis\n"
     "\n"
     "Tab, Enter, Omlaag volgend veld (Shift-Tab, Omhoog: vorig)\n"
@@ -449,13 +464,13 @@ const char* const helpText =
     "10 % is alleen de beginwaarde, het advies zegt waar het omslaat.\n"
     "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).\n"
     "\n"
-    "Druk op een toets om verder te gaan";
+    "Druk op een toets om verder te gaan");
 
 }  // namespace
 
-void drawAdviceStatusLine() { drawStatusLine(statusText); }
+void drawAdviceStatusLine() { drawStatusLine(tr(statusText)); }
 
-void showAdviceHelp() { showKeyHelp(helpText); }
+void showAdviceHelp() { showKeyHelp(tr(helpText)); }
 
 void resetAdviceView() { adviceViewState = AdviceViewState{}; }
 

@@ -100,13 +100,12 @@ std::string stepNotOnLadderText(int step) {
 }
 
 std::string linkOffLadderNote(const StepLink& link, int width) {
-    static const char* const after[4] = {"na een schadevrij jaar", "na 1 schade", "na 2 schades",
-                                         "na 3 of meer schades"};
-    std::string way = "Trede " + std::to_string(link.step) + " gaat " + after[link.claims & 3] + " naar " +
-                      std::to_string(link.next);
-    std::string note = way + "; die staat niet in de tabel";
+    static const char* const after[4] = {N_("na een schadevrij jaar"), N_("na 1 schade"), N_("na 2 schades"),
+                                         N_("na 3 of meer schades")};
+    const char* way = tr(after[link.claims & 3]);
+    std::string note = textFormat(tr("Trede %d gaat %s naar %d; die staat niet in de tabel"), link.step, way, link.next);
     if (static_cast<int>(note.size()) <= width) return note;
-    return way + ": niet in de tabel";
+    return textFormat(tr("Trede %d gaat %s naar %d: niet in de tabel"), link.step, way, link.next);
 }
 
 std::string ladderFaultNote(int width) {

@@ -20,8 +20,8 @@ const char* amountNote(NumberFault fault) {
 
 const char* moneyNote(NumberFault fault) {
     switch (fault) {
-    case NumberFault::Empty: return "Vul een bedrag in, bijvoorbeeld 612,40 of 2.300";
-    case NumberFault::Grouping: return "Een punt scheidt duizendtallen (2.300) of staat voor de centen (612.40)";
+    case NumberFault::Empty: return tr("Vul een bedrag in, bijvoorbeeld 612,40 of 2.300");
+    case NumberFault::Grouping: return tr("Een punt scheidt duizendtallen (2.300) of staat voor de centen (612.40)");
     default: return amountNote(fault);
     }
 }
