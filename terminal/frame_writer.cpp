@@ -38,10 +38,10 @@ std::string repeated(const std::string& one, int count) {
 
 }  // namespace
 
-FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth, bool readableColours)
+FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth, std::optional<Palette> readable)
     : strings_(std::move(strings)), depth_(depth), looks_() {
     for (int attr = 0; attr < 256; ++attr) {
-        looks_[static_cast<size_t>(attr)] = readableColours ? readableCellLook(attr, depth) : cellLook(attr, depth);
+        looks_[static_cast<size_t>(attr)] = readable ? terminalCellLook(attr, depth, *readable) : cellLook(attr, depth);
     }
 }
 
@@ -70,7 +70,7 @@ FrameWriter::Pen FrameWriter::penOf(uint8_t attr) const {
     Pen pen;
     if (depth_ != ColourDepth::Mono) {
         PairColours colours = pairColours(look.pair, depth_);
-        pen.foreground = colours.foreground;
+        pen.foreground = foregroundCode(look, depth_);
         pen.background = colours.background;
     }
     pen.bold = look.bold;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct TerminalStrings {
     std::function<std::string(int count)> moveDown;
     // Blanks this many cells from the cursor on; the cursor stays.
     std::function<std::string(int count)> eraseChars;
+    // A foreground code: a colour 0..15, or a shade (foregroundCode).
     std::function<std::string(int colour)> foreground;
     std::function<std::string(int colour)> background;
     // The cursor style string for an underline or a block cursor.
@@ -51,9 +53,10 @@ struct TerminalStrings {
 
 class FrameWriter {
   public:
-    // readableColours: the terminal keeps its own colours, and a pair hard
-    // to read in them is drawn in a readable one (readableCellLook).
-    FrameWriter(TerminalStrings strings, ColourDepth depth, bool readableColours = false);
+    // readable: the terminal's palette, in which every pair hard to read is
+    // drawn readable (terminalCellLook); without one, the attributes'
+    // colours as they are.
+    FrameWriter(TerminalStrings strings, ColourDepth depth, std::optional<Palette> readable = std::nullopt);
 
     // The next frame clears a terminal of this size and draws every cell.
     void redrawAll(int termRows, int termCols);

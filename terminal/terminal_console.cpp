@@ -48,7 +48,7 @@ class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
         : CellGrid(cols, rows, colourBits),
-          writer_(terminalStrings(), terminalState.depth, terminalState.palette == Palette::Own) {
+          writer_(terminalStrings(), terminalState.depth, terminalState.palette) {
         // The set-up left the cursor hidden.
         writer_.cursorIsHidden();
     }
