@@ -195,6 +195,11 @@ void drawChart(const AnswerPlace& p, const ClaimAdvice& a, const ClaimVerdict& v
                   Glyph::FullBlock, Glyph::FullBlock, Glyph::DarkShade, Glyph::DarkShade, Glyph::SingleHorizontal,
                   Glyph::SingleHorizontal);
     putAnswerLine(p, p.lastRow, attrText(), legend);
+    // The swatches in the bars' own colours, so they match in every mode.
+    for (int i = 0; legend[i] != '\0' && i < p.width - 2 * margin; ++i) {
+        if (legend[i] == Glyph::FullBlock || legend[i] == Glyph::DarkShade)
+            putCharAt(p.lastRow, p.left + margin + i, attrOutput(), legend[i]);
+    }
 }
 
 void clearChart(const AnswerPlace& p) {
