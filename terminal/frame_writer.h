@@ -15,6 +15,7 @@
 
 #include "terminal/charset.h"
 #include "terminal/terminal_look.h"
+#include "terminal/window_place.h"
 
 // A terminal's control strings, without padding marks. An empty string (or
 // function result) means the terminal lacks that capability.
@@ -58,8 +59,9 @@ class FrameWriter {
     // colours as they are.
     FrameWriter(TerminalStrings strings, ColourDepth depth, std::optional<Palette> readable = std::nullopt);
 
-    // The next frame clears a terminal of this size and draws every cell.
-    void redrawAll(int termRows, int termCols);
+    // The next frame clears a terminal of this size and draws every cell,
+    // the grid's top-left cell at the place's window cell.
+    void redrawAll(int termRows, int termCols, WindowPlace place = {});
     // Tells the writer the cursor is hidden (the terminal was set up so).
     void cursorIsHidden();
     // The terminal was someone else's for a while: its cells, attributes,
@@ -110,6 +112,7 @@ class FrameWriter {
     std::array<CellLook, 256> looks_;  // per attribute, worked out once
     int termRows_ = 0;
     int termCols_ = 0;
+    WindowPlace place_;  // the grid's place; every other place here is a grid cell
     bool mustClear_ = true;
     std::vector<int> shown_;  // per terminal cell: byte | attr << 8, or -1 if not known
     Pen pen_;

@@ -126,7 +126,12 @@ class TerminalConsole : public CellGrid {
         bool cursorChanged = !cursorKnown_ || style != shownStyle_ ||
                              (style != CursorStyle::Hidden && (cursorRow_ != shownRow_ || cursorCol_ != shownCol_));
         if (!anyDirty_ && !cursorChanged) return;
-        if (repaint_) writer_.redrawAll(LINES, COLS);
+        if (repaint_) {
+            terminalState.place = placeInWindow(LINES, COLS, rows_, cols_);
+            terminalState.consoleRows = rows_;
+            terminalState.consoleCols = cols_;
+            writer_.redrawAll(LINES, COLS, terminalState.place);
+        }
         repaint_ = false;
         anyDirty_ = false;
         cursorKnown_ = true;
@@ -220,6 +225,9 @@ void closeTerminalConsole() {
     std::string attrsOff = terminalState.theConsole->finish();
     installConsole(nullptr);
     terminalState.theConsole.reset();
+    terminalState.place = WindowPlace{};
+    terminalState.consoleRows = 0;
+    terminalState.consoleCols = 0;
     endTerminal(&attrsOff);
 }
 

@@ -12,6 +12,8 @@
 #include "input/keys.h"
 #include "input/pointer.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/terminal_state.h"
+#include "terminal/window_place.h"
 
 namespace {
 
@@ -47,7 +49,13 @@ void notePointerKey(int scan) {
     if (terminalInputState.places.empty()) return;
     KeyDecoder::PointerPlace place = terminalInputState.places.front();
     terminalInputState.places.pop_front();
-    notePointerEvent(scan << 8, place.row, place.col);
+    int row = place.row;
+    int col = place.col;
+    // Without a console (the input read on its own) the cells are as sent.
+    const Terminal::TerminalState& t = Terminal::terminalState;
+    if (t.consoleRows > 0)
+        windowToConsole(t.place, t.consoleRows, t.consoleCols, &row, &col);
+    notePointerEvent(scan << 8, row, col);
 }
 
 void leave() {

@@ -11,6 +11,7 @@
 
 #include "terminal/palette.h"
 #include "terminal/terminal_look.h"
+#include "terminal/window_place.h"
 
 struct screen;  // the library's SCREEN
 
@@ -40,6 +41,11 @@ struct TerminalState {
     std::string styleOn;         // the cursor-style capability, unexpanded; empty without one
     std::string styleReset;      // back to the user's cursor style
     bool styleSent = false;
+    // Where the console's cells stand in the window, and their size: the
+    // frames are drawn there and the pointer's cells read back from there.
+    WindowPlace place;
+    int consoleRows = 0;
+    int consoleCols = 0;
     // How writing has gone; cleared each time the terminal is taken over.
     struct Output {
         long long leaveDeadline = -1;  // set when the user is first seen leaving
