@@ -81,8 +81,9 @@ void formatCell(char* buffer, const WorkingRow& row, int column) {
 // Edits one cell and reads it back, whatever key ended the edit. A cell left
 // with its text as offered keeps its exact value (11.25 offered as " 11.2",
 // a NaN's bits, a next step beyond two digits), so merely passing through
-// the table changes nothing. The text stays as the editor left it, in the
-// colour its value now asks for.
+// the table changes nothing. A changed text read as a value is shown in the
+// column's format at once ("35" as " 35.0"), in the colour its value now
+// asks for; one that cannot be read stays as typed.
 KeyCode editCell(WorkingCopy& copy, const Cursor& at) {
     WorkingRow& row = copy.rows[at.step];
     char buffer[lineSize];
@@ -93,10 +94,9 @@ KeyCode editCell(WorkingCopy& copy, const Cursor& at) {
     KeyCode key = editNumberField(screenRowOf(at.page, at.step), cellScreenCol(at.column), width, attrField(), buffer,
                                   at.column == 1 ? checkAmount : checkWhole);
     if (std::strcmp(buffer, offered) != 0) {
-        if (at.column == 1)
-            readDiscountCell(buffer, &row.discount);
-        else
-            readNextCell(buffer, &row.next[at.column - 2]);
+        bool read = at.column == 1 ? readDiscountCell(buffer, &row.discount)
+                                   : readNextCell(buffer, &row.next[at.column - 2]);
+        if (read) formatCell(buffer, row, at.column);
     }
     row.shown = true;
     drawCellText(copy, at.page, at.step, at.column, buffer);
