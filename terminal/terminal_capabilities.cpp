@@ -183,6 +183,17 @@ void prepareResets() {
     setTerminalResetBytes(always.c_str(), terminalState.styleReset.c_str());
 }
 
+std::string cursorStyleQuery() {
+    // Only a terminal with a cursor style is asked; its answer is read with
+    // the keys (KeyDecoder::cursorStyleAnswer).
+    return terminalState.styleOn.empty() ? std::string() : std::string("\x1bP$q q\x1b\\");
+}
+
+void noteUsersCursorStyle(int style) {
+    if (terminalState.styleOn.empty()) return;
+    terminalState.styleReset = "\x1b[" + std::to_string(style) + " q";
+}
+
 void prepareCursorStyle(const char* term) {
     CursorStyleStrings strings = cursorStyleStrings(term, capability("Ss"), capability("Se"));
     terminalState.styleOn = strings.set;

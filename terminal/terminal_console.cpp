@@ -39,6 +39,10 @@ bool inputReady() {
         writeTerminal(keyboardProtocolAnswered());
         prepareResets();
     }
+    if (int style = takeCursorStyleAnswer(); style >= 0) {
+        noteUsersCursorStyle(style);
+        prepareResets();
+    }
     return ready;
 }
 

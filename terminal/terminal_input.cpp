@@ -32,6 +32,7 @@ struct TerminalInputState {
     bool afterPrefix = false;  // a 0 was read; its scan code comes next
     bool gone = false;
     bool answerTaken = false;  // the keyboard protocol's answer was handed on
+    bool styleTaken = false;   // the cursor style's answer was handed on
     Seen seen = Seen::Unknown;
     // The places of the pointer keys among the values, in order.
     std::deque<KeyDecoder::PointerPlace> places;
@@ -188,6 +189,13 @@ bool takeKeyboardProtocolAnswer() {
     if (terminalInputState.answerTaken || !terminalInputState.decoder.protocolAnswered()) return false;
     terminalInputState.answerTaken = true;
     return true;
+}
+
+int takeCursorStyleAnswer() {
+    int style = terminalInputState.decoder.cursorStyleAnswer();
+    if (terminalInputState.styleTaken || style < 0) return -1;
+    terminalInputState.styleTaken = true;
+    return style;
 }
 
 void waitTerminalInput(int timeoutMs) {

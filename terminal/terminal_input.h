@@ -25,6 +25,9 @@ int takeTerminalInput();
 bool terminalKeyboardGone();
 // True once, when the terminal has answered the keyboard protocol query.
 bool takeKeyboardProtocolAnswer();
+// The cursor style the terminal reported (0..6), once, when it has; -1
+// otherwise.
+int takeCursorStyleAnswer();
 
 // Waits at most timeoutMs (-1: without limit) for a byte, a signal, or the
 // moment undecided bytes are settled by the Esc delay, whichever is first.

@@ -8,7 +8,9 @@ the driver of pty_terminal.py), checked byte for byte and cell for cell:
   cursor          with TERM=xterm-kitty (no cursor style in its entry) Ins
                   changes the cursor's shape; after Ins, a stop and the exit
                   each end with the terminal's own shape (CSI 0 q), also
-                  with TERM=xterm-256color, whose entry resets to a block.
+                  with TERM=xterm-256color, whose entry resets to a block;
+                  where the terminal answers the request for the user's
+                  shape, a stop, the exit and a fatal signal end with it.
   ascii           LANG, LC_ALL and LC_CTYPE unset (the C locale): through the
                   form, the menu bar, a view, the help and the ladder editor
                   no byte above 0x7F is written; the frames come in the
@@ -106,22 +108,31 @@ def last_style(output, before=None):
     return styles[-1] if styles else None
 
 
+QUERY = b"\x1bP$q q\x1b\\"
+
+
 def cursor(binary, ladder):
-    for term in ("xterm-kitty", "xterm-256color"):
+    # The terminal's own shape where it does not say which the user has; the
+    # user's bar (6) where it answers the request for it.
+    for term, answer in (("xterm-kitty", None), ("xterm-256color", None), ("xterm-256color", 6)):
+        own = b"\x1b[%d q" % (answer or 0)
         run = Run(binary, ladder, term=term)
         try:
             run.wait_for("Netto jaarpremie")
+            if answer is not None:
+                wait_bytes(run, QUERY, 0, "%s: the cursor style not asked for" % term)
+                run.send(b"\x1bP1$r%d q\x1b\\" % answer)
             run.read_for(0.3)
             mark = len(run.output)
             run.send(INS)
             if not run.read_for(2, lambda m: STYLE.search(run.output, mark) is not None):
                 fail("%s: Ins sent no cursor-style change" % term)
             run.read_for(0.2)
-            # A stop hands the terminal back with its own shape.
+            # A stop hands the terminal back with the user's shape.
             at = len(run.output)
             os.kill(run.pid, signal.SIGTSTP)
             left = wait_bytes(run, LEAVE, at, "%s: the alternate screen not left for the stop" % term)
-            if last_style(run.output, left) != b"\x1b[0 q":
+            if last_style(run.output, left) != own:
                 fail("%s: before the stop the cursor style is %r" % (term, last_style(run.output, left)))
             run.read_for(0.3)
             os.kill(run.pid, signal.SIGCONT)
@@ -132,11 +143,29 @@ def cursor(binary, ladder):
             if not run.wait_exit(5):
                 fail("%s: Esc did not end the program" % term)
             run.read_for(0.3)
-            if last_style(run.output) != b"\x1b[0 q":
+            if last_style(run.output) != own:
                 fail("%s: the last cursor style at exit is %r" % (term, last_style(run.output)))
-            print("cursor, %s: Ins changes the shape; stop and exit end with CSI 0 q" % term)
+            print("cursor, %s: Ins changes the shape; stop and exit end with %r" % (term, own))
         finally:
             run.close()
+    # A fatal signal gives the user's shape back too.
+    run = Run(binary, ladder, term="xterm-256color")
+    try:
+        run.wait_for("Netto jaarpremie")
+        wait_bytes(run, QUERY, 0, "the cursor style not asked for")
+        run.send(b"\x1bP1$r4 q\x1b\\")
+        run.read_for(0.3)
+        run.send(INS)
+        run.read_for(0.5)
+        at = len(run.output)
+        os.kill(run.pid, signal.SIGSEGV)
+        run.wait_exit(5)
+        run.read_for(0.5)
+        if last_style(run.output) != b"\x1b[4 q" or run.output.rfind(b"\x1b[4 q") < at:
+            fail("after a fatal signal the last cursor style is %r" % last_style(run.output))
+        print("cursor: a fatal signal ends with the user's shape")
+    finally:
+        run.close()
 
 
 def ascii_only(binary, ladder):
