@@ -154,8 +154,10 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
         return {glyph > 0 ? Scan::Key : Scan::Drop, 1, glyph > 0 ? glyph : 0};
     }
 
-    // UTF-8: the character's code page 437 byte, or nothing when it has
-    // none. Bytes that do not form a character are dropped one by one.
+    // UTF-8: the character's code page 437 byte. One it has no glyph for is
+    // typed as "?", so a field shows that something was typed and refuses
+    // it as it refuses any other character it cannot take. Bytes that do
+    // not form a character are dropped one by one.
     Utf8Char c = readUtf8(s);
     if (c.read == Utf8Read::Cut) return settled ? Step{Scan::Drop, c.length, 0} : Step{Scan::Wait, 0, 0};
     if (c.read == Utf8Read::Invalid) return {Scan::Drop, c.length, 0};
@@ -163,8 +165,8 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
     char32_t cp = c.code;
     int glyph = unicodeToCp437(cp);
     // A character whose glyph sits on a control code would read as that
-    // control key (the smiley as Ctrl-A); it is dropped instead.
-    if (glyph < 0x20) return {Scan::Drop, length, 0};
+    // control key (the smiley as Ctrl-A): "?" too.
+    if (glyph < 0x20) return {Scan::Key, length, '?'};
     return {Scan::Key, length, glyph};
 }
 

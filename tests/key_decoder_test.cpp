@@ -233,10 +233,11 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
     };
     for (const Sent& s : typed) EXPECT_EQ(decode(s.bytes), std::vector<KeyCode>{s.key}) << shown(s.bytes);
 
+    // Characters without a glyph of their own are typed as "?", which a
+    // field then shows and refuses like any character it cannot take.
+    for (const char* q : {"\xe2\x82\xac", "\xe2\x98\xba", "\xf0\x9f\x98\x80"})  // euro, smiley, emoji
+        EXPECT_EQ(decode(q), std::vector<KeyCode>{'?'}) << shown(q);
     const char* dropped[] = {
-        "\xe2\x82\xac",      // euro sign: no glyph in code page 437
-        "\xe2\x98\xba",      // smiley: its glyph is control code 1
-        "\xf0\x9f\x98\x80",  // emoji
         "\xc0\xaf",          // overlong
         "\xed\xa0\x80",      // surrogate
         "\xf4\x90\x80\x80",  // past U+10FFFF
