@@ -11,7 +11,8 @@ the driver of pty_terminal.py), checked byte for byte and cell for cell:
                   with TERM=xterm-256color, whose entry resets to a block;
                   where the terminal answers the request for the user's
                   shape, a stop, the exit and a fatal signal end with it.
-  ascii           LANG, LC_ALL and LC_CTYPE unset (the C locale): through the
+  ascii           LANG, LC_ALL and LC_CTYPE unset (the C locale), and a
+                  locale that names UTF-8 but is not installed: through the
                   form, the menu bar, a view, the help and the ladder editor
                   no byte above 0x7F is written; the frames come in the
                   line-drawing set.
@@ -169,7 +170,15 @@ def cursor(binary, ladder):
 
 
 def ascii_only(binary, ladder):
-    run = Run(binary, ladder, unset=("LANG", "LC_ALL", "LC_CTYPE"))
+    # The C locale; and a locale whose name says UTF-8 but that is not
+    # installed, which is not taken on trust (GNU screen runs its window in
+    # ASCII then).
+    ascii_run(binary, ladder, "C", Run(binary, ladder, unset=("LANG", "LC_ALL", "LC_CTYPE")))
+    ascii_run(binary, ladder, "a locale not installed",
+              Run(binary, ladder, unset=("LC_CTYPE",), setenv={"LANG": "xx_YY.UTF-8", "LC_ALL": "xx_YY.UTF-8"}))
+
+
+def ascii_run(binary, ladder, what, run):
     try:
         run.wait_for("Netto jaarpremie")
         run.send(b"\r\r")  # the menu bar, then its first item: the projection
@@ -194,7 +203,7 @@ def ascii_only(binary, ladder):
             fail("%d bytes above 0x7F, the first at %d: %r" % (len(high), i, bytes(run.output[max(i - 20, 0):i + 10])))
         if b"\x1b(0" not in run.output:
             fail("the frames are not drawn in the line-drawing set")
-        print("ascii: %d bytes, none above 0x7F" % len(run.output))
+        print("ascii, %s: %d bytes, none above 0x7F" % (what, len(run.output)))
     finally:
         run.close()
 

@@ -63,7 +63,8 @@ def fail(why):
 
 
 class Run:
-    def __init__(self, binary, ladder, nonblocking=False, term="xterm-256color", unset=(), args=(), size=(ROWS, COLS)):
+    def __init__(self, binary, ladder, nonblocking=False, term="xterm-256color", unset=(), args=(), size=(ROWS, COLS),
+                 setenv=None):
         self.rows, self.cols = size
         self.folder = tempfile.mkdtemp(prefix="domrek-pty.")
         shutil.copyfile(ladder, os.path.join(self.folder, "domrek.tab"))
@@ -75,6 +76,7 @@ class Run:
             fcntl.fcntl(self.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
         self.flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
         env = dict(os.environ, TERM=term)
+        env.update(setenv or {})
         for name in ("SCHERM",) + tuple(unset):
             env.pop(name, None)
         self.pid = os.fork()
