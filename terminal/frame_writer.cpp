@@ -1,5 +1,7 @@
 #include "terminal/frame_writer.h"
 
+#include <cwchar>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -139,6 +141,18 @@ void FrameWriter::noteAttrsOff() {
 // on or off for them.
 void FrameWriter::appendGlyph(std::string& out, uint8_t b) {
     const CharacterSet& set = strings_.characters;
+    if (isSpareCell(b)) {
+        // A character from outside: itself where the terminal shows it in
+        // one cell, else a visible "?", never another character ("?" is the
+        // same in the line-drawing set).
+        char32_t cp = cellCharacter(b);
+        bool shows = set.utf8 && wcwidth(static_cast<wchar_t>(cp)) == 1;
+        if (shows)
+            appendUtf8(out, cp);
+        else
+            out += '?';
+        return;
+    }
     if (set.utf8) {
         appendUtf8(out, cp437ToUnicode(b));
         return;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "screen/cp437.h"
 #include "terminal/frame_writer.h"
 
 namespace {
@@ -408,6 +410,27 @@ TEST(FrameWriter, TheGridInTheMiddleOfALargerWindow) {
         EXPECT_EQ(row, c.consoleRow) << c.windowCols << "x" << c.windowRows << " " << c.row << "," << c.col;
         EXPECT_EQ(col, c.consoleCol) << c.windowCols << "x" << c.windowRows << " " << c.row << "," << c.col;
     }
+}
+
+// A character from outside in a spare cell: itself on a UTF-8 terminal
+// where it takes one cell, "?" where it takes two and in a set that is not
+// UTF-8, never the spare byte's own glyph.
+TEST(FrameWriter, ACharacterFromOutsideAsItselfOrAsAnEscape) {
+    resetSpareCells();
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    auto euro = static_cast<uint8_t>(spareCellFor(U'\u20AC'));
+    auto wide = static_cast<uint8_t>(spareCellFor(U'\u4E00'));
+    Grid g(1, 4);
+    g.cells[0] = euro;
+    g.cells[2] = wide;
+    FrameWriter utf8 = drawn(Grid(1, 4));
+    EXPECT_EQ(frameOf(utf8, g), "\xe2\x82\xac?");
+    TerminalStrings latin = testStrings();
+    latin.characters = localeCharacterSet(latin1, xtermAcsc, "\x1b(0", "\x1b(B", nullptr);
+    FrameWriter w = drawn(Grid(1, 4), latin);
+    EXPECT_EQ(frameOf(w, g), "??");
+    std::setlocale(LC_CTYPE, "C");
+    resetSpareCells();
 }
 
 TEST(FrameWriter, AfterTheTerminalWasAwayEverythingIsSentAgain) {
