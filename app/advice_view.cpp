@@ -13,6 +13,7 @@
 #include "core/premium.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
+#include "input/pointer.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
@@ -20,6 +21,7 @@
 #include "screen/screen.h"
 #include "storage/ladder.h"
 #include "widgets/field.h"
+#include "widgets/number_field.h"
 #include "widgets/status_line.h"
 #include "widgets/window.h"
 
@@ -78,6 +80,9 @@ struct AdviceForm {
     int formStep;
     bool netTyped = false;
     int field = DamageField;
+    // Where the next edit opens its cursor: a click's column on the field's
+    // text, else -1 (the text offered).
+    int startPos = -1;
 };
 
 // "Label . . . . " up to the bracket, as the main form's labels run.
@@ -91,9 +96,12 @@ void putLabel(int row, int col, const char* label) {
 
 void putFieldFrame(const FieldPlace& f) {
     putLabel(f.row, f.col, f.label);
-    putCharAt(f.row, fieldCol(f) - 1, attrText(), '[');
-    putCharAt(f.row, fieldCol(f) + f.width, attrText(), ']');
-    putStringAt(f.row, fieldCol(f) + f.width + 1, attrText(), f.unit);
+    // The brackets on the ends of the cells a click on the field is tested against.
+    Rect frame = fieldFrameRect(f.row, fieldCol(f), f.width);
+    int right = frame.col + frame.cols - 1;
+    putCharAt(f.row, frame.col, attrText(), '[');
+    putCharAt(f.row, right, attrText(), ']');
+    putStringAt(f.row, right + 1, attrText(), f.unit);
 }
 
 void putFieldText(const AdviceForm& form, int id) {
@@ -234,10 +242,24 @@ KeyCode editCurrentField(AdviceForm& form) {
     std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
     char buffer[fieldTextSize];
     std::snprintf(buffer, sizeof buffer, "%s", offered);
-    KeyCode key = editNumberField(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id));
+    KeyCode key = editNumberFieldFrom(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id), form.startPos);
+    form.startPos = -1;
     std::snprintf(form.text[id], fieldTextSize, "%s", buffer);
     if (key != Key::Esc && key != Key::F3) readField(form, id, offered);
     return key;
+}
+
+// A click on a field of the table moves there, the cursor to the clicked
+// cell where the field has text; a click elsewhere does nothing.
+void clickField(AdviceForm& form, const PointerEvent& click) {
+    for (int id = 0; id < fieldCount; ++id) {
+        const FieldPlace& f = fieldPlaces[id];
+        FieldClick hit = fieldClick(f.row, fieldCol(f), f.width, form.text[id], click, id == form.field);
+        if (!hit.onField) continue;
+        form.field = id;
+        form.startPos = hit.pos;
+        return;
+    }
 }
 
 void moveField(AdviceForm& form, KeyCode key) {
@@ -248,6 +270,7 @@ void moveField(AdviceForm& form, KeyCode key) {
     case Key::ShiftTab:
     case Key::Up: form.field = (form.field + fieldCount - 1) % fieldCount; break;
     case Key::F1: showAdviceHelp(); break;
+    case Key::PointerClick: clickField(form, pointerEventOf(key)); break;
     default: break;
     }
 }

@@ -110,18 +110,15 @@ int wrapStep(int step, int count) {
 }
 
 // A click on a cell moves there; on an arrow of the frame it pages.
-void clickAt(const WorkingCopy& copy, Cursor& at) {
-    int row = 0;
-    int col = 0;
-    pointerPosition(&row, &col);
+void clickAt(const WorkingCopy& copy, Cursor& at, const PointerEvent& click) {
     int step = 0;
     int column = 0;
-    if (cellAt(at.page, copy.count, row, col, &step, &column)) {
+    if (cellAt(at.page, copy.count, click, &step, &column)) {
         at.step = step;
         at.column = column;
         return;
     }
-    int arrow = arrowAt(at.page, copy.count, row, col);
+    int arrow = arrowAt(at.page, copy.count, click);
     if (arrow != 0) {
         scrollPage(at.page, arrow * at.page.rows, copy.count);
         at.step = arrow < 0 ? at.page.first + at.page.rows - 1 : at.page.first;
@@ -166,7 +163,7 @@ void move(const WorkingCopy& copy, Cursor& at, KeyCode key) {
         break;
     case Key::CtrlHome: at.step = 1; break;
     case Key::CtrlEnd: at.step = count; break;
-    case Key::PointerClick: clickAt(copy, at); break;
+    case Key::PointerClick: clickAt(copy, at, pointerEventOf(key)); break;
     case Key::WheelUp: wheel(copy, at, -wheelRows); break;
     case Key::WheelDown: wheel(copy, at, wheelRows); break;
     default: break;

@@ -100,11 +100,18 @@ void drawValues(int row, const WorkingCopy& copy, int step) {
     }
 }
 
+// The arrows stand in the right frame, on the page's first and last row,
+// where steps lie above or below it.
+Rect upArrowRect() { return rowSpan(firstTableRow, rightFrameCol, 1); }
+Rect downArrowRect(const TablePage& page) { return rowSpan(firstTableRow + page.rows - 1, rightFrameCol, 1); }
+bool stepsAbove(const TablePage& page) { return page.first > 1; }
+bool stepsBelow(const TablePage& page, int count) { return page.first + page.rows - 1 < count; }
+
 void drawArrows(const TablePage& page, int count) {
-    int top = firstTableRow;
-    int bottom = firstTableRow + page.rows - 1;
-    if (page.first > 1) putCharAt(top, rightFrameCol, attrOutput(), Glyph::ArrowUp);
-    if (page.first + page.rows - 1 < count) putCharAt(bottom, rightFrameCol, attrOutput(), Glyph::ArrowDown);
+    Rect up = upArrowRect();
+    Rect down = downArrowRect(page);
+    if (stepsAbove(page)) putCharAt(up.row, up.col, attrOutput(), Glyph::ArrowUp);
+    if (stepsBelow(page, count)) putCharAt(down.row, down.col, attrOutput(), Glyph::ArrowDown);
 }
 
 int lastFirst(const TablePage& page, int count) { return std::max(1, count - page.rows + 1); }
@@ -165,22 +172,27 @@ int screenRowOf(const TablePage& page, int step) { return firstTableRow + step -
 int cellScreenCol(int column) { return column == 1 ? valuesCol : valuesCol + 10 * (column - 1); }
 int cellEditWidth(int column) { return column == 1 ? discountEditWidth : nextWidth; }
 
-bool cellAt(const TablePage& page, int count, int row, int col, int* step, int* column) {
-    int s = page.first + row - firstTableRow;
-    if (row < firstTableRow || row >= firstTableRow + page.rows || s > count) return false;
-    for (int c = 1; c <= tableColumns; ++c) {
-        if (col < cellScreenCol(c) || col >= cellScreenCol(c) + cellEditWidth(c)) continue;
-        *step = s;
-        *column = c;
-        return true;
+Rect cellRect(const TablePage& page, int step, int column) {
+    return rowSpan(screenRowOf(page, step), cellScreenCol(column), cellEditWidth(column));
+}
+
+bool cellAt(const TablePage& page, int count, const PointerEvent& click, int* step, int* column) {
+    // The steps on the page; the rows under the last step hold no cells.
+    int last = std::min(page.first + page.rows - 1, count);
+    for (int s = page.first; s <= last; ++s) {
+        for (int c = 1; c <= tableColumns; ++c) {
+            if (!click.clicks(cellRect(page, s, c))) continue;
+            *step = s;
+            *column = c;
+            return true;
+        }
     }
     return false;
 }
 
-int arrowAt(const TablePage& page, int count, int row, int col) {
-    if (col != rightFrameCol) return 0;
-    if (row == firstTableRow && page.first > 1) return -1;
-    if (row == firstTableRow + page.rows - 1 && page.first + page.rows - 1 < count) return 1;
+int arrowAt(const TablePage& page, int count, const PointerEvent& click) {
+    if (stepsAbove(page) && click.clicks(upArrowRect())) return -1;
+    if (stepsBelow(page, count) && click.clicks(downArrowRect(page))) return 1;
     return 0;
 }
 

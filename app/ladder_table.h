@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/ladder_value.h"
+#include "input/pointer.h"
+#include "screen/rect.h"
 
 // Rows an empty ladder is offered with.
 constexpr int emptyLadderRows = 20;
@@ -50,10 +52,14 @@ void scrollPage(TablePage& page, int delta, int count);
 int screenRowOf(const TablePage& page, int step);
 int cellScreenCol(int column);
 int cellEditWidth(int column);
-// The step and column of the cell at a screen position; false off the cells.
-bool cellAt(const TablePage& page, int count, int row, int col, int* step, int* column);
-// Whether the position is the arrow above (-1) or below (+1) the page; 0 if neither.
-int arrowAt(const TablePage& page, int count, int row, int col);
+// The cells step's cell in column takes on the page while it is edited.
+Rect cellRect(const TablePage& page, int step, int column);
+// The step and column of the cell a click falls on; false off the cells,
+// the rows under the last step included.
+bool cellAt(const TablePage& page, int count, const PointerEvent& click, int* step, int* column);
+// Whether a click falls on the arrow above (-1) or below (+1) the page, as
+// drawn; 0 if neither.
+int arrowAt(const TablePage& page, int count, const PointerEvent& click);
 
 // The header, every row of the page, and the arrows.
 void drawTable(const WorkingCopy& copy, const TablePage& page);

@@ -14,7 +14,8 @@
 std::string formatLadderText(const LadderTable& table, const std::string& sourceName);
 
 // A discount as the table shows it: one decimal where that reads back as the
-// same float, otherwise as many digits as it takes; "inf" and "-inf"; a NaN
+// same float, otherwise the fewest digits that do (1.65, not 1.64999998),
+// with an exponent only from a million up; "inf" and "-inf"; a NaN
 // as "nan" or, when its bits are not those of a plain NaN, "nan(0x...)"
 // with its 23 mantissa bits in hex.
 std::string formatDiscount(float percent);

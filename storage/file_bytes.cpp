@@ -209,6 +209,43 @@ bool processGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && err
 
 }  // namespace
 
+namespace {
+
+// Reads fd to its end into r, at most limit bytes, expecting about expected.
+void readToEnd(int fd, size_t expected, size_t limit, FileBytes& r) {
+    // Read straight into room for the whole file and the one byte that
+    // tells it ended: grown piece by piece, or read through a buffer of its
+    // own, a large file would be held up to twice over while it is read.
+    r.bytes.reserve(expected + 1);
+    for (;;) {
+        size_t had = r.bytes.size();
+        size_t room = limit - had;
+        size_t ask = r.bytes.capacity() > had ? r.bytes.capacity() - had : size_t{65536};
+        ask = std::min(ask, room + 1);
+        r.bytes.resize(had + ask);
+        ssize_t n = read(fd, r.bytes.data() + had, ask);
+        r.bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.partial = true;
+            r.problem = errnoText(errno);
+            break;
+        }
+        if (n == 0) {
+            r.complete = true;
+            break;
+        }
+        if (r.bytes.size() > limit) {
+            r.bytes.resize(limit);
+            r.partial = true;
+            r.problem = textFormat("longer than %zu bytes", limit);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 FileBytes readFileBytes(const char* path, size_t limit) {
     FileBytes r;
     // Non-blocking, so a pipe with no writer cannot hold the program up.
@@ -232,36 +269,23 @@ FileBytes readFileBytes(const char* path, size_t limit) {
         close(fd);
         return r;
     }
-    // Read straight into room for the whole file and the one byte that
-    // tells it ended: grown piece by piece, or read through a buffer of its
-    // own, a large file would be held up to twice over while it is read.
-    size_t expected = st.st_size > 0 ? std::min(static_cast<size_t>(st.st_size), limit) : 0;
-    r.bytes.reserve(expected + 1);
-    for (;;) {
-        size_t had = r.bytes.size();
-        size_t room = limit - had;
-        size_t ask = r.bytes.capacity() > had ? r.bytes.capacity() - had : size_t{65536};
-        ask = std::min(ask, room + 1);
-        r.bytes.resize(had + ask);
-        ssize_t n = read(fd, r.bytes.data() + had, ask);
-        r.bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            r.partial = true;
-            r.problem = errnoText(errno);
-            break;
-        }
-        if (n == 0) {
-            r.complete = true;
-            break;
-        }
-        if (static_cast<size_t>(n) > room) {
-            r.bytes.resize(limit);
-            r.partial = true;
-            r.problem = textFormat("longer than %zu bytes", limit);
-            break;
-        }
+    readToEnd(fd, st.st_size > 0 ? std::min(static_cast<size_t>(st.st_size), limit) : 0, limit, r);
+    close(fd);
+    return r;
+}
+
+FileBytes readInputBytes(const char* path, size_t limit) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISFIFO(st.st_mode)) return readFileBytes(path, limit);
+    FileBytes r;
+    r.found = true;
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r.partial = true;
+        r.problem = errnoText(errno);
+        return r;
     }
+    readToEnd(fd, 0, limit, r);
     close(fd);
     return r;
 }

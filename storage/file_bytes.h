@@ -26,6 +26,10 @@ struct FileBytes {
 // directory, a pipe, a device) is found but not read, so reading never
 // blocks and never runs away.
 FileBytes readFileBytes(const char* path, size_t limit);
+// The same for what a person hands a command-line tool: a pipe named by its
+// path (/dev/stdin of a pipeline, a shell's process substitution) is read
+// to its end, waiting for its writer, as a regular file is.
+FileBytes readInputBytes(const char* path, size_t limit);
 
 // Writes bytes as the whole content of the file at path (or of the file a
 // symbolic link at path points to, unless the link is one someone else

@@ -135,12 +135,16 @@ void resetLadder() {
 void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }
 
 bool loadLadderFile(const char* path, std::string* error) {
+    return loadLadderBytes(readFileBytes(path, size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit), path,
+                           error);
+}
+
+bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error) {
     // The table shows exactly this file, whatever was loaded before; the
     // changed flag stays as it was.
     LadderState& st = ladderState;
     bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
     // The steps are decoded from the bytes before the surplus, which then
     // becomes the table's without a copy: a large file is held once.
     const size_t steps = std::min(file.bytes.size(), stepBytes);
@@ -154,7 +158,7 @@ bool loadLadderFile(const char* path, std::string* error) {
     st.loaded = true;
     st.loadedPartly = file.partial;
     st.loadProblem = file.problem;
-    if (!file.complete && error != nullptr) *error = shownText(path) + ": cannot read the ladder: " + file.problem;
+    if (!file.complete && error != nullptr) *error = shownText(name) + ": cannot read the ladder: " + file.problem;
     return file.complete;
 }
 

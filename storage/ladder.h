@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ladder_value.h"
+#include "storage/file_bytes.h"
 
 constexpr const char* ladderFileName = "domrek.tab";
 // The most bytes after step 31 that are read and kept. A longer file is not
@@ -54,6 +55,9 @@ void setLadderSaveHurry(bool (*hurry)());
 // holds the steps that could be read. Saving with force writes this table
 // whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
+// The same for bytes already read (from standard input, say), name standing
+// for the file in the message.
+bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
 // Whether the file loaded last (from path) holds text where records
 // should be, as a text table saved under the ladder's name does: its

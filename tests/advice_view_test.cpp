@@ -4,6 +4,7 @@
 // 80 x 24; and the same figures as the ladder tool's for the same inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -317,5 +318,79 @@ TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
         else
             std::snprintf(line, sizeof line, "Binnen %d jaar kost claimen niet meer dan de schade", years);
         EXPECT_EQ(answerLine(v.snaps[0], 3), line) << t.out;
+    }
+}
+
+// Every field of the view answers a click, found as a person finds it: by
+// its brackets on the screen. Another field's "[" and "]" move there with
+// the text offered, a cell of its text puts the cursor there; in the field
+// being edited the cursor goes to the cell clicked, at most just past the
+// text; the cells just outside the brackets do nothing.
+TEST(AdviceView, AClickOnAnyCellOfAFieldMovesThere) {
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    Screen opened;
+    {
+        TestConsole con;
+        ASSERT_TRUE(loadLadderFile("domrek.tab"));
+        opened = driveView(con, {snap, Key::Esc}, 1531.0, 12, 10).snaps.at(0);
+    }
+    int fields = 0;
+    for (int row = 3; row <= 6; ++row) {
+        for (int open = 2; open < 78; ++open) {
+            if (opened.charAt(row, open) != '[') continue;
+            int close = open + 1;
+            while (close < 78 && opened.charAt(row, close) != ']') ++close;
+            ASSERT_LT(close, 78) << row << "," << open;
+            ++fields;
+            int end = open + 1;  // one past the text, at most the last cell
+            for (int col = open + 1; col < close; ++col)
+                if (opened.charAt(row, col) != ' ') end = std::min(col + 1, close - 1);
+            bool edited = opened.cursorRow == row && opened.cursorCol > open && opened.cursorCol < close;
+            auto onText = [&](int col) { return col > open && col < close && opened.charAt(row, col) != ' '; };
+            // Where the cursor goes for a click at col.
+            auto cursorFor = [&](int col) {
+                if (col < open || col > close) return opened.cursorCol;
+                if (onText(col)) return col;
+                if (!edited) return open + 1;
+                return col == open ? open + 1 : end;
+            };
+            const int cols[] = {open - 1, open, open + 1, close - 1, close, close + 1};
+            for (int col : cols) {
+                bool onField = col >= open && col <= close;
+                TestConsole con;
+                ASSERT_TRUE(loadLadderFile("domrek.tab"));
+                ViewRun v = driveView(con, {Step::click(row, col), snap, Key::Esc}, 1531.0, 12, 10);
+                ASSERT_EQ(v.snaps.size(), 1u);
+                EXPECT_EQ(v.snaps[0].cursorRow, onField ? row : opened.cursorRow) << "click at " << row << "," << col;
+                EXPECT_EQ(v.snaps[0].cursorCol, cursorFor(col)) << "click at " << row << "," << col;
+            }
+        }
+    }
+    EXPECT_GE(fields, 7);
+}
+
+// Clicked and typed into as a new user does: the digits land in the field
+// clicked, not in the one the view opened on; a click on the text corrects
+// it where it was clicked.
+TEST(AdviceView, WhatIsTypedAfterAClickLandsInTheFieldClicked) {
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    const struct {
+        int col;  // on the net premium's row; its "[" stands at 27
+        const char* typed;
+        const char* net;
+    } cases[] = {
+        {27, "700", "700.00   "},  // the bracket: the text offered, typed over
+        {32, "5", "612.50   "},    // on the 4 of 612.40: that digit corrected
+        {35, "9", "9.00     "},    // a blank past the text: offered, typed over
+    };
+    for (const auto& c : cases) {
+        TestConsole con;
+        ASSERT_TRUE(loadLadderFile("domrek.tab"));
+        ViewRun v = driveView(con, {Step::click(3, c.col), c.typed, Key::Tab, snap, Key::Esc}, 1531.0, 12, 10);
+        ASSERT_EQ(v.snaps.size(), 1u);
+        EXPECT_EQ(slice(v.snaps[0], 3, 28, 9), c.net) << c.col;
+        EXPECT_EQ(slice(v.snaps[0], 3, 64, 9), "         ") << c.col;  // the damage still blank
     }
 }

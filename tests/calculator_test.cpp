@@ -28,7 +28,7 @@ TEST(MainForm, RightAfterStart) {
     Result r = run({Step::pause(1), snap});
     ASSERT_EQ(r.snaps.size(), 1u);
     const Screen& s = r.snaps[0];
-    EXPECT_EQ(s.row(0), padded(padded("  DOMREK 2.1", 56) + " (c) DOMREK   12:00:00"));
+    EXPECT_EQ(s.row(0), padded(padded("  DOMREK " DOMREK_VERSION, 56) + " (c) DOMREK   12:00:00"));
     EXPECT_EQ(s.row(1), padded("  Reken  Bonus/Malus-Tabel  Advies"));
     EXPECT_EQ(s.row(2), padded(""));
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [0.00    ]"));

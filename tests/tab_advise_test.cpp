@@ -59,7 +59,7 @@ TEST_F(TabAdvise, LeadsWithTheVerdictThatAppliesThenTheThreeClaims) {
     ToolRun claim = runTool({"advise", "1000", "10", "10", "2000", "domrek.tab", "--csv"});
     ASSERT_EQ(claim.status, 0) << claim.err;
     EXPECT_EQ(claim.out,
-              "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n"
+              "claim,gross_premium,extra_premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n"
               "1,1000.00,1245.99,2000.00,claim,754.01,0.00,13,0,\n"
               "2,1000.00,971.27,2000.00,claim,1028.73,0.00,13,0,\n"
               "3,1000.00,1347.77,2000.00,claim,652.23,0.00,13,0,\n");

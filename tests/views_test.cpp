@@ -186,3 +186,35 @@ TEST(Views, TheMouseChoosesTitlesFieldsCellsAndButtons) {
     ASSERT_TRUE(box.file.has_value());
     EXPECT_EQ(recordAt(*box.file, 1).discount, 5.0f);
 }
+
+// The main form's targets at their edges: a title's last cell opens it and
+// the cell past it does nothing; a field's brackets and text move there,
+// the cell past its "]" does not; a click on the advice title opens that
+// view. A click on the field being edited never offers its text again.
+TEST(Views, TheMainFormsClicksAtTheEdgesOfTitlesAndFields) {
+    const struct {
+        int row, col;
+        int cursorRow, cursorCol;  // where the next key is read
+        const char* shows;         // a text on the screen then
+    } cases[] = {
+        {1, 25, 4, 20, "Trede   Korting"},   // the table's title, last cell: the editor
+        {1, 26, 3, 32, "Bruto jaarpremie"},  // one past it: the form as it was
+        {1, 28, 3, 64, "Advies: claimen"},   // the advice title, first cell
+        {4, 31, 4, 32, "Bruto jaarpremie"},  // the step's "[": offered from its start
+        {5, 32, 5, 32, "Bruto jaarpremie"},  // the interest's text
+        {5, 33, 5, 33, "Bruto jaarpremie"},  // its last cell, "10"'s 0
+        {5, 34, 5, 32, "Bruto jaarpremie"},  // its "]"
+        {5, 35, 3, 32, "Bruto jaarpremie"},  // one past it: nothing
+        {3, 40, 3, 36, "Bruto jaarpremie"},  // the premium's "]", the field edited: past its "0.00"
+    };
+    for (const auto& c : cases) {
+        Result r = run({Step::click(c.row, c.col), snap, Key::Esc, Key::Esc, Key::Esc}, workedExampleLadder());
+        ASSERT_EQ(r.snaps.size(), 1u);
+        const Screen& s = r.snaps[0];
+        EXPECT_EQ(s.cursorRow, c.cursorRow) << c.row << "," << c.col;
+        EXPECT_EQ(s.cursorCol, c.cursorCol) << c.row << "," << c.col;
+        bool shown = false;
+        for (const std::string& row : s.rows) shown = shown || row.find(c.shows) != std::string::npos;
+        EXPECT_TRUE(shown) << c.row << "," << c.col << ": " << c.shows;
+    }
+}

@@ -10,6 +10,9 @@
 #               where the program needs 25 rows)
 #   advice_latin1  the view in a Latin-1 terminal: lines, blocks and shades
 #   editor      a value changed in the ladder editor, F3, F3: in the file
+#   clicks      the mouse as tmux passes it on: a title's last cell and the
+#               cell past it, the advice view's fields at their brackets and
+#               on their text, what is typed then landing in the field clicked
 #   sigterm     a change committed, then SIGTERM: saved, terminal restored
 #   sighup      a change committed, another left open, then SIGHUP
 set -u
@@ -103,6 +106,16 @@ start_calculator() {
   start_program 80 25 TERM=tmux-256color -- "$binary" "$sample"
   wait_for "Enter=Verwerk"
 }
+
+# click ROW COL: a primary press and its release at a 0-based cell, as a
+# terminal reporting the mouse in SGR form sends them.
+click() {
+  send_key -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)))"
+}
+
+# cursor_at ROW COL: the pane's cursor stands there.
+cursor_is() { [ "$(tm display -p '#{cursor_y},#{cursor_x}')" = "$1,$2" ]; }
+cursor_at() { wait_until "the cursor is not at $1,$2 but at $(tm display -p '#{cursor_y},#{cursor_x}')" cursor_is "$1" "$2"; }
 
 # Opens the ladder editor from the main form through the menu bar.
 open_editor() {
@@ -257,6 +270,39 @@ editor)
   wait_exit 5
   expect_exit 0
   expect_discount_saved
+  ;;
+clicks)
+  start_calculator
+  # One past "Bonus/Malus-Tabel" (columns 9..25 of row 1): nothing opens.
+  click 1 26
+  send_key -l 7
+  wait_for "[7       ]"
+  pane_lacks "Trede   Korting" || fail "a click past the title opened the editor"
+  click 1 25
+  wait_for "Trede   Korting"
+  send_key Escape
+  wait_gone "Trede   Korting"
+  send_key -l 1531
+  send_key Tab 12 Enter
+  wait_for "Netto jaarpremie . . . . . :  612.40"
+  click 1 28
+  wait_for "Vul het schadebedrag in"
+  # The "[" of the net premium: the field, its text offered; then its 4.
+  click 3 27
+  cursor_at 3 28
+  click 3 32
+  cursor_at 3 32
+  send_key -l 5
+  send_key Tab
+  wait_for "Netto jaarpremie . . . [612.50   ]  Schadebedrag . . . . . [         ]"
+  # The last cell of the years, "[13]": there, on the 3.
+  click 6 65
+  cursor_at 6 65
+  send_key Escape
+  wait_gone "Advies: claimen"
+  send_key F3
+  wait_exit 5
+  expect_exit 0
   ;;
 sigterm | sighup)
   start_calculator
