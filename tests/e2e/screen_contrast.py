@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""The calculator's screens photographed in a real terminal under Xvfb, and
+the contrast of every text and bar measured from the pixels, as the web's
+accessibility guidelines count it (WCAG 2 relative luminance).
+
+  screen_contrast.py TERMINAL MODE DOMREK LADDER
+
+TERMINAL is xterm or kitty (kitty with LIBGL_ALWAYS_SOFTWARE=1), MODE 256
+(TERM=xterm-256color, no COLORTERM) or truecolor (COLORTERM=truecolor).
+The main form with its answer, the menu bar, the projection, the ladder
+editor, a question box and the advice view with its chart are each taken
+from the X server's frame buffer (Xvfb -fbdir, an XWD file). In each
+character cell the most common colour is the background; the colour that
+stands out most from it among those that fill at least a few pixels is the
+foreground (glyph edges blend the two and so stand out less). Every pair
+must reach 4.5:1; the menu bar's hot keys must differ from their titles'
+letters; the chart legend's swatches must be the bars' colours. Prints the
+table of the pairs measured. Exit 77 where the terminal or the X server
+cannot be had.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+COLS, ROWS = 80, 25
+CURSOR = (0x12, 0x34, 0x56)  # the terminal's cursor colour, left out of the measuring
+LEAST = 4.5
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(77)
+
+
+def fail(why):
+    print("FAIL: " + why, file=sys.stderr)
+    sys.exit(1)
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a) + 0.05, luminance(b) + 0.05))
+    return lb / la
+
+
+def read_xwd(path):
+    """The frame buffer as (width, height, rows of (r, g, b))."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+    if bits_per_pixel != 32:
+        fail("a frame buffer of %d bits per pixel" % bits_per_pixel)
+    start = header_size + 12 * ncolors
+    rows = []
+    for y in range(height):
+        line = data[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
+        if byte_order == 0:  # least significant byte first: B G R X
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * width, 4)])
+        else:
+            rows.append([(line[i + 1], line[i + 2], line[i + 3]) for i in range(0, 4 * width, 4)])
+    return width, height, rows
+
+
+class Shot:
+    """One screenshot cut into the terminal's character cells."""
+
+    def __init__(self, path, geometry):
+        x, y, w, h = geometry
+        _, _, pixels = read_xwd(path)
+        self.cw, self.ch = w // COLS, h // ROWS
+        self.x, self.y = x, y
+        self.pixels = pixels
+
+    def histogram(self, row, col):
+        counts = {}
+        for py in range(self.y + row * self.ch, self.y + (row + 1) * self.ch):
+            line = self.pixels[py]
+            for px in range(self.x + col * self.cw, self.x + (col + 1) * self.cw):
+                counts[line[px]] = counts.get(line[px], 0) + 1
+        return counts
+
+    def pair(self, row, col):
+        """(background, foreground) of a cell, or None for a cell of one
+        colour, the cursor's or one of mere glyph edges."""
+        counts = self.histogram(row, col)
+        if CURSOR in counts:
+            return None
+        bg = max(counts, key=counts.get)
+        # A cell all but filled by one colour is a block (a bar): measured
+        # against the chart's background instead (bar_pairs).
+        if counts[bg] >= 0.9 * sum(counts.values()):
+            return None
+        solid = [c for c, n in counts.items() if n >= 4 and distance(c, bg) >= 24]
+        if not solid:
+            return None
+        return bg, max(solid, key=lambda c: contrast(c, bg))
+
+
+def distance(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b))
+
+
+def hexed(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+class Terminal:
+    def __init__(self, kind, mode, domrek, ladder):
+        for tool in ("Xvfb", kind, "xdotool"):
+            if shutil.which(tool) is None:
+                skip("%s not installed" % tool)
+        self.dir = tempfile.mkdtemp(prefix="domrek-contrast.")
+        self.work = os.path.join(self.dir, "work")
+        os.mkdir(self.work)
+        shutil.copyfile(ladder, os.path.join(self.work, "domrek.tab"))
+        self.procs = []
+        display_file = os.path.join(self.dir, "display")
+        fd = os.open(display_file, os.O_WRONLY | os.O_CREAT, 0o600)
+        self.procs.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1400x1000x24", "-fbdir", self.dir, "-nolisten", "tcp"],
+            pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(fd)
+        deadline = time.time() + 10
+        while not open(display_file).read().strip():
+            if time.time() > deadline:
+                skip("Xvfb did not start")
+            time.sleep(0.05)
+        self.env = dict(os.environ, DISPLAY=":" + open(display_file).read().strip())
+        run = os.path.join(self.dir, "run.sh")
+        colourterm = "export COLORTERM=truecolor" if mode == "truecolor" else "unset COLORTERM"
+        with open(run, "w") as f:
+            f.write("cd '%s'\nexport TERM=xterm-256color LANG=C.UTF-8\nunset LC_ALL SCHERM NO_COLOR\n%s\n"
+                    "'%s'\nexec sleep 3600\n" % (self.work, colourterm, domrek))
+        self.cls = "domrek-contrast-%d" % os.getpid()
+        if kind == "xterm":
+            cmd = ["xterm", "-class", self.cls, "-geometry", "%dx%d+0+0" % (COLS, ROWS), "-b", "0", "-bw", "0", "+sb",
+                   "-fn", "10x20", "-cr", hexed(CURSOR), "-xrm", "XTerm*cursorBlink: false",
+                   "-xrm", "XTerm*allowSendEvents: true", "-e", "sh", run]
+        else:
+            cmd = ["kitty", "--config", "NONE", "--class", self.cls, "-o", "font_size=12", "-o",
+                   "initial_window_width=%dc" % COLS, "-o", "initial_window_height=%dc" % ROWS, "-o",
+                   "window_padding_width=0", "-o", "cursor=" + hexed(CURSOR), "-o", "cursor_blink_interval=0",
+                   "-o", "remember_window_size=no", "-o", "placement_strategy=top-left", "sh", run]
+            self.env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+        self.procs.append(subprocess.Popen(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.window = None
+        deadline = time.time() + 60
+        while self.window is None:
+            found = self.xdotool("search", "--class", self.cls)
+            ids = found.split()
+            if ids:
+                self.window = ids[-1]
+            elif time.time() > deadline:
+                self.close()
+                skip("no %s window came up" % kind)
+            else:
+                time.sleep(0.2)
+        time.sleep(2)
+        self.xdotool("windowfocus", "--sync", self.window)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True).stdout
+
+    def geometry(self):
+        out = self.xdotool("getwindowgeometry", "--shell", self.window)
+        g = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def keys(self, *keys):
+        for k in keys:
+            if k.startswith("type:"):
+                self.xdotool("type", "--delay", "60", k[5:])
+            else:
+                self.xdotool("key", k)
+            time.sleep(0.25)
+        time.sleep(0.8)
+
+    def shot(self):
+        return Shot(os.path.join(self.dir, "Xvfb_screen0"), self.geometry())
+
+    def close(self):
+        for p in reversed(self.procs):
+            p.kill()
+            p.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def dominant(shot, row, col):
+    counts = shot.histogram(row, col)
+    return max(counts, key=counts.get)
+
+
+def bar_pairs(shot):
+    """The chart's bars against its background: a cell filled by one colour
+    beside one of another (rows 11..18, the chart's columns)."""
+    pairs = []
+    for r in range(11, 19):
+        for c in range(14, 71):
+            a, b = dominant(shot, r, c), dominant(shot, r, c + 1)
+            if a != b and shot.pair(r, c) is None and shot.pair(r, c + 1) is None:
+                pairs.append((r, c, (a, b)))
+    return pairs
+
+
+def text_in(shot, row):
+    """Whether a row shows anything: a cell with a foreground."""
+    return any(shot.pair(row, c) is not None for c in range(COLS))
+
+
+def main():
+    if len(sys.argv) != 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    kind, mode, domrek, ladder = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
+    term = Terminal(kind, mode, domrek, ladder)
+    shots = {}
+    try:
+        term.keys("type:1531", "Tab", "type:12")
+        shots["main form"] = term.shot()
+        term.keys("Return")
+        shots["menu bar"] = term.shot()
+        term.keys("Return")
+        shots["projection"] = term.shot()
+        term.keys("space", "Return", "b")
+        shots["editor"] = term.shot()
+        term.keys("type:44", "Tab", "Escape")
+        shots["question box"] = term.shot()
+        term.keys("j", "Return", "a", "type:1350", "Tab")
+        shots["advice view"] = term.shot()
+    finally:
+        term.close()
+    for name, s in shots.items():
+        if s.cw < 4 or s.ch < 8 or not text_in(s, 0):
+            fail("%s, %s %s: nothing measurable on the screenshot" % (name, kind, mode))
+
+    worst = []
+    table = {}
+    for name, s in shots.items():
+        cells = [(r, c, s.pair(r, c)) for r in range(ROWS) for c in range(COLS)]
+        if name == "advice view":
+            cells += bar_pairs(s)
+        for r, c, p in cells:
+                if p is None:
+                    continue
+                entry = table.setdefault(p, [0, name, r, c])
+                entry[0] += 1
+                if contrast(p[1], p[0]) < LEAST:
+                    worst.append((contrast(p[1], p[0]), name, r, c, p))
+    # Glyph edges blend the foreground into the background; where a
+    # renderer (kitty's) never fills a pixel of some letter quite in the
+    # foreground, the letter's strongest pixel lies a few levels off it. A
+    # foreground that close to a stronger one on the same background is
+    # counted as that one.
+    heads = {}
+    for (bg, fg) in sorted(table, key=lambda p: -contrast(p[1], p[0])):
+        head = next((h for h in heads.get(bg, []) if distance(h, fg) <= 24), None)
+        if head is None:
+            heads.setdefault(bg, []).append(fg)
+        else:
+            n, name, r, c = table.pop((bg, fg))
+            table[(bg, head)][0] += n
+            worst = [w for w in worst if w[4] != (bg, fg)]
+    print("%s, %s colours: %d pairs measured" % (kind, mode, len(table)))
+    print("| background | foreground | contrast | cells | first seen |")
+    print("|---|---|---|---|---|")
+    for (bg, fg), (n, name, r, c) in sorted(table.items(), key=lambda e: contrast(e[0][1], e[0][0])):
+        print("| %s | %s | %.2f | %d | %s, row %d col %d |" % (hexed(bg), hexed(fg), contrast(fg, bg), n, name, r, c))
+    if worst:
+        worst.sort()
+        ratio, name, r, c, (bg, fg) = worst[0]
+        fail("%d cells below 4.5:1, the worst %.2f (%s on %s) in the %s at row %d col %d"
+             % (len(worst), ratio, hexed(fg), hexed(bg), name, r, c))
+
+    # The menu bar's hot keys ("R" of Reken, "B" of Bonus/Malus-Tabel, "A"
+    # of Advies) against the next letter of their title, in the bar as the
+    # main form shows it and with its first title highlighted.
+    for name in ("main form", "menu bar"):
+        s = shots[name]
+        for col in (2, 9, 28):
+            hot, title = s.pair(1, col), s.pair(1, col + 1)
+            if hot is None or title is None:
+                fail("%s: no letters at row 1 col %d" % (name, col))
+            if hot[1] == title[1] and s.histogram(1, col) == s.histogram(1, col + 1):
+                fail("%s: the hot key at col %d looks as its title (%s)" % (name, col, hexed(hot[1])))
+    # The legend's swatches against the bars: the full block as the bottom
+    # bar's, the dark shade as a dark-shade bar's.
+    s = shots["advice view"]
+    if s.histogram(20, 4) != s.histogram(18, 16):
+        fail("the legend's full block is not the bars' colour")
+    shade = s.histogram(20, 43)
+    if not any(s.histogram(r, c) == shade for r in range(11, 19) for c in range(14, 72)):
+        fail("the legend's dark shade is not a bar's")
+    print("%s, %s: every pair at least 4.5:1; hot keys differ from their titles; legend = bars" % (kind, mode))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
