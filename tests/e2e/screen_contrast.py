@@ -4,6 +4,7 @@ the contrast of every text and bar measured from the pixels, as the web's
 accessibility guidelines count it (WCAG 2 relative luminance).
 
   screen_contrast.py TERMINAL MODE DOMREK LADDER
+  screen_contrast.py TERMINAL cursor DOMREK LADDER
 
 TERMINAL is xterm or kitty (kitty with LIBGL_ALWAYS_SOFTWARE=1), MODE 256
 (TERM=xterm-256color, no COLORTERM) or truecolor (COLORTERM=truecolor).
@@ -15,7 +16,9 @@ stands out most from it among those that fill at least a few pixels is the
 foreground (glyph edges blend the two and so stand out less). Every pair
 must reach 4.5:1; the menu bar's hot keys must differ from their titles'
 letters; the chart legend's swatches must be the bars' colours. Prints the
-table of the pairs measured. Exit 77 where the terminal or the X server
+table of the pairs measured. The cursor case starts the program after
+printf '\\e[6 q' (a bar cursor) and checks from the pixels that the bar is
+back after the program's exit. Exit 77 where the terminal or the X server
 cannot be had.
 """
 
@@ -26,6 +29,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_looks import contrast  # noqa: E402
 
 COLS, ROWS = 80, 25
 CURSOR = (0x12, 0x34, 0x56)  # the terminal's cursor colour, left out of the measuring
@@ -40,19 +46,6 @@ def skip(why):
 def fail(why):
     print("FAIL: " + why, file=sys.stderr)
     sys.exit(1)
-
-
-def luminance(rgb):
-    def linear(c):
-        c /= 255.0
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = (linear(c) for c in rgb)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a) + 0.05, luminance(b) + 0.05))
-    return lb / la
 
 
 def read_xwd(path):
@@ -119,7 +112,7 @@ def hexed(rgb):
 
 
 class Terminal:
-    def __init__(self, kind, mode, domrek, ladder):
+    def __init__(self, kind, mode, domrek, ladder, before=""):
         for tool in ("Xvfb", kind, "xdotool"):
             if shutil.which(tool) is None:
                 skip("%s not installed" % tool)
@@ -144,7 +137,7 @@ class Terminal:
         colourterm = "export COLORTERM=truecolor" if mode == "truecolor" else "unset COLORTERM"
         with open(run, "w") as f:
             f.write("cd '%s'\nexport TERM=xterm-256color LANG=C.UTF-8\nunset LC_ALL SCHERM NO_COLOR\n%s\n"
-                    "'%s'\nexec sleep 3600\n" % (self.work, colourterm, domrek))
+                    "%s'%s'\nexec sleep 3600\n" % (self.work, colourterm, before, domrek))
         self.cls = "domrek-contrast-%d" % os.getpid()
         if kind == "xterm":
             cmd = ["xterm", "-class", self.cls, "-geometry", "%dx%d+0+0" % (COLS, ROWS), "-b", "0", "-bw", "0", "+sb",
@@ -189,6 +182,16 @@ class Terminal:
             time.sleep(0.25)
         time.sleep(0.8)
 
+    def cursor_pixels(self):
+        """Where the terminal's cursor colour is on the screen: (count,
+        width of the box around them, height)."""
+        _, _, pixels = read_xwd(os.path.join(self.dir, "Xvfb_screen0"))
+        spots = [(x, y) for y, line in enumerate(pixels) for x, p in enumerate(line) if p == CURSOR]
+        if not spots:
+            return 0, 0, 0
+        xs, ys = [x for x, _ in spots], [y for _, y in spots]
+        return len(spots), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
     def shot(self):
         return Shot(os.path.join(self.dir, "Xvfb_screen0"), self.geometry())
 
@@ -221,11 +224,34 @@ def text_in(shot, row):
     return any(shot.pair(row, c) is not None for c in range(COLS))
 
 
+def cursor_given_back(kind, domrek, ladder):
+    """The user's bar cursor (printf '\\e[6 q' before the start) is the bar
+    again after the program's exit, which changed it meanwhile."""
+    term = Terminal(kind, "256", domrek, ladder, before="printf '\\033[6 q'\n")
+    try:
+        term.keys("Insert", "Insert")
+        during = term.cursor_pixels()
+        term.keys("Escape")
+        time.sleep(1)
+        after = term.cursor_pixels()
+    finally:
+        term.close()
+    print("%s: cursor pixels, box width and height: in the form %r, after the exit %r" % (kind, during, after))
+    if during[0] == 0 or after[0] == 0:
+        fail("no cursor to be seen (%r, %r)" % (during, after))
+    if not during[1] > after[1] or after[1] > 3:
+        fail("after the exit the cursor is %d pixels wide, no bar" % after[1])
+    print("%s: the bar cursor is back after the exit" % kind)
+    return 0
+
+
 def main():
     if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
     kind, mode, domrek, ladder = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
+    if mode == "cursor":
+        return cursor_given_back(kind, domrek, ladder)
     term = Terminal(kind, mode, domrek, ladder)
     shots = {}
     try:
