@@ -18,14 +18,18 @@ the driver of pty_terminal.py), checked byte for byte and cell for cell:
                   line-drawing set.
   clock           a view open for a few seconds, then closed: within 100 ms
                   the clock shows the time of day.
+  names           a file named "ladder€.tab": the notice names it as such
+                  in a UTF-8 locale, and as "ladder?.tab" in the C locale.
 
 Usage: pty_looks.py CASE DOMREK LADDER
 """
 
 import os
 import re
+import shutil
 import signal
 import sys
+import tempfile
 import time
 
 from pty_terminal import COLS, ROWS, Run, fail, wait_bytes
@@ -231,12 +235,39 @@ def clock(binary, ladder):
         run.close()
 
 
+def names(binary, ladder):
+    """A file named "ladder€.tab" (empty, so the notice names it): shown as
+    that name in a UTF-8 locale, as "ladder?.tab" in the C locale, where no
+    byte above 0x7F is written."""
+    folder = tempfile.mkdtemp(prefix="domrek-name.")
+    path = os.path.join(folder, "ladder\u20ac.tab")
+    open(path, "wb").close()
+    try:
+        for what, env, shown in (("UTF-8", {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}, "ladder\u20ac.tab"),
+                                 ("C", {"LANG": "C", "LC_ALL": "C"}, "ladder?.tab")):
+            run = Run(binary, ladder, unset=("LC_CTYPE",), setenv=env, args=[path.encode()])
+            try:
+                run.wait_for("Geen bonus/malus-tabel gevonden")
+                run.wait_for(shown)
+                if what == "C" and any(b > 0x7F for b in run.output):
+                    fail("C locale: a byte above 0x7F written")
+                run.send(b" ")
+                run.wait_gone("Geen bonus/malus-tabel gevonden")
+                run.send(b"\x1bOR")
+                run.wait_exit(5)
+                print("names, %s: the file shown as %s" % (what, shown))
+            finally:
+                run.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
     case, binary, ladder = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    cases = {"colours": colours, "cursor": cursor, "ascii": ascii_only, "clock": clock}
+    cases = {"colours": colours, "cursor": cursor, "ascii": ascii_only, "clock": clock, "names": names}
     if case not in cases:
         print("unknown case " + case, file=sys.stderr)
         return 2
