@@ -5,6 +5,7 @@ accessibility guidelines count it (WCAG 2 relative luminance).
 
   screen_contrast.py TERMINAL MODE DOMREK LADDER
   screen_contrast.py TERMINAL cursor DOMREK LADDER
+  screen_contrast.py TERMINAL middle DOMREK LADDER
 
 TERMINAL is xterm or kitty (kitty with LIBGL_ALWAYS_SOFTWARE=1), MODE 256
 (TERM=xterm-256color, no COLORTERM) or truecolor (COLORTERM=truecolor).
@@ -18,7 +19,8 @@ must reach 4.5:1; the menu bar's hot keys must differ from their titles'
 letters; the chart legend's swatches must be the bars' colours. Prints the
 table of the pairs measured. The cursor case starts the program after
 printf '\\e[6 q' (a bar cursor) and checks from the pixels that the bar is
-back after the program's exit. Exit 77 where the terminal or the X server
+back after the program's exit. The middle case opens a 132 x 43 window and
+checks that the form stands in its middle and that clicks reach it. Exit 77 where the terminal or the X server
 cannot be had.
 """
 
@@ -71,10 +73,10 @@ def read_xwd(path):
 class Shot:
     """One screenshot cut into the terminal's character cells."""
 
-    def __init__(self, path, geometry):
+    def __init__(self, path, geometry, cols=COLS, rows=ROWS):
         x, y, w, h = geometry
         _, _, pixels = read_xwd(path)
-        self.cw, self.ch = w // COLS, h // ROWS
+        self.cw, self.ch = w // cols, h // rows
         self.x, self.y = x, y
         self.pixels = pixels
 
@@ -112,7 +114,8 @@ def hexed(rgb):
 
 
 class Terminal:
-    def __init__(self, kind, mode, domrek, ladder, before=""):
+    def __init__(self, kind, mode, domrek, ladder, before="", size=(COLS, ROWS)):
+        self.cols, self.rows = size
         for tool in ("Xvfb", kind, "xdotool"):
             if shutil.which(tool) is None:
                 skip("%s not installed" % tool)
@@ -140,12 +143,12 @@ class Terminal:
                     "%s'%s'\nexec sleep 3600\n" % (self.work, colourterm, before, domrek))
         self.cls = "domrek-contrast-%d" % os.getpid()
         if kind == "xterm":
-            cmd = ["xterm", "-class", self.cls, "-geometry", "%dx%d+0+0" % (COLS, ROWS), "-b", "0", "-bw", "0", "+sb",
+            cmd = ["xterm", "-class", self.cls, "-geometry", "%dx%d+0+0" % size, "-b", "0", "-bw", "0", "+sb",
                    "-fn", "10x20", "-cr", hexed(CURSOR), "-xrm", "XTerm*cursorBlink: false",
                    "-xrm", "XTerm*allowSendEvents: true", "-e", "sh", run]
         else:
             cmd = ["kitty", "--config", "NONE", "--class", self.cls, "-o", "font_size=12", "-o",
-                   "initial_window_width=%dc" % COLS, "-o", "initial_window_height=%dc" % ROWS, "-o",
+                   "initial_window_width=%dc" % size[0], "-o", "initial_window_height=%dc" % size[1], "-o",
                    "window_padding_width=0", "-o", "cursor=" + hexed(CURSOR), "-o", "cursor_blink_interval=0",
                    "-o", "remember_window_size=no", "-o", "placement_strategy=top-left", "sh", run]
             self.env["LIBGL_ALWAYS_SOFTWARE"] = "1"
@@ -182,6 +185,15 @@ class Terminal:
             time.sleep(0.25)
         time.sleep(0.8)
 
+    def click(self, row, col):
+        """A click in the middle of a window cell."""
+        x, y, w, h = self.geometry()
+        cw, ch = w // self.cols, h // self.rows
+        self.xdotool("mousemove", "--sync", str(x + col * cw + cw // 2), str(y + row * ch + ch // 2))
+        time.sleep(0.2)
+        self.xdotool("click", "1")
+        time.sleep(0.8)
+
     def cursor_pixels(self):
         """Where the terminal's cursor colour is on the screen: (count,
         width of the box around them, height)."""
@@ -194,6 +206,9 @@ class Terminal:
 
     def shot(self):
         return Shot(os.path.join(self.dir, "Xvfb_screen0"), self.geometry())
+
+    def shot_of(self, cols, rows):
+        return Shot(os.path.join(self.dir, "Xvfb_screen0"), self.geometry(), cols, rows)
 
     def close(self):
         for p in reversed(self.procs):
@@ -245,6 +260,35 @@ def cursor_given_back(kind, domrek, ladder):
     return 0
 
 
+def click_in_the_middle(kind, domrek, ladder):
+    """In a 132 x 43 window the form stands in its middle (9 rows above, 26
+    columns left of it) and a click reaches what is drawn there: a click on
+    the title "Bonus/Malus-Tabel" opens the ladder editor, a click on step
+    2's discount moves there, and what is typed there is saved."""
+    term = Terminal(kind, "256", domrek, ladder, size=(132, 43))
+    top, left = 9, 26
+    try:
+        s = term.shot_of(132, 43)
+        title = [c for c in range(132) if s.pair(top, c) is not None]
+        if not title or title[0] < left or title[-1] >= left + 80:
+            fail("the title row is not in the middle: cells %r" % title[:3])
+        if any(s.pair(r, c) is not None for r in (0, top - 1, top + 25, 42) for c in range(132)):
+            fail("something drawn above or below the form")
+        term.click(top + 1, left + 12)  # "Bonus/Malus-Tabel" on the menu bar
+        term.click(top + 5, left + 22)  # step 2's discount
+        term.keys("ctrl+Delete", "type:7", "F3", "Escape")
+        time.sleep(1)
+        with open(os.path.join(term.work, "domrek.tab"), "rb") as f:
+            saved = f.read()
+    finally:
+        term.close()
+    discount = struct.unpack("<f", saved[12:16])[0]
+    if discount != 7.0:
+        fail("step 2's discount is %r, not the 7 typed after the clicks" % discount)
+    print("%s: the form in the middle of 132 x 43; clicks reach the menu bar and a cell" % kind)
+    return 0
+
+
 def main():
     if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
@@ -252,6 +296,8 @@ def main():
     kind, mode, domrek, ladder = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
     if mode == "cursor":
         return cursor_given_back(kind, domrek, ladder)
+    if mode == "middle":
+        return click_in_the_middle(kind, domrek, ladder)
     term = Terminal(kind, mode, domrek, ladder)
     shots = {}
     try:
