@@ -165,8 +165,15 @@ class Terminal:
                 skip("no %s window came up" % kind)
             else:
                 time.sleep(0.2)
-        time.sleep(2)
         self.xdotool("windowfocus", "--sync", self.window)
+        # The program's first frame: its title row drawn.
+        deadline = time.time() + 30
+        while not self.drawn():
+            if time.time() > deadline:
+                self.close()
+                fail("the program drew nothing in %s" % kind)
+            time.sleep(0.2)
+        self.settle()
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True).stdout
@@ -176,14 +183,44 @@ class Terminal:
         g = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
 
+    def frame_bytes(self):
+        with open(os.path.join(self.dir, "Xvfb_screen0"), "rb") as f:
+            return f.read()
+
+    def drawn(self):
+        """Whether the window shows more than one colour."""
+        try:
+            _, _, pixels = read_xwd(os.path.join(self.dir, "Xvfb_screen0"))
+            x, y, w, h = self.geometry()
+        except (OSError, KeyError, ValueError, struct.error):
+            return False
+        seen = set()
+        for py in range(y, min(y + h, len(pixels)), 4):
+            seen.update(pixels[py][x:x + w:4])
+            if len(seen) > 2:
+                return True
+        return False
+
+    def settle(self):
+        """Until the screen has not changed for half a second (at most 10 s):
+        the program has drawn what the keys asked for."""
+        last = self.frame_bytes()
+        still_since = time.time()
+        deadline = time.time() + 10
+        while time.time() - still_since < 0.5 and time.time() < deadline:
+            time.sleep(0.1)
+            now = self.frame_bytes()
+            if now != last:
+                last, still_since = now, time.time()
+
     def keys(self, *keys):
         for k in keys:
             if k.startswith("type:"):
                 self.xdotool("type", "--delay", "60", k[5:])
             else:
                 self.xdotool("key", k)
-            time.sleep(0.25)
-        time.sleep(0.8)
+            time.sleep(0.15)
+            self.settle()
 
     def click(self, row, col):
         """A click in the middle of a window cell."""
@@ -192,7 +229,7 @@ class Terminal:
         self.xdotool("mousemove", "--sync", str(x + col * cw + cw // 2), str(y + row * ch + ch // 2))
         time.sleep(0.2)
         self.xdotool("click", "1")
-        time.sleep(0.8)
+        self.settle()
 
     def cursor_pixels(self):
         """Where the terminal's cursor colour is on the screen: (count,
@@ -247,7 +284,6 @@ def cursor_given_back(kind, domrek, ladder):
         term.keys("Insert", "Insert")
         during = term.cursor_pixels()
         term.keys("Escape")
-        time.sleep(1)
         after = term.cursor_pixels()
     finally:
         term.close()
@@ -277,9 +313,15 @@ def click_in_the_middle(kind, domrek, ladder):
         term.click(top + 1, left + 12)  # "Bonus/Malus-Tabel" on the menu bar
         term.click(top + 5, left + 22)  # step 2's discount
         term.keys("ctrl+Delete", "type:7", "F3", "Escape")
-        time.sleep(1)
-        with open(os.path.join(term.work, "domrek.tab"), "rb") as f:
-            saved = f.read()
+        # The exit saves the changed ladder.
+        path = os.path.join(term.work, "domrek.tab")
+        deadline = time.time() + 10
+        while True:
+            with open(path, "rb") as f:
+                saved = f.read()
+            if struct.unpack("<f", saved[12:16])[0] == 7.0 or time.time() > deadline:
+                break
+            time.sleep(0.1)
     finally:
         term.close()
     discount = struct.unpack("<f", saved[12:16])[0]
