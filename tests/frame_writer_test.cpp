@@ -416,8 +416,8 @@ TEST(FrameWriter, TheGridInTheMiddleOfALargerWindow) {
 // where it takes one cell, "?" where it takes two and in a set that is not
 // UTF-8, never the spare byte's own glyph.
 TEST(FrameWriter, ACharacterFromOutsideAsItselfOrAsAnEscape) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale to tell widths in";
     resetSpareCells();
-    std::setlocale(LC_CTYPE, "C.UTF-8");
     auto euro = static_cast<uint8_t>(spareCellFor(U'\u20AC'));
     auto wide = static_cast<uint8_t>(spareCellFor(U'\u4E00'));
     Grid g(1, 4);
