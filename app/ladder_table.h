@@ -12,18 +12,17 @@
 constexpr int emptyLadderRows = 20;
 constexpr int tableColumns = 5;  // 1 discount, 2..5 the next step after 0..3 claims
 
-struct WorkingRow {
-    float discount;
-    int next[4];
+// The ladder being edited: a copy of its steps, as a ladder value of its
+// own, which goes back to the ladder whole (commitLadder) when the user
+// keeps the edits.
+struct WorkingCopy {
+    LadderTable table;  // the steps alone, without the records after step 31
     // Drawn with its values: a step of the ladder, or one whose cells were
     // visited. The rows an empty ladder or a new step starts with show only
-    // their number until then.
-    bool shown;
-};
-
-struct WorkingCopy {
-    WorkingRow rows[ladderMaxStep + 1];  // index = step; 0 unused
-    int count;
+    // their number until then. Index = step; 0 unused.
+    bool shown[ladderMaxStep + 1];
+    // The file holds records after step 31, so all 31 steps stay.
+    bool keepsSurplus;
 };
 
 // The page: the step on the top table row, and how many rows the screen has.
@@ -32,8 +31,9 @@ struct TablePage {
     int rows;
 };
 
-// The ladder as it stands, 20 empty rows when it has no steps.
-WorkingCopy copyOfLadder();
+// A working copy of the ladder, 20 empty rows when it has no steps.
+WorkingCopy workingCopyOf(const LadderTable& ladder, bool keepsSurplus);
+int stepsOf(const WorkingCopy& copy);
 // Whether two copies hold the same steps, bit for bit.
 bool sameCopy(const WorkingCopy& a, const WorkingCopy& b);
 

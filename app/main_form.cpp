@@ -11,6 +11,7 @@
 #include "app/projection.h"
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/clock.h"
 #include "input/keyboard.h"
 #include "input/pointer.h"
@@ -97,10 +98,11 @@ void drawLabels() {
     putStringAt(netRow, labelCol, attrText(), "Netto jaarpremie . . . . . :");
 }
 
-// The premium in its eight cells: "%-8.2f" when that fits, else a shorter
+// The premium in its eight cells: the amount's two decimals when that fits
+// (formatAmount), else a shorter
 // form of the same value, so the bracket at column 40 stays and what the
 // field editor is given reads back as (nearly) the same amount.
-void formatPremium(char* line, double gross) { fitNumber(line, lineSize, gross, premiumWidth, 2, Align::Left); }
+void formatPremium(char* line, double gross) { fitAmount(line, lineSize, gross, premiumWidth, Align::Left); }
 
 // A step or interest read back from two cells always fits "%-2d".
 void formatSmall(char* line, int value) { fitInt(line, lineSize, value, stepWidth); }
@@ -152,13 +154,13 @@ KeyCode editCurrentField(FormState& form) {
     return edit.key;
 }
 
-// The net premium as "%-8.2f" from column 32, in a shorter form of the same
+// The net premium as an amount from column 32, in a shorter form of the same
 // amount when that would pass the last column. The rest of the row is
 // blanked so no digits of a longer earlier value are left behind.
 void showNet(double net) {
     constexpr int room = layoutCols - outputCol;
     char line[lineSize];
-    fitNumber(line, sizeof line, net, room, 2, Align::Left);
+    fitAmount(line, sizeof line, net, room, Align::Left);
     int length = room;
     while (length > premiumWidth && line[length - 1] == ' ') --length;
     line[length] = '\0';

@@ -290,12 +290,7 @@ FileBytes readInputBytes(const char* path, size_t limit) {
     return r;
 }
 
-void ignoreFileSizeSignal() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    signal(SIGXFSZ, SIG_IGN);
-}
+void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
                     std::string* problem) {

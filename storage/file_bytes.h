@@ -48,7 +48,8 @@ bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const s
 
 // An over-limit write then fails with EFBIG, reported like a full disk,
 // instead of SIGXFSZ ending the program with the edits unsaved. Done by
-// every write here; once done it holds for the process.
+// every write here, and nowhere else (the terminal leaves SIGXFSZ alone);
+// once done it holds for the process.
 void ignoreFileSizeSignal();
 
 // Removes temporary files an earlier save beside path left when it was

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "core/ladder_check.h"
@@ -12,6 +11,7 @@
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
 #include "storage/file_target.h"
+#include "storage/ladder_cells.h"
 #include "storage/rescue_file.h"
 #include "storage/user_folder.h"
 
@@ -52,15 +52,6 @@ bool sameAsLoaded(const std::vector<uint8_t>& bytes) {
     const std::vector<uint8_t>& surplus = ladderState.table.surplus;
     return bytes.size() == steps.size() + surplus.size() && std::equal(steps.begin(), steps.end(), bytes.begin()) &&
            std::equal(surplus.begin(), surplus.end(), bytes.begin() + static_cast<long>(steps.size()));
-}
-
-// t without its surplus: what a merge compares with.
-LadderTable stepsOf(const LadderTable& t) {
-    LadderTable steps{};
-    std::copy(std::begin(t.stepSlots), std::end(t.stepSlots), steps.stepSlots);
-    steps.stepCount = t.stepCount;
-    steps.changed = t.changed;
-    return steps;
 }
 
 std::string stepList(const std::vector<int>& steps) {
@@ -150,7 +141,7 @@ bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error
     const size_t steps = std::min(file.bytes.size(), stepBytes);
     st.table = decodeLadder(file.bytes.data(), steps);
     st.table.changed = changed;
-    st.loadedTable = stepsOf(st.table);
+    st.loadedTable = ladderSteps(st.table);
     st.loadedSteps.assign(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
     file.bytes.erase(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
     st.table.surplus = std::move(file.bytes);
@@ -247,7 +238,7 @@ bool ladderLoaded() { return ladderState.loaded; }
 void installLadder(const LadderTable& value) {
     resetLadder();
     ladderState.table = value;
-    ladderState.loadedTable = stepsOf(value);
+    ladderState.loadedTable = ladderSteps(value);
     ladderState.loadedSteps = encodeLadder(value);
     ladderState.loadedSteps.resize(ladderState.loadedSteps.size() - value.surplus.size());
     ladderState.loadedFound = true;
@@ -260,6 +251,8 @@ void setLadderSteps(const std::vector<LadderStep>& steps) {
 }
 
 const LadderTable& currentLadder() { return ladderState.table; }
+
+void commitLadder(const LadderTable& edited) { takeSteps(ladderState.table, edited); }
 
 int ladderCount() { return ladderState.table.stepCount; }
 

@@ -83,13 +83,17 @@ void installLadder(const LadderTable& table);
 // Replaces the loaded ladder with exactly these steps.
 void setLadderSteps(const std::vector<LadderStep>& steps);
 
-// The table as it stands, for code that works on ladder values.
+// The table as it stands, for code that works on ladder values (the
+// surplus included: take ladderSteps of it for a working copy).
 const LadderTable& currentLadder();
 
+// An edited copy of the ladder handed back whole: the ladder takes its
+// length and each value that differs (see takeSteps), and what this
+// session changed is then what a save applies onto the file. The records
+// after step 31 stay as they were loaded.
+void commitLadder(const LadderTable& edited);
+
+// One value of the ladder as it stands (see stepDiscount, stepNext).
 int ladderCount();
 float ladderDiscount(int step);
 int ladderNextStep(int step, int claims);
-void setLadderDiscount(int step, float percent);
-void setLadderNextStep(int step, int claims, int next);
-// The ladder made this many steps long (see setStepCount).
-void setLadderCount(int count);

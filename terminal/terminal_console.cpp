@@ -21,7 +21,6 @@
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_output.h"
 #include "terminal/terminal_signals.h"
-#include "terminal/terminal_state.h"
 
 // The function-like macros of curses.h would swallow names such as move.
 #define NCURSES_NOMACROS
@@ -52,7 +51,7 @@ class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
         : CellGrid(cols, rows, colourBits),
-          writer_(terminalStrings(), terminalState.depth, terminalState.palette) {
+          writer_(terminalStrings(), colourDepthInUse(), paletteInUse()) {
         // The set-up left the cursor hidden.
         writer_.cursorIsHidden();
     }
@@ -131,10 +130,9 @@ class TerminalConsole : public CellGrid {
                              (style != CursorStyle::Hidden && (cursorRow_ != shownRow_ || cursorCol_ != shownCol_));
         if (!anyDirty_ && !cursorChanged) return;
         if (repaint_) {
-            terminalState.place = placeInWindow(LINES, COLS, rows_, cols_);
-            terminalState.consoleRows = rows_;
-            terminalState.consoleCols = cols_;
-            writer_.redrawAll(LINES, COLS, terminalState.place);
+            WindowPlace place = placeInWindow(LINES, COLS, rows_, cols_);
+            placePointerCells(place, rows_, cols_);
+            writer_.redrawAll(LINES, COLS, place);
         }
         repaint_ = false;
         anyDirty_ = false;
@@ -143,10 +141,7 @@ class TerminalConsole : public CellGrid {
         shownRow_ = cursorRow_;
         shownCol_ = cursorCol_;
         writeTerminal(writer_.frame(cells_, rows_, cols_, cursorRow_, cursorCol_, style));
-        if (writer_.styleSent() && !terminalState.styleSent) {
-            terminalState.styleSent = true;
-            noteCursorStyleChanged();
-        }
+        if (writer_.styleSent()) noteCursorStyleSent();
     }
 
     // What puts normal attributes back, so none is left over for the
@@ -202,36 +197,43 @@ class TerminalConsole : public CellGrid {
     int shownCol_ = -1;
 };
 
-TerminalState terminalState;
+namespace {
+
+// The console in use while the terminal is the program's.
+struct ConsoleState {
+    std::unique_ptr<TerminalConsole> theConsole;
+};
+
+ConsoleState consoleState;
+
+}  // namespace
 
 }  // namespace Terminal
 
 int openTerminalConsole(std::string* message) {
     using namespace Terminal;
     message->clear();
-    if (terminalState.theConsole != nullptr) return 0;
+    if (consoleState.theConsole != nullptr) return 0;
     if (int r = takeTerminal(message); r != 0) return r;
     int rows = layoutRows;
     int cols = neededCols;
     consoleSize(&rows, &cols);
-    terminalState.theConsole =
-        std::make_unique<TerminalConsole>(cols, rows, terminalState.depth == ColourDepth::Mono ? 1 : 4);
-    installConsole(terminalState.theConsole.get());
+    consoleState.theConsole =
+        std::make_unique<TerminalConsole>(cols, rows, colourDepthInUse() == ColourDepth::Mono ? 1 : 4);
+    installConsole(consoleState.theConsole.get());
     return 0;
 }
 
 void closeTerminalConsole() {
     using namespace Terminal;
-    if (terminalState.theConsole == nullptr) {
+    if (consoleState.theConsole == nullptr) {
         endTerminal();
         return;
     }
-    std::string attrsOff = terminalState.theConsole->finish();
+    std::string attrsOff = consoleState.theConsole->finish();
     installConsole(nullptr);
-    terminalState.theConsole.reset();
-    terminalState.place = WindowPlace{};
-    terminalState.consoleRows = 0;
-    terminalState.consoleCols = 0;
+    consoleState.theConsole.reset();
+    placePointerCells(WindowPlace{}, 0, 0);
     endTerminal(&attrsOff);
 }
 

@@ -12,7 +12,6 @@
 #include "input/keys.h"
 #include "input/pointer.h"
 #include "terminal/terminal_signals.h"
-#include "terminal/terminal_state.h"
 #include "terminal/window_place.h"
 
 namespace {
@@ -33,6 +32,10 @@ struct TerminalInputState {
     bool gone = false;
     bool answerTaken = false;  // the keyboard protocol's answer was handed on
     bool styleTaken = false;   // the cursor style's answer was handed on
+    // Where the console stands in the window, for the pointer's cells.
+    WindowPlace place;
+    int consoleRows = 0;
+    int consoleCols = 0;
     Seen seen = Seen::Unknown;
     // The places of the pointer keys among the values, in order.
     std::deque<KeyDecoder::PointerPlace> places;
@@ -53,9 +56,9 @@ void notePointerKey(int scan) {
     int row = place.row;
     int col = place.col;
     // Without a console (the input read on its own) the cells are as sent.
-    const Terminal::TerminalState& t = Terminal::terminalState;
-    if (t.consoleRows > 0)
-        windowToConsole(t.place, t.consoleRows, t.consoleCols, &row, &col);
+    if (terminalInputState.consoleRows > 0)
+        windowToConsole(terminalInputState.place, terminalInputState.consoleRows, terminalInputState.consoleCols, &row,
+                        &col);
     notePointerEvent(scan << 8, row, col);
 }
 
@@ -158,6 +161,8 @@ void stopTerminalInput() {
     terminalInputState.gone = gone;
 }
 
+void resetTerminalInput() { terminalInputState = TerminalInputState{}; }
+
 bool terminalInputReady() {
     takeIn();
     return terminalInputState.gone || !terminalInputState.values.empty();
@@ -189,6 +194,12 @@ bool takeKeyboardProtocolAnswer() {
     if (terminalInputState.answerTaken || !terminalInputState.decoder.protocolAnswered()) return false;
     terminalInputState.answerTaken = true;
     return true;
+}
+
+void placePointerCells(WindowPlace place, int consoleRows, int consoleCols) {
+    terminalInputState.place = place;
+    terminalInputState.consoleRows = consoleRows;
+    terminalInputState.consoleCols = consoleCols;
 }
 
 int takeCursorStyleAnswer() {

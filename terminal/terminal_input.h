@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "terminal/key_decoder.h"
+#include "terminal/window_place.h"
 
 void startTerminalInput(KeyTable table, int escDelayMs);
 void stopTerminalInput();
+// Back to the start, the keyboard not gone.
+void resetTerminalInput();
 // Typed characters in a single-byte set from now on (see KeyDecoder).
 void useSingleByteInput(const std::array<int16_t, 128>& table);
 
@@ -28,6 +31,10 @@ bool takeKeyboardProtocolAnswer();
 // The cursor style the terminal reported (0..6), once, when it has; -1
 // otherwise.
 int takeCursorStyleAnswer();
+// Where the console's cells stand in the window (the console says so at
+// each new window size): a pointer's window cell is handed on as the
+// console's cell there. Console size 0: the cells as the terminal sent them.
+void placePointerCells(WindowPlace place, int consoleRows, int consoleCols);
 
 // Waits at most timeoutMs (-1: without limit) for a byte, a signal, or the
 // moment undecided bytes are settled by the Esc delay, whichever is first.

@@ -153,7 +153,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     };
     auto dashes = [&](int n) { return line("─").substr(0, static_cast<size_t>(n) * 3); };
     EXPECT_EQ(slice(s, 4, 10, 61), "┌" + line("─") + "┐");
-    EXPECT_EQ(slice(s, 5, 10, 61), "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │");
+    EXPECT_EQ(slice(s, 5, 10, 61), "│ Jaar / Extra premie bij     1 schade  2 schades 3 schades │");
     EXPECT_EQ(slice(s, 6, 10, 61), "│ " + dashes(27) + " " + dashes(9) + " " + dashes(9) + " " + dashes(9) + " │");
     EXPECT_EQ(slice(s, 7, 10, 61), "│ t/m   1e jaar                  200.00    300.00    400.00 │");
     EXPECT_EQ(slice(s, 8, 10, 61), "│ t/m   2e jaar                  300.00    500.00    700.00 │");

@@ -83,7 +83,7 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
         {"projection",
          {Key::Enter, "r"},
          "  Een toets=Terug  F1=Help",
-         {"De extra premie die 1, 2 of 3 domreks dit jaar kosten,", "jaar na jaar opgeteld, en het totaal met de rente",
+         {"De extra premie die 1, 2 of 3 schades dit jaar kosten,", "jaar na jaar opgeteld, en het totaal met de rente",
           "gecorrigeerd.", "", "Toets              Betekenis", "", "F1                 deze hulp",
           "elke andere toets  terug naar het formulier", "", "Druk op een toets om verder te gaan"}},
         {"advice view",
@@ -91,11 +91,13 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
          "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help",
          {"Toets              Betekenis", "", "Tab, Enter, Omlaag volgend veld", "Shift-Tab, Omhoog  vorig veld",
           "Esc, F3            terug; het hoofdscherm blijft zoals het was", "",
-          "Claimen kost het eigen risico plus de extra premie van deze",
-          "domrek over de gekozen jaren (hoogstens 13); elk jaar na het",
-          "eerste is met de rente teruggerekend naar nu. Zelf betalen",
-          "kost de schade. De balken tonen wat claimen t/m elk jaar kost,",
-          "gearceerd zodra dat meer is dan de schade (het omslagjaar).",
+          "Claimen kost het eigen risico (of de schade, als die kleiner is)",
+          "plus de extra premie van deze schade over de jaren (tot 30: de",
+          "schadevrije jaren gaan mee naar een andere verzekeraar of auto),",
+          "elk later jaar met de rente teruggerekend naar nu. Zelf betalen",
+          "kost de schade. Gearceerde balken: claimen kost dan meer.",
+          "Rente: wat het geld elders per jaar zou opbrengen (spaarrente);",
+          "10 % is alleen de beginwaarde, het advies zegt waar het omslaat.",
           "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).", "",
           "Druk op een toets om verder te gaan"}},
     };
@@ -157,7 +159,7 @@ TEST(Views, EightyByTwentyFourHasTheStatusLineOnItsLastRowAndTheEditorScrolls) {
 
 TEST(Views, TheMouseChoosesTitlesFieldsCellsAndButtons) {
     // A click on "Bonus/Malus-Tabel" opens the editor; one on step 3's
-    // "1 domrek" cell moves there; the wheel scrolls three steps.
+    // "1 schade" cell moves there; the wheel scrolls three steps.
     Result editor = run({Step::click(1, 12), snap, Step::click(6, 41), snap, Step::click(10, 30, Key::WheelDown), snap,
                          Key::Esc, Key::Esc},
                         numberedRecords(31));

@@ -20,28 +20,32 @@ const char* const adviseHelp =
     "                         [--claimed N] [--years N] [--net] [--csv | --json]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
-    "Claiming costs the own risk plus the extra premium the claim brings over the\n"
-    "years ahead, each later year corrected for interest; paying yourself costs\n"
-    "the damage.\n"
+    "Claiming costs the own risk (or the whole damage when it is smaller) plus the\n"
+    "extra premium the claim brings over the years ahead, each later year\n"
+    "corrected for interest; paying yourself costs the damage.\n"
     "First comes the one verdict for the claim this damage would be, with the\n"
     "figures it compared and the break-even year (the first year in which the own\n"
-    "risk and the extra premium so far pass the damage); then, as if the damage\n"
-    "were the 1st, 2nd or 3rd claim this year, the extra premium and verdict of\n"
-    "each.\n"
+    "risk and the extra premium so far pass the damage), the damage above which\n"
+    "claiming pays, and the interest from 0 to 20 % (in tenths) from which the\n"
+    "verdict turns; then, as if the damage were the 1st, 2nd or 3rd claim this\n"
+    "year, the extra premium and verdict of each.\n"
     "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the step at the start of the insurance year, before its claims\n"
-    "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
+    "  RATE     the interest in percent: what the money would earn elsewhere in a\n"
+    "           year, such as a savings rate; 10 means 10 %\n"
     "  DAMAGE   the amount of the damage\n"
     "  --own-risk AMOUNT  the policy's own risk (eigen risico), default 0\n"
     "  --claimed N        claims already made this year, 0 to 2, default 0\n"
-    "  --years N          the years weighed, 1 to 13, default 13\n"
+    "  --years N          the years weighed, 1 to 30, default 13: the claim-free\n"
+    "                     years go with you to another insurer or car\n"
     "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
     "           worked out from the step's discount\n"
     "  --csv    comma-separated values with a header row, a row per claim this\n"
     "           year: claim (1 to 3), gross_premium, extra_premium, damage, advice\n"
     "           (pay, claim or even), amount (what it gains), own_risk, years,\n"
-    "           claimed (claims already made) and break_even_year (empty when\n"
-    "           there is none)\n"
+    "           claimed (claims already made), break_even_year (empty when there\n"
+    "           is none), damage_threshold and turning_rate (empty when the verdict\n"
+    "           does not turn between 0 and 20 %)\n"
     "  --json   the same rows and names as a JSON array of objects (null where\n"
     "           the CSV is empty)\n"
     "FILE \"-\" reads the ladder from standard input.\n"
@@ -53,21 +57,14 @@ namespace {
 
 const char* const claimNames[3] = {"1st", "2nd", "3rd"};
 
-// One amount with two decimals, however many digits it has.
-std::string cents(double value) {
-    // A NaN's sign says nothing: always "nan", as the calculator shows it.
-    if (std::isnan(value)) return "nan";
-    return textFormat("%.2f", value);
-}
-
 std::string discountText(const LadderTable& ladder, int step) {
     return formatDiscount(stepDiscount(ladder, step)) + " %";
 }
 
 std::string verdictText(const ClaimVerdict& v) {
     switch (v.verdict) {
-    case Verdict::PayYourself: return "pay it yourself, saves " + cents(v.amount);
-    case Verdict::Claim: return "claim it, gains " + cents(v.amount);
+    case Verdict::PayYourself: return "pay it yourself, saves " + formatAmount(v.amount);
+    case Verdict::Claim: return "claim it, gains " + formatAmount(v.amount);
     case Verdict::Even: return "even: claiming costs as much as paying it yourself";
     case Verdict::Unknown: break;
     }
@@ -93,31 +90,54 @@ std::string breakEvenText(const ClaimAdvice& a, const ClaimVerdict& v) {
            " claiming costs more than the damage";
 }
 
+// The verdict as a short phrase after "below 4.3 %" or "from 0 to 20 %".
+const char* verdictPhrase(Verdict v) {
+    switch (v) {
+    case Verdict::PayYourself: return "pay it yourself";
+    case Verdict::Claim: return "claim it";
+    case Verdict::Even: return "even";
+    case Verdict::Unknown: break;
+    }
+    return "no advice";
+}
+
+std::string turningText(const ClaimVerdict& v) {
+    if (v.turningTenths < 0)
+        return textFormat("turning interest: none; at every interest from 0 to %d %%: ", turningTenthsMax / 10) +
+               verdictPhrase(v.verdictBelowTurn);
+    return textFormat("turning interest: %.1f %% (below it: ", turningPercent(v)) + verdictPhrase(v.verdictBelowTurn) +
+           ")";
+}
+
 void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAdvice& a, std::ostream& out) {
     const ClaimVerdict& v = adviceAnswer(a);
     out << "advice for the " << claimNames[a.claimed] << " claim this year: " << verdictText(v) << "\n";
     out << breakEvenText(a, v) << "\n";
     if (a.insurerPaysNothing) out << "the damage is not above the own risk: the insurer pays nothing\n";
-    out << "claiming costs " << cents(v.cost) << " (own risk " << cents(a.ownRisk) << " + extra premium "
-        << cents(v.extra) << "), paying yourself " << cents(a.damage) << "\n\n";
+    out << "claiming costs " << formatAmount(v.cost) << " (" << (a.insurerPaysNothing ? "damage " : "own risk ")
+        << formatAmount(a.ownPart) << " + extra premium " << formatAmount(v.extra) << "), paying yourself "
+        << formatAmount(a.damage) << "\n";
+    out << "damage threshold: claiming pays for a damage above " << formatAmount(v.damageThreshold) << "\n";
+    out << turningText(v) << "\n\n";
     std::string rate = textFormat("%g", q.rate * 100.0);
     if (q.premiumIsNet)
-        out << "gross premium " << cents(a.gross) << ", derived from the net premium " << cents(q.premium)
+        out << "gross premium " << formatAmount(a.gross) << ", derived from the net premium " << formatAmount(q.premium)
             << " paid at step " << q.step << " (discount " << discountText(ladder, q.step) << ")";
     else
-        out << "gross premium " << cents(a.gross) << ", step " << q.step << " (discount "
-            << discountText(ladder, q.step) << ", net " << cents(netPremium(a.gross, stepDiscount(ladder, q.step)))
-            << ")";
+        out << "gross premium " << formatAmount(a.gross) << ", step " << q.step << " (discount "
+            << discountText(ladder, q.step) << ", net "
+            << formatAmount(netPremium(a.gross, stepDiscount(ladder, q.step))) << ")";
     out << ", interest " << rate << " %, over " << yearsText(a.years) << "\n";
-    out << "damage " << cents(a.damage) << ", own risk " << cents(a.ownRisk) << ", claims already made this year "
-        << a.claimed << "\n\n";
+    out << "damage " << formatAmount(a.damage) << ", own risk " << formatAmount(a.ownRisk)
+        << ", claims already made this year " << a.claimed << "\n\n";
     out << textFormat("%-5s %13s   %s\n", "claim", "extra premium", "advice");
     for (int c = 0; c < 3; ++c) {
         const ClaimVerdict& one = a.claims[c];
-        out << textFormat("%-5s %13s   ", claimNames[c], cents(one.extra).c_str()) << verdictText(one) << "\n";
+        out << textFormat("%-5s %13s   ", claimNames[c], formatAmount(one.extra).c_str()) << verdictText(one) << "\n";
     }
     out << "\nThe extra premium of a claim is what it adds, over the next " << yearsText(a.years)
-        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top.\n";
+        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top (the\ndamage "
+           "instead when it is smaller).\n";
 }
 
 // Why there is no advice, in one line.
@@ -131,10 +151,10 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
         return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
                ": its discount is " + discountText(ladder, q.step);
     case NoAdvice::Premium:
-        return (q.premiumIsNet ? "the gross premium " + cents(a.gross) : "PREMIUM \"" + words[0] + "\"") +
+        return (q.premiumIsNet ? "the gross premium " + formatAmount(a.gross) : "PREMIUM \"" + words[0] + "\"") +
                " is not above zero: no premium to weigh";
     case NoAdvice::Damage: return "DAMAGE \"" + words[3] + "\" is below zero: no damage to weigh";
-    case NoAdvice::OwnRisk: return "the own risk " + cents(q.ownRisk) + " is below zero";
+    case NoAdvice::OwnRisk: return "the own risk " + formatAmount(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
     case NoAdvice::Claimed:
     case NoAdvice::Years:
@@ -175,6 +195,9 @@ std::vector<TableRow> adviceRows(const ClaimAdvice& a) {
             wholeCell("years", a.years),
             wholeCell("claimed", a.claimed),
             v.breakEvenYear > 0 ? wholeCell("break_even_year", v.breakEvenYear) : noNumberCell("break_even_year"),
+            amountCell("damage_threshold", v.damageThreshold),
+            v.turningTenths >= 0 ? TableCell{"turning_rate", textFormat("%.1f", turningPercent(v))}
+                                 : noNumberCell("turning_rate"),
         });
     }
     return rows;
@@ -192,7 +215,7 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
     if (!readNumber(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
     if (values.ownRisk && !readNumber(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
     if (!readCount(values.claimed, "--claimed", 0, adviceMaxClaimed, &q.claimed, err)) return statusBadInput;
-    if (!readCount(values.years, "--years", 1, projectionYears, &q.years, err)) return statusBadInput;
+    if (!readCount(values.years, "--years", 1, adviceMaxYears, &q.years, err)) return statusBadInput;
     q.step = static_cast<int>(step);
     // As the main form passes it: the percentage as a fraction.
     q.rate = ratePercent / 100.0;

@@ -282,17 +282,23 @@ int runMake(const Arguments& a, std::ostream& out, std::ostream& err) {
     return save.saved ? statusDone : statusBadInput;
 }
 
+// The three amounts of a row (after 1, 2 and 3 claims), each in a column
+// of nine.
+std::string amountColumns(const double (&amounts)[3]) {
+    std::string row;
+    for (double amount : amounts) row += textFormat(" %9s", formatAmount(amount).c_str());
+    return row;
+}
+
 void printProjectionText(const ClaimProjection& p, double premium, int step, double ratePercent, std::ostream& out) {
     out << "Extra premium through each year after 1, 2 or 3 claims this year\n";
-    out << textFormat("gross premium %.2f, step %d (discount %s %%, net %.2f), interest %g %%\n\n", premium, step,
-                      formatDiscount(ladderDiscount(step)).c_str(), netPremium(premium, ladderDiscount(step)),
-                      ratePercent);
+    out << textFormat("gross premium %s, step %d (discount %s %%, net %s), interest %g %%\n\n",
+                      formatAmount(premium).c_str(), step, formatDiscount(ladderDiscount(step)).c_str(),
+                      formatAmount(netPremium(premium, ladderDiscount(step))).c_str(), ratePercent);
     out << textFormat("%-9s %9s %9s %9s\n", "year", "1 claim", "2 claims", "3 claims");
     for (int y = 0; y < projectionYears; ++y)
-        out << textFormat("%-9d %9.2f %9.2f %9.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
-                          p.extraThrough[y][2]);
-    out << textFormat("%-9s %9.2f %9.2f %9.2f\n", "corrected", p.correctedTotal[0], p.correctedTotal[1],
-                      p.correctedTotal[2]);
+        out << textFormat("%-9d", y + 1) << amountColumns(p.extraThrough[y]) << "\n";
+    out << textFormat("%-9s", "corrected") << amountColumns(p.correctedTotal) << "\n";
 }
 
 // A year's row, or (year 0) the row of the totals corrected for interest.

@@ -302,4 +302,6 @@ KeyCode noticeUntilKey(const char* text) {
     return key;
 }
 
+void showKeyHelp(const char* text) { noticeUntilKey(text); }
+
 void resetButtonBar() { boxesState = BoxesState{}; }

@@ -22,6 +22,8 @@ KeyCode noticeUntilKey(const char* text);
 Rect buttonRect(int row, int col, const char* const* buttons, int n);
 // The button a click falls on, or -1.
 int buttonAt(int row, int col, const char* const* buttons, const PointerEvent& click);
+// The keys box for a view: its text in the help colours, until any key.
+void showKeyHelp(const char* text);
 void drawButtonBar(int row, int col, int sel, const char* const* buttons);
 KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons);
 int buttonBarActive();

@@ -9,6 +9,7 @@
 #include "screen/output.h"
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
+#include "widgets/boxes.h"
 #include "widgets/labels.h"
 #include "widgets/status_line.h"
 

@@ -69,7 +69,7 @@ noladder)
   # The other next steps of the new ladder are 0, no step: it asks first.
   send_key F3
   wait_for "Toch bewaren?"
-  pane_shows "Trede 1, 1 domrek: 0 is geen trede (1 tot 20)." || fail "the question names no cell"
+  pane_shows "Trede 1, 1 schade: 0 is geen trede (1 tot 20)." || fail "the question names no cell"
   send_key Enter
   wait_gone "Trede   Korting"
   send_key F3
