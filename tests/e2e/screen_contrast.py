@@ -109,6 +109,19 @@ def distance(a, b):
     return sum(abs(x - y) for x, y in zip(a, b))
 
 
+def blend_of(c, bg, fg):
+    """Whether c lies between bg and fg, as an edge pixel mixing the two
+    does (a few levels off for rounding)."""
+    span = [f - b for f, b in zip(fg, bg)]
+    length = sum(d * d for d in span)
+    if length == 0:
+        return False
+    t = sum((x - b) * d for x, b, d in zip(c, bg, span)) / length
+    if not 0.0 <= t <= 1.0:
+        return False
+    return distance(c, tuple(b + t * d for b, d in zip(bg, span))) <= 16
+
+
 def hexed(rgb):
     return "#%02x%02x%02x" % rgb
 
@@ -376,12 +389,14 @@ def main():
                     worst.append((contrast(p[1], p[0]), name, r, c, p))
     # Glyph edges blend the foreground into the background; where a
     # renderer (kitty's) never fills a pixel of some letter quite in the
-    # foreground, the letter's strongest pixel lies a few levels off it. A
-    # foreground that close to a stronger one on the same background is
-    # counted as that one.
+    # foreground, the letter's strongest pixel is a blend of the two, or a
+    # few levels off the foreground. Such a colour, beside a stronger
+    # foreground on the same background, is counted as that one. xterm's
+    # bitmap font has no blends: there every colour counts as measured (and
+    # the same pairs are measured exactly).
     heads = {}
-    for (bg, fg) in sorted(table, key=lambda p: -contrast(p[1], p[0])):
-        head = next((h for h in heads.get(bg, []) if distance(h, fg) <= 24), None)
+    for (bg, fg) in sorted(table, key=lambda p: -contrast(p[1], p[0])) if kind == "kitty" else []:
+        head = next((h for h in heads.get(bg, []) if distance(h, fg) <= 24 or blend_of(fg, bg, h)), None)
         if head is None:
             heads.setdefault(bg, []).append(fg)
         else:
