@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "core/ladder_text.h"
 #include "core/premium.h"
 #include "storage/ladder.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 #include "tests/tool_run.h"
 #include "tool/tab_tool.h"
@@ -233,7 +236,16 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         int status;
         const char* inOut;  // text expected on stdout, or on stderr when the status is not 0
     } cases[] = {
-        {{}, 2, "domrek-tab: a command is needed: show, make, check, project or advise\nTry \"domrek-tab --help\".\n"},
+        {{},
+         2,
+         "domrek-tab: a command is needed: show, make, restore, check, project or advise\nTry \"domrek-tab "
+         "--help\".\n"},
+        {{"restore", "--help"}, 0, "Usage: domrek-tab restore RESCUE [FILE]\n"},
+        {{"restore"}, 2, "domrek-tab: restore takes RESCUE and at most one FILE\nTry \"domrek-tab restore --help\".\n"},
+        {{"restore", "a", "b", "c"}, 2, "domrek-tab: restore takes RESCUE and at most one FILE\n"},
+        {{"restore", "none.tab", "x.tab"},
+         1,
+         "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
         {{"--help"}, 0, "Usage: domrek-tab COMMAND [ARGUMENTS]\n"},
         {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE] [--json]\n"},
         {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE]\n"},
@@ -372,6 +384,35 @@ TEST_F(TabTool, MakeKeepsTheLadderItReplacesWhenTheyDiffer) {
     EXPECT_EQ(made.err.rfind("domrek-tab: domrek.tab~: cannot keep the ladder domrek.tab holds now (", 0), 0u)
         << made.err;
     EXPECT_EQ(readBytes("domrek.tab").size(), 5u * 12);
+}
+
+// FILE~ is written as the ladder is: under its own lock, and temporaries
+// that killed runs left beside it go.
+TEST_F(TabTool, MakeKeepsTheReplacedLadderByTheLaddersOwnRules) {
+    writeText("five.txt", fiveStepText);
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    writeBytes("domrek.tab~", workedExampleLadder());
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    writeBytes("domrek.tab~.new-" + std::to_string(dead) + "-0", {1, 2, 3});
+    // Another holder of FILE~'s lock lets go after a while: make waits
+    // for it.
+    int holder = open("domrek.tab~", O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    auto start = std::chrono::steady_clock::now();
+    std::thread other([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        close(holder);
+    });
+    ToolRun made = tool({"make", "five.txt", "domrek.tab"});
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    other.join();
+    EXPECT_GE(took, 0.3) << "FILE~ was written without its lock";
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(readBytes("domrek.tab~"), readBytes(sampleTab));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"domrek.tab", "domrek.tab~", "five.txt"}));
 }
 
 TEST_F(TabTool, WithoutALadderHereThePersonsOwnIsUsedAndMadeWithItsFolders) {

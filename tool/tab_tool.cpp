@@ -34,6 +34,7 @@ const char* const toolHelp =
     "Commands:\n"
     "  show [FILE] [--json]                     the ladder as a text table\n"
     "  make TEXT [FILE]                         write FILE from a text table\n"
+    "  restore RESCUE [FILE]                    put a rescued ladder back into FILE\n"
     "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv | --json]\n"
     "                                           the thirteen-year claim projection\n"
@@ -77,6 +78,17 @@ const char* const makeHelp =
     "stderr; the file is written all the same.\n"
     "TEXT \"-\" reads the table from standard input; FILE \"-\" writes the ladder's\n"
     "bytes to standard output (no lock, no FILE~, no \"wrote\" line).\n";
+
+const char* const restoreHelp =
+    "Usage: domrek-tab restore RESCUE [FILE]\n"
+    "Puts the ladder kept in the rescue file RESCUE (where the calculator keeps\n"
+    "one when it cannot save, or when it fails) back into FILE (default: see\n"
+    "\"domrek-tab --help\"), as a save of the calculator writes it: never through a\n"
+    "symbolic link someone else could have planted, nor into a data folder that\n"
+    "is not yours; under the lock a calculator saving FILE takes too; steps\n"
+    "another instance changed in FILE while RESCUE was made, and RESCUE leaves as\n"
+    "they were, are kept. RESCUE itself is left as it was; on any error so is FILE.\n"
+    "RESCUE \"-\" reads the rescued ladder from standard input.\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
@@ -241,11 +253,11 @@ bool keepReplacedLadder(const std::string& file, std::string* backup, std::strin
     FileBytes old = readFileBytes(file.c_str(), limit);
     if (!old.complete || old.bytes == encodeLadder(currentLadder())) return true;
     std::string name = file + "~";
-    FileBytes before = readFileBytes(name.c_str(), limit);
-    std::string why;
-    if (!writeFileBytes(name.c_str(), old.bytes, before.complete ? &before.bytes : nullptr, &why)) {
-        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + why + "), so " +
-                   shownText(file) + " is left as it was";
+    // Written as the ladder itself is, links, folders, lock and all.
+    LadderSave kept = saveLadderBytes(name.c_str(), old.bytes);
+    if (!kept.wrote) {
+        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + kept.problem +
+                   "), so " + shownText(file) + " is left as it was";
         return false;
     }
     *backup = name;
@@ -315,6 +327,21 @@ std::vector<TableRow> projectionRows(const ClaimProjection& p) {
     return rows;
 }
 
+int runRestore(const Arguments& a, std::ostream& err) {
+    if (a.words.empty() || a.words.size() > 2)
+        return usageError(err, "restore takes RESCUE and at most one FILE", "restore");
+    const std::string file = fileArgument(a, 1);
+    if (isStandardStream(file))
+        return usageError(err, "restore writes a ladder file by the rules of a save, not standard output", "restore");
+    // RESCUE "-" is read from standard input.
+    const std::string kept = inputName(a.words[0]);
+    const size_t limit = size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit;
+    LadderSave save = restoreLadder(readToolInput(a.words[0], limit), kept, file.c_str());
+    if (save.wrote) err << "domrek-tab: wrote " << shownText(file) << " from " << shownText(kept) << "\n";
+    for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
+    return save.saved ? statusDone : statusBadInput;
+}
+
 int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() < 3 || a.words.size() > 4)
         return usageError(err, "project takes PREMIUM, STEP, RATE and at most one FILE", "project");
@@ -347,7 +374,7 @@ int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc < 2) return usageError(err, "a command is needed: show, make, check, project or advise", nullptr);
+    if (argc < 2) return usageError(err, "a command is needed: show, make, restore, check, project or advise", nullptr);
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         out << toolHelp;
@@ -359,6 +386,7 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     const char* help = command == "show"      ? showHelp
                        : command == "make"    ? makeHelp
+                       : command == "restore" ? restoreHelp
                        : command == "check"   ? checkHelp
                        : command == "project" ? projectHelp
                        : command == "advise"  ? adviseHelp
@@ -382,6 +410,7 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);
     if (command == "make") return runMake(a, out, err);
+    if (command == "restore") return runRestore(a, err);
     if (command == "check") return runCheck(a, out, err);
     if (command == "advise") return runAdviseCommand(a, out, err);
     return runProject(a, out, err);
