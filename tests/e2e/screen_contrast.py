@@ -179,8 +179,9 @@ class Terminal:
             else:
                 time.sleep(0.2)
         self.xdotool("windowfocus", "--sync", self.window)
-        # The program's first frame: its title row drawn.
-        deadline = time.time() + 30
+        # The program's first frame: its title row drawn (slow under the
+        # sanitizers on a loaded machine).
+        deadline = time.time() + 90
         while not self.drawn():
             if time.time() > deadline:
                 self.close()
