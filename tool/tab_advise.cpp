@@ -17,7 +17,8 @@
 
 const char* const adviseHelp =
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
-    "                         [--claimed N] [--years N] [--net] [--csv | --json]\n"
+    "                         [--claimed N] [--years N] [--net] [--monthly]\n"
+    "                         [--csv | --json]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
     "Claiming costs the own risk (or the whole damage when it is smaller) plus the\n"
@@ -29,17 +30,18 @@ const char* const adviseHelp =
     "claiming pays, and the interest from 0 to 20 % (in tenths) from which the\n"
     "verdict turns; then, as if the damage were the 1st, 2nd or 3rd claim this\n"
     "year, the extra premium and verdict of each.\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50, 1.000,50 or 1.000\n"
     "  STEP     the step at the start of the insurance year, before its claims\n"
     "  RATE     the interest in percent: what the money would earn elsewhere in a\n"
     "           year, such as a savings rate; 10 means 10 %\n"
-    "  DAMAGE   the amount of the damage\n"
+    "  DAMAGE   the amount of the damage, e.g. 2.300 (2300) or 612.40\n"
     "  --own-risk AMOUNT  the policy's own risk (eigen risico), default 0\n"
     "  --claimed N        claims already made this year, 0 to 2, default 0\n"
     "  --years N          the years weighed, 1 to 30, default 13: the claim-free\n"
     "                     years go with you to another insurer or car\n"
     "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
     "           worked out from the step's discount\n"
+    "  --monthly PREMIUM is paid per month: twelve of them make the year's\n"
     "  --csv    comma-separated values with a header row, a row per claim this\n"
     "           year: claim (1 to 3), gross_premium, extra_premium, damage, advice\n"
     "           (pay, claim or even), amount (what it gains), own_risk, years,\n"
@@ -49,9 +51,12 @@ const char* const adviseHelp =
     "  --json   the same rows and names as a JSON array of objects (null where\n"
     "           the CSV is empty)\n"
     "FILE \"-\" reads the ladder from standard input.\n"
-    "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
-    "for a premium at or below zero, a step not on the ladder, a ladder without\n"
-    "values, a damage or an own risk below zero.\n";
+    "In amounts a point before three digits groups the thousands (2.300 is\n"
+    "2300), one before one or two digits the cents; they are taken to the cent.\n"
+    "No advice (status 1, the reason on stderr) for a premium at or below zero,\n"
+    "a step not on the ladder, a ladder without values, a damage or an own risk\n"
+    "below zero, or a step on the way the advice follows that leads off the\n"
+    "ladder.\n";
 
 namespace {
 
@@ -156,6 +161,7 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
     case NoAdvice::Damage: return "DAMAGE \"" + words[3] + "\" is below zero: no damage to weigh";
     case NoAdvice::OwnRisk: return "the own risk " + formatAmount(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
+    case NoAdvice::OffLadder: return "no advice: " + linkOffLadderText(ladder, a.offLadder);
     case NoAdvice::Claimed:
     case NoAdvice::Years:
     case NoAdvice::None: break;
@@ -207,13 +213,15 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
               OutputForm form, std::ostream& out, std::ostream& err) {
     AdviceQuestion q{0.0, net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
     double ratePercent = 0.0;
-    if (!readNumber(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
+    if (!readMoney(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
+    // Paid per month: the year's premium is twelve of them.
+    if (values.monthly) q.premium *= 12.0;
     long step = 0;
     if (!readWholeWord(words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + words[1] + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(words[2], "RATE", &ratePercent, err)) return statusBadInput;
-    if (!readNumber(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
-    if (values.ownRisk && !readNumber(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
+    if (!readMoney(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
+    if (values.ownRisk && !readMoney(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
     if (!readCount(values.claimed, "--claimed", 0, adviceMaxClaimed, &q.claimed, err)) return statusBadInput;
     if (!readCount(values.years, "--years", 1, adviceMaxYears, &q.years, err)) return statusBadInput;
     q.step = static_cast<int>(step);

@@ -13,11 +13,13 @@
 
 extern const char* const adviseHelp;
 
-// The values of --own-risk, --claimed and --years, as given.
+// The values of --own-risk, --claimed and --years, as given, and whether
+// --monthly says the premium is paid per month.
 struct AdviseValues {
     std::optional<std::string> ownRisk;
     std::optional<std::string> claimed;
     std::optional<std::string> years;
+    bool monthly = false;
     bool given() const { return ownRisk || claimed || years; }
 };
 

@@ -33,20 +33,21 @@ const char* const toolHelp =
     "\n"
     "Commands:\n"
     "  show [FILE] [--json]                     the ladder as a text table\n"
-    "  make TEXT [FILE]                         write FILE from a text table\n"
+    "  make TEXT [FILE] [--force]               write FILE from a text table\n"
     "  restore RESCUE [FILE]                    put a rescued ladder back into FILE\n"
     "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv | --json]\n"
     "                                           the thirteen-year claim projection\n"
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
-    "         [--years N] [--net] [--csv | --json]\n"
+    "         [--years N] [--net] [--monthly] [--csv | --json]\n"
     "                                           claim the damage or pay it yourself\n"
     "\n"
     "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
     "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
     "A FILE or TEXT of \"-\" is standard input (standard output for the FILE that\n"
     "make writes).\n"
-    "Amounts are written as 612,40, 612.40 or 1.350,75.\n"
+    "Amounts are written as 612,40, 612.40 or 1.350,75; in money a point before\n"
+    "three digits groups the thousands (2.300 is 2300).\n"
     "\"domrek-tab COMMAND --help\" tells more about a command;\n"
     "\"domrek-tab --version\" shows the version.\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
@@ -65,17 +66,25 @@ const char* const showHelp =
     "           next_step_2_claims, next_step_3_claims\n";
 
 const char* const makeHelp =
-    "Usage: domrek-tab make TEXT [FILE]\n"
+    "Usage: domrek-tab make TEXT [FILE] [--force]\n"
     "Writes FILE (default: see \"domrek-tab --help\") from the text table in TEXT,\n"
     "the form \"show\" prints. Each line holds six numbers: the step (1 to 31), its\n"
     "discount in percent (a decimal comma is fine), and the next step after 0, 1,\n"
     "2 and 3 or more claims (-32768 to 32767). Lines may come in any order, but\n"
     "every step from 1 to the highest must be there once. # starts a comment.\n"
+    "A table as an insurer publishes it is read too: its first line that is not a\n"
+    "comment names the columns, in any order, such as\n"
+    "  svj trede korting na0 na1 na2 na3 na4+\n"
+    "  claim-free years, step, discount, after 0 .. after 3, after 4+ (or after 3+)\n"
+    "The claim-free years are read past (\">=26\" is fine). With na3 and na4+ the\n"
+    "file keeps na3 for 3 or more claims, and says once that na4+ is not kept.\n"
+    "A next step that is not on the ladder is refused, naming its line and\n"
+    "column, unless --force is given.\n"
     "FILE is replaced whole, under the lock a calculator saving it takes too; on\n"
     "any error it is left as it was. When it held a different ladder, that one is\n"
     "kept as FILE~ first (if it cannot be kept, FILE is not replaced). Which file\n"
     "was written, and what \"check\" would find in the new ladder, is said on\n"
-    "stderr; the file is written all the same.\n"
+    "stderr.\n"
     "TEXT \"-\" reads the table from standard input; FILE \"-\" writes the ladder's\n"
     "bytes to standard output (no lock, no FILE~, no \"wrote\" line).\n";
 
@@ -106,7 +115,7 @@ const char* const projectHelp =
     "claims this year cost in total through that year than a claim-free year, and\n"
     "those extras corrected for interest: the numbers of the calculator's\n"
     "projection screen, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50, 1.000,50 or 1.000\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  --csv    comma-separated values with a header row, for a spreadsheet: the\n"
@@ -125,6 +134,7 @@ struct Arguments {
     bool csv = false;
     bool json = false;
     bool net = false;
+    bool force = false;
     // Options that take a value ("--years 5" or "--years=5"), as given.
     AdviseValues values;
     std::string unknownOption;
@@ -171,6 +181,10 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
             a.json = true;
         } else if (options && w == "--net") {
             a.net = true;
+        } else if (options && w == "--monthly") {
+            a.values.monthly = true;
+        } else if (options && w == "--force") {
+            a.force = true;
         } else if (options && takeValued(a, w, argc, argv, &i)) {
             continue;
         } else if (options && w.size() > 1 && w[0] == '-' &&
@@ -271,9 +285,19 @@ int runMake(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!text.complete) return badInput(err, shownText(textName) + ": cannot read the table: " + text.problem);
     std::vector<LadderStep> steps;
     std::string error;
-    if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error))
+    LadderTextSource source;
+    if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error, &source))
         return badInput(err, error);
+    if (!source.note.empty()) err << "domrek-tab: " << shownText(textName) << ": " << source.note << "\n";
     setLadderSteps(steps);
+    // A next step off the ladder makes every projection through it up: such
+    // a table is a typo until the person says otherwise.
+    StepLink off = firstLinkOffLadder(currentLadder());
+    if (off.found && !a.force)
+        return badInput(err, shownText(textName) + ":" + std::to_string(source.lines[static_cast<size_t>(off.step - 1)]) +
+                                 ": column " + std::to_string(source.nextColumn[off.claims]) + ": " +
+                                 linkOffLadderText(currentLadder(), off) +
+                                 "; nothing is written (--force makes the ladder all the same)");
     printWarnings(err, textName, ladderStepWarnings(currentLadder()));
     const std::string file = fileArgument(a, 1);
     if (isStandardStream(file)) {
@@ -347,7 +371,7 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
         return usageError(err, "project takes PREMIUM, STEP, RATE and at most one FILE", "project");
     double premium = 0.0;
     double ratePercent = 0.0;
-    if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
+    if (!readMoney(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
     if (!readWholeWord(a.words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
@@ -405,6 +429,8 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return usageError(err, "--json belongs to show, project and advise", argv[1]);
     if (a.csv && a.json) return usageError(err, "--csv and --json do not go together", argv[1]);
     if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
+    if (a.values.monthly && command != "advise") return usageError(err, "--monthly belongs to advise", argv[1]);
+    if (a.force && command != "make") return usageError(err, "--force belongs to make", argv[1]);
     if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
     if (a.values.given() && command != "advise")
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
