@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "core/message_text.h"
+#include "core/messages.h"
+#include "core/text_format.h"
 
 namespace {
 
@@ -13,7 +15,8 @@ struct ColumnName {
     Column column;
 };
 
-const ColumnName columnNames[] = {
+// The names a header may give its columns: words of the table, not texts.
+const ColumnName columnNames[] = {  // not a text
     {"svj", Column::Ignored},
     {"schadevrijejaren", Column::Ignored},
     {"claim-freeyears", Column::Ignored},
@@ -87,9 +90,10 @@ bool columnsOf(const std::vector<std::string>& words, std::vector<Column>* colum
     return true;
 }
 
+// The names as a header writes them.
 const char* const knownNames =
     "svj, trede, korting, na0, na1, na2, na3 (or na3+), na4+, or claim-free years, step, discount, "
-    "after 0 .. after 3 (or after 3+), after 4+";
+    "after 0 .. after 3 (or after 3+), after 4+";  // not a text
 
 }  // namespace
 
@@ -103,8 +107,8 @@ bool readLadderHeader(const std::vector<std::string>& words, LadderColumns* colu
     std::vector<std::string> names;
     std::string unknown;
     if (!columnsOf(words, &found, &names, &unknown)) {
-        *fault = "the header names a column \"" + shownText(unknown) + "\" that a ladder table has not; the names are " +
-                 knownNames;
+        *fault = textFormat(tr("the header names a column \"%s\" that a ladder table has not; the names are %s"),
+                            shownText(unknown).c_str(), knownNames);
         return false;
     }
     int at[10];
@@ -113,8 +117,8 @@ bool readLadderHeader(const std::vector<std::string>& words, LadderColumns* colu
         int& place = at[static_cast<int>(found[i])];
         if (found[i] == Column::Ignored) continue;
         if (place >= 0) {
-            *fault = "column " + std::to_string(i + 1) + " (\"" + shownText(names[i]) +
-                     "\") names the same column as column " + std::to_string(place + 1);
+            *fault = textFormat(tr("column %zu (\"%s\") names the same column as column %d"), i + 1,
+                                shownText(names[i]).c_str(), place + 1);
             return false;
         }
         place = static_cast<int>(i);
@@ -123,27 +127,27 @@ bool readLadderHeader(const std::vector<std::string>& words, LadderColumns* colu
     int threeOrMore = at[static_cast<int>(Column::Next3OrMore)];
     int fourOrMore = at[static_cast<int>(Column::Next4OrMore)];
     if (three >= 0 && threeOrMore >= 0) {
-        *fault = "the header names both a column for 3 claims and one for 3 or more";
+        *fault = tr("the header names both a column for 3 claims and one for 3 or more");
         return false;
     }
     if (fourOrMore >= 0 && three < 0) {
-        *fault = "the header names a column for 4 or more claims but none for 3";
+        *fault = tr("the header names a column for 4 or more claims but none for 3");
         return false;
     }
     const struct {
         Column column;
         const char* names;
-    } needed[] = {{Column::Step, "trede (step)"},  {Column::Discount, "korting (discount)"},
+    } needed[] = {{Column::Step, "trede (step)"},  {Column::Discount, "korting (discount)"},  // not a text
                   {Column::Next0, "na0 (after 0)"}, {Column::Next1, "na1 (after 1)"},
                   {Column::Next2, "na2 (after 2)"}};
     for (const auto& n : needed) {
         if (at[static_cast<int>(n.column)] < 0) {
-            *fault = std::string("the header names no column ") + n.names;
+            *fault = textFormat(tr("the header names no column %s"), n.names);
             return false;
         }
     }
     if (three < 0 && threeOrMore < 0) {
-        *fault = "the header names no column for 3 or more claims: na3+ (after 3+), or na3 and na4+";
+        *fault = tr("the header names no column for 3 or more claims: na3+ (after 3+), or na3 and na4+");
         return false;
     }
     LadderColumns c;
@@ -158,8 +162,9 @@ bool readLadderHeader(const std::vector<std::string>& words, LadderColumns* colu
     // Values are one word each: the header's count is the columns found.
     c.count = static_cast<int>(found.size());
     if (fourOrMore >= 0)
-        *note = "the column \"" + shownText(names[static_cast<size_t>(fourOrMore)]) +
-                "\" is not kept: the ladder file holds one next step for 3 or more claims, taken from the column for 3";
+        *note = textFormat(tr("the column \"%s\" is not kept: the ladder file holds one next step for 3 or more "
+                              "claims, taken from the column for 3"),
+                           shownText(names[static_cast<size_t>(fourOrMore)]).c_str());
     *columns = c;
     return true;
 }

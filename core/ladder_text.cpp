@@ -12,11 +12,12 @@
 
 #include "core/ladder_columns.h"
 #include "core/message_text.h"
+#include "core/messages.h"
 #include "core/text_format.h"
 
 namespace {
 
-const char* const claimNames[4] = {"0 claims", "1 claim", "2 claims", "3 or more claims"};
+const char* const claimNames[4] = {N_("0 claims"), N_("1 claim"), N_("2 claims"), N_("3 or more claims")};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -56,27 +57,28 @@ std::string lineAt(const std::string& sourceName, int line) {
 // One data line into *step and its number; false with *fault set.
 bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* step, std::string* fault) {
     if (f.size() != 6) {
-        *fault = "expected 6 numbers (step, discount, next step after 0, 1, 2 and 3 or more claims), found " +
-                 std::to_string(f.size());
+        *fault = textFormat(tr("expected 6 numbers (step, discount, next step after 0, 1, 2 and 3 or more claims), "
+                               "found %zu"),
+                            f.size());
         return false;
     }
     long n = 0;
     if (!parseWhole(f[0], &n)) {
-        *fault = "the step " + quoted(f[0]) + " is not a whole number";
+        *fault = textFormat(tr("the step %s is not a whole number"), quoted(f[0]).c_str());
         return false;
     }
     if (n < 1) {
-        *fault = "step " + shownText(f[0]) + ": steps are numbered from 1";
+        *fault = textFormat(tr("step %s: steps are numbered from 1"), shownText(f[0]).c_str());
         return false;
     }
     if (n > ladderMaxStep) {
-        *fault = "step " + shownText(f[0]) + ": the ladder holds at most " + std::to_string(ladderMaxStep) + " steps";
+        *fault = textFormat(tr("step %s: the ladder holds at most %d steps"), shownText(f[0]).c_str(), ladderMaxStep);
         return false;
     }
     *number = static_cast<int>(n);
     float discount = 0.0f;
     if (!parseDecimal(f[1], &discount)) {
-        *fault = "the discount " + quoted(f[1]) + " is not a number";
+        *fault = textFormat(tr("the discount %s is not a number"), quoted(f[1]).c_str());
         return false;
     }
     step->discountPercent = discount;
@@ -84,13 +86,13 @@ bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* s
         const std::string& field = f[static_cast<size_t>(2 + c)];
         long next = 0;
         if (!parseWhole(field, &next)) {
-            *fault =
-                std::string("the next step after ") + claimNames[c] + " " + quoted(field) + " is not a whole number";
+            *fault = textFormat(tr("the next step after %s %s is not a whole number"), tr(claimNames[c]),
+                                quoted(field).c_str());
             return false;
         }
         if (next < -32768 || next > 32767) {
-            *fault = std::string("the next step after ") + claimNames[c] + " " + shownText(field) +
-                     " is outside -32768..32767";
+            *fault = textFormat(tr("the next step after %s %s is outside -32768..32767"), tr(claimNames[c]),
+                                shownText(field).c_str());
             return false;
         }
         step->nextStep[c] = static_cast<int16_t>(next);
@@ -99,8 +101,8 @@ bool parseStepLine(const std::vector<std::string>& f, int* number, LadderStep* s
 }
 
 std::string stepCountText(int count) {
-    if (count == 0) return "no steps";
-    return std::to_string(count) + (count == 1 ? " step" : " steps");
+    if (count == 0) return tr("no steps");
+    return textFormat(count == 1 ? tr("%d step") : tr("%d steps"), count);
 }
 
 // Float bits of a NaN: sign, all-ones exponent, the 23 mantissa bits.
@@ -200,12 +202,12 @@ std::string formatDiscount(float percent) {
 std::string formatLadderText(const LadderTable& table, const std::string& name) {
     // A name with a line break in it would add a line to the table.
     std::string sourceName = shownText(name);
-    std::string out = "# Ladder from " + sourceName + ": " + stepCountText(table.stepCount) +
-                      ". Negative discounts are surcharges.\n";
+    std::string out = textFormat(tr("# Ladder from %s: %s. Negative discounts are surcharges.\n"), sourceName.c_str(),
+                                 stepCountText(table.stepCount).c_str());
     if (!table.surplus.empty())
-        out += "# " + sourceName + " holds " + std::to_string(table.surplus.size()) +
-               " more bytes after step 31, which this table leaves out.\n";
-    out += "# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n";
+        out += textFormat(tr("# %s holds %zu more bytes after step 31, which this table leaves out.\n"),
+                          sourceName.c_str(), table.surplus.size());
+    out += tr("# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n");
     for (int step = std::min(table.stepCount, ladderMaxStep); step >= 1; --step) {
         const LadderStep& s = table.stepSlots[step];
         out += textFormat("%2d %5s %2d %2d %2d %2d\n", step, formatDiscount(s.discountPercent).c_str(), s.nextStep[0],
@@ -245,9 +247,9 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
         }
         if (columns.named) {
             if (static_cast<int>(f.size()) != columns.count) {
-                *error = lineAt(sourceName, lineNumber) + "expected " + std::to_string(columns.count) +
-                         " values, one for each column the header names (" + shownText(columns.names) + "), found " +
-                         std::to_string(f.size());
+                *error = lineAt(sourceName, lineNumber) +
+                         textFormat(tr("expected %d values, one for each column the header names (%s), found %zu"),
+                                    columns.count, shownText(columns.names).c_str(), f.size());
                 return false;
             }
             f = plainStepValues(columns, f);
@@ -259,8 +261,8 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
             return false;
         }
         if (lineOf[number] != 0) {
-            *error = lineAt(sourceName, lineNumber) + "step " + std::to_string(number) + " given twice (also on line " +
-                     std::to_string(lineOf[number]) + ")";
+            *error = lineAt(sourceName, lineNumber) +
+                     textFormat(tr("step %d given twice (also on line %d)"), number, lineOf[number]);
             return false;
         }
         lineOf[number] = lineNumber;
@@ -269,8 +271,8 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
     }
     for (int s = 1; s <= highest; ++s) {
         if (lineOf[s] == 0) {
-            *error = shownText(sourceName) + ": step " + std::to_string(s) + " is missing (the table goes up to step " +
-                     std::to_string(highest) + ")";
+            *error = textFormat(tr("%s: step %d is missing (the table goes up to step %d)"), shownText(sourceName).c_str(),
+                                s, highest);
             return false;
         }
     }

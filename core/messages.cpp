@@ -90,7 +90,7 @@ const char* tr(const char* text) {
 }
 
 bool knownLanguage(const char* language) {
-    return language != nullptr && (std::strcmp(language, "nl") == 0 || std::strcmp(language, "en") == 0);
+    return language != nullptr && (std::strcmp(language, "nl") == 0 || std::strcmp(language, "en") == 0);  // not a text
 }
 
 void openMessages(const char* override) {

@@ -71,6 +71,27 @@ def unescape(s):
     return bytes(s, "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
 
 
+def inside_exempt_table(code, at):
+    """Whether at lies in a braced table whose first line says it holds no
+    texts ("// not a text" on the line that opens it)."""
+    for m in re.finditer(r"NOT_A_TEXT", code[:at]):
+        line_start = code.rfind("\n", 0, m.start()) + 1
+        brace = code.find("{", line_start, m.start())
+        if brace < 0:
+            continue
+        depth = 0
+        for i in range(brace, len(code)):
+            if code[i] == "{":
+                depth += 1
+            elif code[i] == "}":
+                depth -= 1
+                if depth == 0:
+                    if brace < at < i:
+                        return True
+                    break
+    return False
+
+
 def marked_texts(source):
     """(text, line, marked) for each string literal, adjacent ones joined."""
     code = strip_comments(source)
@@ -99,7 +120,7 @@ def marked_texts(source):
         marked = bool(CALL.search(before[-60:]))
         line_end = code.find("\n", end)
         line_text = code[line_start:line_end if line_end >= 0 else len(code)]
-        exempt = "NOT_A_TEXT" in line_text
+        exempt = "NOT_A_TEXT" in line_text or inside_exempt_table(code, start)
         results.append((unescape("".join(parts)), line, bool(marked), exempt))
         pos = end
     return results
