@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "core/message_text.h"
+#include "core/messages.h"
 #include "storage/user_folder.h"
 
 namespace {
@@ -33,6 +34,11 @@ struct Prepared {
     char stamp[32] = {};  // YYYYMMDD-HHMMSS of the commit, for the name
     // The ladder's own file, shell-quoted, for the way back ("" for none).
     char quotedLadder[2 * pathRoom] = {};
+    // What stderr says, in the person's language: looked up here, since the
+    // catalogue is no place to go from a signal handler.
+    char failedText[200] = {};
+    char keptText[200] = {};
+    char backText[120] = {};
 };
 
 struct FatalRescueState {
@@ -183,7 +189,7 @@ void prepareFatalRescue(const std::vector<uint8_t>& steps, const uint8_t* surplu
     p.steps = steps;
     p.surplus = surplus;
     p.surplusSize = surplus == nullptr ? 0 : size;
-    char stamp[32] = "unknown-time";
+    char stamp[32] = "unknown-time";  // not a text: part of a file name
     std::time_t now = std::time(nullptr);
     struct tm local;
     if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
@@ -194,6 +200,10 @@ void prepareFatalRescue(const std::vector<uint8_t>& steps, const uint8_t* surplu
     const char* tmpdir = std::getenv("TMPDIR");
     copyBounded(p.folders[1], pathRoom, tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp");
     copyBounded(p.quotedLadder, sizeof p.quotedLadder, ladder.empty() ? std::string() : shellQuoted(ladder));
+    copyBounded(p.failedText, sizeof p.failedText,
+                tr("domrek: the program failed, and the ladder as last committed could not be kept in a file\n"));
+    copyBounded(p.keptText, sizeof p.keptText, tr("domrek: the program failed; the ladder as last committed is kept in "));
+    copyBounded(p.backText, sizeof p.backText, tr("\ndomrek: to put it back: domrek-tab restore "));
     fatalState.active = next;
 }
 
@@ -218,16 +228,16 @@ void reportFatalRescue() {
     int slot = fatalState.active;
     if (slot < 0 || fatalState.outcome == 0) return;
     if (fatalState.outcome == 2) {
-        say("domrek: the program failed, and the ladder as last committed could not be kept in a file\n");
+        say(fatalState.slots[slot].failedText);
         return;
     }
     // Piece by piece: a handler keeps its stack small.
-    say("domrek: the program failed; the ladder as last committed is kept in ");
+    say(fatalState.slots[slot].keptText);
     say(fatalState.written);
-    say("\ndomrek: to put it back: domrek-tab restore ");
+    say(fatalState.slots[slot].backText);
     sayQuoted(fatalState.written);
     say(" ");
     const char* ladder = fatalState.slots[slot].quotedLadder;
-    say(ladder[0] != '\0' ? ladder : "FILE");
+    say(ladder[0] != '\0' ? ladder : "FILE");  // not a text: the command's word
     say("\n");
 }

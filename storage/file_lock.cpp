@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/messages.h"
 #include "storage/file_target.h"
 
 namespace {
@@ -78,11 +79,11 @@ FileLock lockFileOf(const char* path, const LockWait& wait, std::string* problem
         close(fd);
         long long waited = monotonicMs() - start;
         if (waited >= wait.ms) {
-            *problem = "another instance held it for longer than a moment";
+            *problem = tr("another instance held it for longer than a moment");
             return lock;
         }
         if (wait.hurry != nullptr && wait.hurry() && waited >= wait.hurriedMs) {
-            *problem = "another instance held it, and the program was told to end";
+            *problem = tr("another instance held it, and the program was told to end");
             return lock;
         }
         pause20ms();

@@ -1,4 +1,5 @@
 #include "storage/file_target.h"
+#include "core/messages.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -15,10 +16,10 @@ std::string errnoText(int code) { return std::strerror(code); }
 // As many links as the kernel follows in one path.
 constexpr int maxLinks = 40;
 
-const char* const othersLink =
+const char* const othersLink = N_(
     "a symbolic link of another user in a folder others may write, so anyone there could "
-    "have made it lead to any file";
-const char* const foreignTarget = "a symbolic link to a file of someone else than the link's owner";
+    "have made it lead to any file");
+const char* const foreignTarget = N_("a symbolic link to a file of someone else than the link's owner");
 
 std::string nameOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -89,7 +90,7 @@ bool followLinks(const char* path, LinkChain* chain) {
         bool exposed = othersMayWrite(folderOf(current));
         if (ls.st_uid != geteuid() && exposed) {
             chain->planted = true;
-            chain->problem = othersLink;
+            chain->problem = tr(othersLink);
             return false;
         }
         // A link the user keeps in a folder others may not write may lead to
@@ -106,7 +107,7 @@ bool followLinks(const char* path, LinkChain* chain) {
     for (uid_t owner : chain->checkedLinkOwners) {
         if (owner != chain->st.st_uid) {
             chain->planted = true;
-            chain->problem = foreignTarget;
+            chain->problem = tr(foreignTarget);
             return false;
         }
     }
@@ -139,7 +140,7 @@ bool findFileTarget(const char* path, FileTarget* target, std::string* problem) 
         return false;
     }
     if (chain.exists && !S_ISREG(chain.st.st_mode)) {
-        *problem = "not a regular file";
+        *problem = tr("not a regular file");
         return false;
     }
     target->name = nameOf(chain.end);

@@ -33,7 +33,7 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
 
 // A new file "domrek-YYYYMMDD-HHMMSS[-N].tab" in folder, never over another.
 std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes, std::string* problem) {
-    char stamp[32] = "unknown-time";
+    char stamp[32] = "unknown-time";  // not a text: part of a file name
     std::time_t now = std::time(nullptr);
     struct tm local;
     if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);

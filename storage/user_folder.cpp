@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "storage/file_target.h"
 
 constexpr const char* ladderName = "domrek.tab";
@@ -50,13 +52,14 @@ std::string notOwnFolder(const std::string& folder, std::string shown = "") {
     struct stat st;
     if (lstat(folder.c_str(), &st) != 0) return errno == ENOENT ? "" : shown + ": " + std::strerror(errno);
     if (S_ISLNK(st.st_mode)) {
-        if (st.st_uid != geteuid()) return shown + ": a symbolic link of another user";
-        if (stat(folder.c_str(), &st) != 0) return shown + ": broken symbolic link (" + std::strerror(errno) + ")";
+        if (st.st_uid != geteuid()) return textFormat(tr("%s: a symbolic link of another user"), shown.c_str());
+        if (stat(folder.c_str(), &st) != 0)
+            return textFormat(tr("%s: broken symbolic link (%s)"), shown.c_str(), std::strerror(errno));
     }
-    if (!S_ISDIR(st.st_mode)) return shown + ": not a folder";
-    if (st.st_uid != geteuid()) return shown + ": a folder of another user";
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return shown + ": others may write in it (" + ((st.st_mode & S_IWOTH) != 0 ? "anyone" : "its group") + ")";
+    if (!S_ISDIR(st.st_mode)) return textFormat(tr("%s: not a folder"), shown.c_str());
+    if (st.st_uid != geteuid()) return textFormat(tr("%s: a folder of another user"), shown.c_str());
+    if ((st.st_mode & S_IWOTH) != 0) return textFormat(tr("%s: others may write in it (anyone)"), shown.c_str());
+    if ((st.st_mode & S_IWGRP) != 0) return textFormat(tr("%s: others may write in it (its group)"), shown.c_str());
     return "";
 }
 
@@ -90,7 +93,7 @@ bool makePrivateFolders(const std::string& folder) {
 std::string dataFolderProblem() {
     for (const std::string& folder : dataFolderChain()) {
         std::string problem = notOwnFolder(folder);
-        if (!problem.empty()) return problem + "; nothing is written there";
+        if (!problem.empty()) return textFormat(tr("%s; nothing is written there"), problem.c_str());
     }
     return "";
 }
@@ -103,8 +106,8 @@ std::string ladderFolderProblem(const std::string& path) {
     struct stat st;
     if (path != ladderName || lstat(path.c_str(), &st) == 0) return "";
     char cwd[4096];
-    std::string problem = notOwnFolder(".", getcwd(cwd, sizeof cwd) != nullptr ? cwd : "the current folder");
-    return problem.empty() ? "" : "a new ladder is not made here: " + problem + " (HOME is not set)";
+    std::string problem = notOwnFolder(".", getcwd(cwd, sizeof cwd) != nullptr ? cwd : tr("the current folder"));
+    return problem.empty() ? "" : textFormat(tr("a new ladder is not made here: %s (HOME is not set)"), problem.c_str());
 }
 
 std::string personalLadderPath() {
