@@ -1,5 +1,6 @@
 #include "storage/file_target.h"
 #include "core/messages.h"
+#include "core/text_format.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -74,7 +75,7 @@ bool followLinks(const char* path, LinkChain* chain) {
                 chain->end = current;
                 return true;
             }
-            chain->problem = hops > 0 ? "broken symbolic link (" + errnoText(errno) + ")" : errnoText(errno);
+            chain->problem = hops > 0 ? textFormat(tr("broken symbolic link (%s)"), errnoText(errno).c_str()) : errnoText(errno);
             return false;
         }
         if (!S_ISLNK(ls.st_mode)) {

@@ -31,6 +31,11 @@ druk gaat staat kost eigen risico regel knop veld
 the is are not cannot could ladder step steps file folder claim claims
 premium damage rate discount year years usage needs expected found written
 wrote saved kept left refused unknown missing give must only with without
+another held moment broken link symbolic write read lock locked locks command
+option options argument arguments value values number numbers amount amounts
+shows show prints makes made takes standard input output terminal error
+omdat wordt worden kan moet hier daar deze dit die wat waar als dan ook nog
+getal bedrag veld regel map bestand melding
 """.split())
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
