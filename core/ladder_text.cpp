@@ -192,12 +192,16 @@ std::string formatDiscount(float percent) {
 }
 
 std::string formatLadderText(const LadderTable& table, const std::string& name) {
+    return formatLadderText(table, name, table.surplus.size());
+}
+
+std::string formatLadderText(const LadderTable& table, const std::string& name, size_t bytesAfterSteps) {
     // A name with a line break in it would add a line to the table.
     std::string sourceName = shownText(name);
     std::string out = "# Ladder from " + sourceName + ": " + stepCountText(table.stepCount) +
                       ". Negative discounts are surcharges.\n";
-    if (!table.surplus.empty())
-        out += "# " + sourceName + " holds " + std::to_string(table.surplus.size()) +
+    if (bytesAfterSteps > 0)
+        out += "# " + sourceName + " holds " + std::to_string(bytesAfterSteps) +
                " more bytes after step 31, which this table leaves out.\n";
     out += "# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n";
     for (int step = std::min(table.stepCount, ladderMaxStep); step >= 1; --step) {

@@ -10,8 +10,10 @@
 #include "core/ladder_value.h"
 
 // A ladder as such a table, highest step first, under a header comment
-// naming sourceName.
+// naming sourceName and, when the file holds more after step 31 (the
+// table's surplus, or bytesAfterSteps left on disk), how much.
 std::string formatLadderText(const LadderTable& table, const std::string& sourceName);
+std::string formatLadderText(const LadderTable& table, const std::string& sourceName, size_t bytesAfterSteps);
 
 // A discount as the table shows it: one decimal where that reads back as the
 // same float, otherwise as many digits as it takes; "inf" and "-inf"; a NaN

@@ -22,10 +22,12 @@ struct LadderState {
     LadderTable table{};
     // The table and the bytes as the file held them at load: what this
     // session changed is the difference between that table and the one now.
-    // Both leave out the surplus: the table in use holds it, and nothing
-    // changes it, so a large file is held once.
+    // Whatever follows step 31 is not read: it stays on disk, the file kept
+    // open, and a save carries it into the new file, so a large file costs
+    // no memory.
     LadderTable loadedTable{};
     std::vector<uint8_t> loadedSteps;
+    FileRest loadedRest;
     bool loadedFound = false;
     bool loaded = false;
     std::string filePath = ladderFileName;
@@ -45,13 +47,12 @@ LadderState ladderState;
 constexpr int lockWaitMs = 2000;
 constexpr int hurriedLockWaitMs = 250;
 
-// Whether bytes are what the file held at load: its steps, then the
-// surplus the table still holds.
-bool sameAsLoaded(const std::vector<uint8_t>& bytes) {
-    const std::vector<uint8_t>& steps = ladderState.loadedSteps;
-    const std::vector<uint8_t>& surplus = ladderState.table.surplus;
-    return bytes.size() == steps.size() + surplus.size() && std::equal(steps.begin(), steps.end(), bytes.begin()) &&
-           std::equal(surplus.begin(), surplus.end(), bytes.begin() + static_cast<long>(steps.size()));
+// Whether the file as read again holds the steps it held at load and as
+// much after them. What follows comes from the file now either way, so
+// only the steps need comparing.
+bool sameAsLoaded(const FileBytes& now) {
+    return now.bytes == ladderState.loadedSteps &&
+           now.rest.size == ladderState.loadedRest.size + ladderState.table.surplus.size();
 }
 
 // t without its surplus: what a merge compares with.
@@ -72,30 +73,52 @@ std::string stepList(const std::vector<int>& steps) {
     return text;
 }
 
-// The image to write: this table, or, when another instance saved the file
-// since it was loaded, this session's changes applied onto what it holds.
-std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result) {
-    if (force || !now.complete || (sameAsLoaded(now.bytes) && now.found == ladderState.loadedFound))
-        return encodeLadder(ladderState.table);
+// The records of t's steps; all 31 when more follows them, so that keeps
+// its place.
+std::vector<uint8_t> stepsImage(const LadderTable& t, bool followed) {
+    LadderTable steps = stepsOf(t);
+    if (followed) steps.stepCount = ladderMaxStep;
+    return encodeLadder(steps);
+}
+
+// The table's own image: its steps, then what followed them in the file
+// loaded (on disk, *rest) or what it holds after them itself.
+std::vector<uint8_t> tableImage(const FileRest** rest) {
+    const LadderState& st = ladderState;
+    *rest = &st.loadedRest;
+    if (!st.table.surplus.empty()) return encodeLadder(st.table);
+    return stepsImage(st.table, st.loadedRest.size > 0);
+}
+
+// The image to write, then *rest after it: this table, or, when another
+// instance saved the file since it was loaded, this session's changes
+// applied onto what it holds. What follows step 31 is the file's as it is
+// now, as the merge keeps it.
+std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result,
+                                  const FileRest** rest) {
+    if (force || !now.complete) return tableImage(rest);
+    *rest = &now.rest;
+    const bool followed = now.rest.size > 0;
+    if (sameAsLoaded(now) && now.found == ladderState.loadedFound) return stepsImage(ladderState.table, followed);
     std::vector<int> alsoChanged;
     LadderTable merged = mergeLadder(ladderState.loadedTable, ladderState.table, decodeLadder(now.bytes), &alsoChanged);
     if (!alsoChanged.empty())
         result->messages.push_back(shownText(path) + ": " + (alsoChanged.size() == 1 ? "step " : "steps ") +
                                    stepList(alsoChanged) +
                                    " also changed in the file since the start; this session's values were kept");
-    return encodeLadder(merged);
+    return stepsImage(merged, followed);
 }
 
 // The save failed: keeps the ladder in a rescue file and says where. A
 // whole table written on request comes from somewhere the caller still has,
 // so only the session's own edits are rescued.
-void rescue(const char* path, const std::vector<uint8_t>& image, const std::string& problem, bool force,
-            LadderSave* result) {
+void rescue(const char* path, const std::vector<uint8_t>& image, const FileRest* rest, const std::string& problem,
+            bool force, LadderSave* result) {
     result->saved = false;
     result->messages.push_back(shownText(path) + ": cannot write the ladder: " + problem);
     if (force) return;
     std::string rescueProblem;
-    std::string kept = keepRescueCopy(image, &rescueProblem);
+    std::string kept = keepRescueCopy(image, &rescueProblem, rest);
     if (kept.empty()) {
         // The last place left is this message: the table as text, which
         // "domrek-tab make" turns back into the file.
@@ -140,16 +163,12 @@ bool loadLadderFile(const char* path, std::string* error) {
     LadderState& st = ladderState;
     bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    FileBytes file = readFileBytes(path, stepBytes + ladderSurplusLimit);
-    // The steps are decoded from the bytes before the surplus, which then
-    // becomes the table's without a copy: a large file is held once.
-    const size_t steps = std::min(file.bytes.size(), stepBytes);
-    st.table = decodeLadder(file.bytes.data(), steps);
+    FileBytes file = readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit);
+    st.table = decodeLadder(file.bytes);
     st.table.changed = changed;
     st.loadedTable = stepsOf(st.table);
-    st.loadedSteps.assign(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
-    file.bytes.erase(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
-    st.table.surplus = std::move(file.bytes);
+    st.loadedSteps = std::move(file.bytes);
+    st.loadedRest = std::move(file.rest);
     st.loadedFound = file.found;
     st.loaded = true;
     st.loadedPartly = file.partial;
@@ -161,8 +180,10 @@ bool loadLadderFile(const char* path, std::string* error) {
 LadderSave saveLadderFile(const char* path, bool force) {
     LadderSave result;
     if (!ladderState.table.changed && !force) return result;
+    const FileRest* ownRest = nullptr;
+    const std::vector<uint8_t> own = tableImage(&ownRest);
     if (ladderState.loadedPartly) {
-        rescue(path, encodeLadder(ladderState.table),
+        rescue(path, own, ownRest,
                "it was not read completely (" + ladderState.loadProblem + "), so rewriting it would lose data", force,
                &result);
         return result;
@@ -170,7 +191,7 @@ LadderSave saveLadderFile(const char* path, bool force) {
     // A link someone else could have planted is not even read again: what
     // it leads to is no ladder to merge with, and is never written.
     if (std::string planted = plantedLinkProblem(path); !planted.empty()) {
-        rescue(path, encodeLadder(ladderState.table), planted, force, &result);
+        rescue(path, own, ownRest, planted, force, &result);
         return result;
     }
     // The person's own ladder is made, folders and all, at its first save.
@@ -179,27 +200,28 @@ LadderSave saveLadderFile(const char* path, bool force) {
         std::string folder = folderOf(personal);
         if (!makePrivateFolders(folder)) {
             int failure = errno;
-            rescue(path, encodeLadder(ladderState.table), folder + ": " + std::strerror(failure), force, &result);
+            rescue(path, own, ownRest, folder + ": " + std::strerror(failure), force, &result);
             return result;
         }
     }
     std::string lockProblem;
     FileLock lock = lockFileOf(path, LockWait{lockWaitMs, hurriedLockWaitMs, ladderState.hurry}, &lockProblem);
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    FileBytes now = readFileBytes(path, stepBytes + ladderSurplusLimit);
-    std::vector<uint8_t> image = imageToWrite(path, now, force, &result);
+    FileBytes now = readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit);
+    const FileRest* rest = nullptr;
+    std::vector<uint8_t> image = imageToWrite(path, now, force, &result, &rest);
     removeStaleTemporaries(path);
     std::string problem;
     bool written = false;
     if (now.partial) {
         problem = "it cannot be read again (" + now.problem + "), so rewriting it could lose data";
     } else {
-        written = writeFileBytes(path, image, now.complete ? &now.bytes : nullptr, &problem);
+        written = writeFileBytes(path, image, now.complete ? &now.bytes : nullptr, &problem, rest);
     }
     bool locked = lock.held;
     unlockFile(&lock);
     result.wrote = written;
-    if (!written) rescue(path, image, problem, force, &result);
+    if (!written) rescue(path, image, rest, problem, force, &result);
     // Only a save that wrote can have raced another one.
     if (written && !locked)
         result.messages.push_back(shownText(path) + ": could not be locked (" + shownText(lockProblem, 400) +
@@ -225,10 +247,9 @@ LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 bool ladderFileFound() { return ladderState.loadedFound; }
 
 bool ladderFileIsText(const char* path, std::string* error) {
-    // The bytes at load are the steps' and then the surplus the table keeps.
-    const std::vector<uint8_t>& surplus = ladderState.table.surplus;
+    // The bytes at load are the steps' and then what follows on disk.
     if (!ladderState.loadedFound || !ladderLooksLikeText(ladderState.loadedSteps) ||
-        (!surplus.empty() && !ladderLooksLikeText(surplus)))
+        !fileRestLooksLikeText(ladderState.loadedRest))
         return false;
     if (error != nullptr)
         *error = shownText(path) +
@@ -261,7 +282,7 @@ int ladderCount() { return ladderState.table.stepCount; }
 
 bool ladderChanged() { return ladderState.table.changed; }
 
-size_t ladderSurplusSize() { return ladderState.table.surplus.size(); }
+size_t ladderSurplusSize() { return ladderState.loadedRest.size + ladderState.table.surplus.size(); }
 
 float ladderDiscount(int step) { return stepDiscount(ladderState.table, step); }
 

@@ -168,7 +168,7 @@ int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     const char* file = name.c_str();
     std::string error;
     if (!loadLadderFile(file, &error)) return badInput(err, error);
-    out << formatLadderText(currentLadder(), file);
+    out << formatLadderText(currentLadder(), file, ladderSurplusSize());
     printWarnings(err, file, fileWarnings(file));
     return statusDone;
 }
