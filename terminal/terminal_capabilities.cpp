@@ -1,6 +1,7 @@
 #include "terminal/terminal_capabilities.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "terminal/keyboard_protocol.h"
@@ -141,19 +142,28 @@ std::string takeOverBytes() {
     return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn() + mouseModeReturn();
 }
 
+// Whether leaving may need the screen blanked first: a terminal without an
+// alternate screen, and GNU screen (STY set inside it), which ignores it
+// unless "altscreen on", would otherwise keep the form under the shell's
+// prompt. Elsewhere the user's own screen comes back whole, so a blanking
+// nobody sees is not sent.
+static bool blankBeforeLeaving() {
+    const char* sty = std::getenv("STY");
+    return expanded(capability("rmcup")).empty() || (sty != nullptr && *sty != '\0');
+}
+
 // What gives the terminal back to the shell, for a stop and at the end: the
 // user's cursor style, the keyboard protocol (popped while the alternate
-// screen whose flag it is still shows), mouse reporting and keypad mode off, attrsOff, the
-// screen blanked (a terminal that ignores the alternate screen would
-// otherwise keep the form under the shell's prompt), the cursor shown and
-// the user's own screen. Each reset once.
+// screen whose flag it is still shows), mouse reporting and keypad mode off,
+// attrsOff, the screen blanked where that is needed (above), the cursor
+// shown and the user's own screen. Each reset once.
 std::string handBackBytes(const std::string& attrsOff) {
     std::string out = terminalState.styleSent ? terminalState.styleReset : std::string();
     out += keyboardProtocolLeave();
     out += mouseModeLeave();
     out += keypadOff();
     out += attrsOff;
-    out += expanded(capability("clear"));
+    if (blankBeforeLeaving()) out += expanded(capability("clear"));
     out += expanded(capability("cnorm"));
     out += expanded(capability("rmcup"));
     return out;
@@ -163,7 +173,8 @@ std::string handBackBytes(const std::string& attrsOff) {
 void prepareResets() {
     std::string always = keyboardProtocolOn() ? keyboardProtocolPop() : "";
     if (mouseModeOn()) always += mouseModeOff();
-    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
+    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"})
+        if (std::string(name) != "clear" || blankBeforeLeaving()) always += withoutPadding(capability(name));
     setTerminalResetBytes(always.c_str(), terminalState.styleReset.c_str());
 }
 
