@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "core/advice.h"
@@ -16,6 +17,7 @@
 const char* const adviseHelp =
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
     "                         [--claimed N] [--years N] [--net] [--csv]\n"
+    "       domrek-tab advise --batch CASES [FILE]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
     "Claiming costs the own risk plus the extra premium the claim brings over the\n"
@@ -41,7 +43,15 @@ const char* const adviseHelp =
     "           made and the break-even year (empty when there is none)\n"
     "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
     "for a premium at or below zero, a step not on the ladder, a ladder without\n"
-    "values, a damage or an own risk below zero.\n";
+    "values, a damage or an own risk below zero.\n"
+    "  --batch CASES  every row of the CSV file CASES (- for standard input) is\n"
+    "           one case; its header names the columns: premium, step, rate and\n"
+    "           damage, and optionally own_risk, claimed, years, and net and\n"
+    "           monthly (0 or 1; monthly: the premium is a month's). A value\n"
+    "           with a comma in it goes in double quotes (\"612,40\"). The answer\n"
+    "           is one CSV row a case: case (its row number, from 1), then the\n"
+    "           --csv row of the claim this damage would be. A bad row is named\n"
+    "           on stderr with its number, the others are answered (status 1).\n";
 
 namespace {
 
@@ -115,18 +125,13 @@ void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAd
 }
 
 void printCsv(const ClaimAdvice& a, std::ostream& out) {
-    out << "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n";
-    for (int c = 0; c < 3; ++c) {
-        const ClaimVerdict& v = a.claims[c];
-        out << c + 1 << "," << cents(a.gross) << "," << cents(v.extra) << "," << cents(a.damage) << ","
-            << verdictWord(v.verdict) << "," << cents(v.amount) << "," << cents(a.ownRisk) << "," << a.years << ","
-            << a.claimed << "," << (v.breakEvenYear > 0 ? std::to_string(v.breakEvenYear) : "") << "\n";
-    }
+    out << adviceCsvHeader() << "\n";
+    for (int c = 0; c < 3; ++c) out << adviceCsvRow(a, c) << "\n";
 }
 
 // Why there is no advice, in one line.
 std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const LadderTable& ladder, const char* file,
-                        const std::vector<std::string>& words) {
+                        const std::vector<std::string>& words, const AdviseNames& names) {
     std::string error;
     switch (a.refusal) {
     case NoAdvice::NoLadder:
@@ -136,9 +141,11 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
         return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
                ": its discount is " + discountText(ladder, q.step);
     case NoAdvice::Premium:
-        return (q.premiumIsNet ? "the gross premium " + cents(a.gross) : "PREMIUM \"" + words[0] + "\"") +
+        return (q.premiumIsNet ? "the gross premium " + cents(a.gross)
+                               : std::string(names.premium) + " \"" + words[0] + "\"") +
                " is not above zero: no premium to weigh";
-    case NoAdvice::Damage: return "DAMAGE \"" + words[3] + "\" is below zero: no damage to weigh";
+    case NoAdvice::Damage:
+        return std::string(names.damage) + " \"" + words[3] + "\" is below zero: no damage to weigh";
     case NoAdvice::OwnRisk: return "the own risk " + cents(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
     case NoAdvice::Claimed:
@@ -151,42 +158,91 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
 // A whole number from low to high, as the value of option; its message
 // on err otherwise.
 bool readCount(const std::optional<std::string>& word, const char* option, long low, long high, int* value,
-               std::ostream& err) {
+               std::string* error) {
     if (!word) return true;
     long n = 0;
     if (!readWholeWord(*word, low, high, &n)) {
-        badInput(err, std::string(option) + " \"" + shownText(*word) + "\" is not a whole number from " +
-                          std::to_string(low) + " to " + std::to_string(high));
+        *error = std::string(option) + " \"" + shownText(*word) + "\" is not a whole number from " +
+                 std::to_string(low) + " to " + std::to_string(high);
         return false;
     }
     *value = static_cast<int>(n);
     return true;
 }
 
+// An amount as readNumber reads it, its message kept in *error.
+bool readAmount(const std::string& word, const char* name, double* value, std::string* error) {
+    std::ostringstream said;
+    if (readNumber(word, name, value, said)) return true;
+    *error = said.str();
+    const std::string prefix = "domrek-tab: ";
+    if (error->rfind(prefix, 0) == 0) error->erase(0, prefix.size());
+    while (!error->empty() && error->back() == '\n') error->pop_back();
+    return false;
+}
+
 }  // namespace
 
-int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net, bool csv,
-              std::ostream& out, std::ostream& err) {
-    AdviceQuestion q{0.0, net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
+const AdviseNames argumentNames{"PREMIUM", "STEP", "RATE", "DAMAGE", "--own-risk", "--claimed", "--years"};
+const AdviseNames columnNames{"premium", "step", "rate", "damage", "own_risk", "claimed", "years"};
+
+std::string adviceCsvHeader() {
+    return "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year";
+}
+
+std::string adviceCsvRow(const ClaimAdvice& a, int c) {
+    const ClaimVerdict& v = a.claims[c];
+    return std::to_string(c + 1) + "," + cents(a.gross) + "," + cents(v.extra) + "," + cents(a.damage) + "," +
+           verdictWord(v.verdict) + "," + cents(v.amount) + "," + cents(a.ownRisk) + "," + std::to_string(a.years) +
+           "," + std::to_string(a.claimed) + "," + (v.breakEvenYear > 0 ? std::to_string(v.breakEvenYear) : "");
+}
+
+bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestion* question, std::string* error) {
+    AdviceQuestion q{0.0, c.net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
     double ratePercent = 0.0;
-    if (!readNumber(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
+    const std::vector<std::string>& words = c.words;
+    if (!readAmount(words[0], names.premium, &q.premium, error)) return false;
     long step = 0;
-    if (!readWholeWord(words[1], -32768, 32767, &step))
-        return badInput(err, "STEP \"" + words[1] + "\" is not a whole number from -32768 to 32767");
-    if (!readNumber(words[2], "RATE", &ratePercent, err)) return statusBadInput;
-    if (!readNumber(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
-    if (values.ownRisk && !readNumber(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
-    if (!readCount(values.claimed, "--claimed", 0, adviceMaxClaimed, &q.claimed, err)) return statusBadInput;
-    if (!readCount(values.years, "--years", 1, projectionYears, &q.years, err)) return statusBadInput;
+    if (!readWholeWord(words[1], -32768, 32767, &step)) {
+        *error = std::string(names.step) + " \"" + shownText(words[1]) + "\" is not a whole number from -32768 to 32767";
+        return false;
+    }
+    if (!readAmount(words[2], names.rate, &ratePercent, error)) return false;
+    if (!readAmount(words[3], names.damage, &q.damage, error)) return false;
+    if (c.values.ownRisk && !readAmount(*c.values.ownRisk, names.ownRisk, &q.ownRisk, error)) return false;
+    if (!readCount(c.values.claimed, names.claimed, 0, adviceMaxClaimed, &q.claimed, error)) return false;
+    if (!readCount(c.values.years, names.years, 1, projectionYears, &q.years, error)) return false;
+    // Twelve months make the year's premium.
+    if (c.monthly) q.premium *= 12.0;
     q.step = static_cast<int>(step);
     // As the main form passes it: the percentage as a fraction.
     q.rate = ratePercent / 100.0;
+    *question = q;
+    return true;
+}
+
+bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const char* file,
+                AdviceQuestion* question, ClaimAdvice* advice, std::string* error) {
+    if (!readAdviseCase(c, names, question, error)) return false;
+    *advice = adviseClaim(ladder, *question);
+    if (advice->refusal == NoAdvice::None) return true;
+    *error = refusalText(*advice, *question, ladder, file, c.words, names);
+    return false;
+}
+
+int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net, bool csv,
+              std::ostream& out, std::ostream& err) {
+    AdviseCase c{words, values, net, false};
+    // The case is read before the ladder, so a mistyped number is named
+    // whatever the ladder holds.
+    AdviceQuestion q{};
+    ClaimAdvice a{};
     std::string error;
+    if (!readAdviseCase(c, argumentNames, &q, &error)) return badInput(err, error);
     if (!loadLadderFile(file, &error)) return badInput(err, error);
     if (ladderFileIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
-    ClaimAdvice a = adviseClaim(ladder, q);
-    if (a.refusal != NoAdvice::None) return badInput(err, refusalText(a, q, ladder, file, words));
+    if (!adviseCase(c, argumentNames, ladder, file, &q, &a, &error)) return badInput(err, error);
     if (csv)
         printCsv(a, out);
     else

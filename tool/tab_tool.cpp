@@ -1,7 +1,11 @@
 #include "tool/tab_tool.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +38,7 @@ const char* const toolHelp =
     "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
     "         [--years N] [--net] [--csv]       claim the damage or pay it yourself\n"
+    "  advise --batch CASES [FILE]              the same for every row of a CSV\n"
     "\n"
     "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
     "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
@@ -93,6 +98,7 @@ struct Arguments {
     bool net = false;
     // Options that take a value ("--years 5" or "--years=5"), as given.
     AdviseValues values;
+    std::optional<std::string> batch;  // --batch CASES
     std::string unknownOption;
     std::string missingValue;  // an option given without its value
 };
@@ -102,6 +108,7 @@ std::optional<std::string>* valueSlot(Arguments& a, const std::string& option) {
     if (option == "--own-risk") return &a.values.ownRisk;
     if (option == "--claimed") return &a.values.claimed;
     if (option == "--years") return &a.values.years;
+    if (option == "--batch") return &a.batch;
     return nullptr;
 }
 
@@ -283,7 +290,22 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     return statusDone;
 }
 
+// advise --batch CASES [FILE]: CASES a file, or "-" for standard input.
+int runAdviseBatchCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.words.size() > 1) return usageError(err, "advise --batch takes CASES and at most one FILE", "advise");
+    if (a.values.given() || a.net)
+        return usageError(err, "with --batch the own risk, claims, years and net premium are columns of CASES",
+                          "advise");
+    const std::string file = fileArgument(a, 0);
+    const std::string& cases = *a.batch;
+    if (cases == "-") return runAdviseBatch(std::cin, "standard input", file.c_str(), out, err);
+    std::ifstream in(cases, std::ios::binary);
+    if (!in) return badInput(err, shownText(cases) + ": cannot read the cases: " + std::strerror(errno));
+    return runAdviseBatch(in, cases, file.c_str(), out, err);
+}
+
 int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.batch) return runAdviseBatchCommand(a, out, err);
     if (a.words.size() < 4 || a.words.size() > 5)
         return usageError(err, "advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE", "advise");
     const std::string file = fileArgument(a, 4);
@@ -319,6 +341,7 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return usageError(err, "--csv belongs to project and advise", argv[1]);
     if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
     if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
+    if (a.batch && command != "advise") return usageError(err, "--batch belongs to advise", argv[1]);
     if (a.values.given() && command != "advise")
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);
