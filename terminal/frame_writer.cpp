@@ -88,7 +88,11 @@ std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int 
     if (cells.size() < 2 * static_cast<size_t>(std::max(rows, 0)) * static_cast<size_t>(std::max(cols, 0))) {
         visibleRows = 0;
     }
-    if (mustClear_) clearScreen(out, cells, visibleRows, cols, rows >= termRows_ && cols >= termCols_);
+    if (mustClear_) {
+        clearScreen(out, cells, visibleRows, cols, rows >= termRows_ && cols >= termCols_);
+    } else {
+        scrollToMatch(out, cells, visibleRows, visibleCols, cols);
+    }
     for (int r = 0; r < visibleRows; ++r) {
         for (int c = 0; c < visibleCols; ++c) {
             if (shownAt(r, c) == cellValue(cells, r, c, cols)) continue;

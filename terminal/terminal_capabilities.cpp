@@ -94,6 +94,17 @@ TerminalStrings terminalStrings() {
     t.moveRight = [cuf](int count) { return filledIn(cuf, count); };
     t.moveUp = [cuu](int count) { return filledIn(cuu, count); };
     t.moveDown = [cud](int count) { return filledIn(cud, count); };
+    const char* csr = capability("csr");
+    const char* smglr = capability("smglr");
+    const char* indn = capability("indn");
+    const char* rin = capability("rin");
+    if (csr != nullptr) t.scrollRegion = [csr](int top, int bottom) { return filledIn(csr, top, bottom); };
+    if (smglr != nullptr) t.sideMargins = [smglr](int left, int right) { return filledIn(smglr, left, right); };
+    t.marginsOff = expanded(capability("mgc"));
+    if (indn != nullptr) t.scrollUp = [indn](int count) { return filledIn(indn, count); };
+    if (rin != nullptr) t.scrollDown = [rin](int count) { return filledIn(rin, count); };
+    t.scrollUpOne = expanded(capability("ind"));
+    t.scrollDownOne = expanded(capability("ri"));
     // Worked out once: the frames ask for them at every change of colour.
     std::array<std::string, 16> fg;
     std::array<std::string, 16> bg;
