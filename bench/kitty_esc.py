@@ -21,12 +21,13 @@ DRIVER = r"""
 cd "$1"
 while :; do
   read -r what <"$2" || exit 0
+  # The time is taken the moment each program has ended, by the same one
+  # process, so the floor and DOMREK are measured alike.
   case $what in
-    domrek) "$3" ;;
-    raw) stty raw -echo; dd bs=1 count=1 >/dev/null 2>&1; stty sane ;;
+    domrek) "$3"; date +%s%N >"$4.tmp" ;;
+    raw) stty raw -echo; dd bs=1 count=1 >/dev/null 2>&1; date +%s%N >"$4.tmp"; stty sane ;;
     *) exit 0 ;;
   esac
-  date +%s%N >"$4.tmp"
   mv "$4.tmp" "$4"
 done
 """

@@ -324,7 +324,7 @@ def protocol(binary, ladder):
         run.close()
 
 
-MOUSE_ON, MOUSE_OFF = b"\x1b[?1000h\x1b[?1006h", b"\x1b[?1006l\x1b[?1000l"
+MOUSE_ON, MOUSE_OFF = b"\x1b[?1000;1006h", b"\x1b[?1006;1000l"
 
 
 def press(row, col, button=0):
