@@ -16,7 +16,10 @@
 static const char *labels[3] = {"Bruto jaarpremie . . .", "Huidige trede. . . . .", "Rente percentage . . ."};
 
 static void draw_clock(void) {
-    time_t now = time(NULL);
+    /* time() may read a coarse clock a few milliseconds behind. */
+    struct timeval tv;
+    gettimeofday(&tv, NULL);
+    time_t now = tv.tv_sec;
     struct tm tm;
     char text[16];
     localtime_r(&now, &tm);
@@ -24,11 +27,12 @@ static void draw_clock(void) {
     mvaddstr(0, COLS - 10, text);
 }
 
-/* Milliseconds to the next whole second, so the clock ticks on time. */
+/* Milliseconds to just past the next whole second, so the clock ticks on
+ * time and never wakes a moment early to draw the old second again. */
 static int ms_to_next_second(void) {
     struct timeval tv;
     gettimeofday(&tv, NULL);
-    return 1000 - (int)(tv.tv_usec / 1000);
+    return 1000 - (int)(tv.tv_usec / 1000) + 2;
 }
 
 int main(void) {

@@ -533,8 +533,9 @@ def check_goals(figures, peers):
         goals.append((mine is not None and mine <= limit, what, mine, limit, "limit"))
 
     timing = (lambda v: v * 1.1 + 2.0)
+    # The first frame's bytes are given, not weighed: each program's screen
+    # holds other things.
     versus_best("first frame, ms", slack=timing)
-    versus_best("first frame, bytes")
     for name in ("first key in a field, bytes", "typed digit, bytes", "Backspace, bytes", "cursor left, bytes",
                  "cursor right, bytes", "Home, bytes", "End, bytes", "Tab to the next field, bytes",
                  "a click on a field, bytes", "system calls per typed key",

@@ -163,19 +163,37 @@ static bool blankBeforeLeaving() {
     return expanded(capability("rmcup")).empty() || (sty != nullptr && *sty != '\0');
 }
 
+// Whether leaving the alternate screen puts back the attributes and
+// character sets of the user's screen itself: xterm's mode 1049 restores the
+// cursor saved on entering it, rendition and character sets included.
+static bool leavingRestoresAttributes() {
+    return !blankBeforeLeaving() && expanded(capability("rmcup")).find("\x1b[?1049l") != std::string::npos;
+}
+
+// The cursor shown again. Where the user's own cursor style was just put
+// back, only the part of cnorm that shows the cursor is sent: its other
+// switches (xterm's stops blinking) would undo that style.
+static std::string shownCursor() {
+    std::string normal = expanded(capability("cnorm"));
+    const std::string show = "\x1b[?25h";
+    if (terminalState.styleSent && normal.size() > show.size() && normal.find(show) != std::string::npos) return show;
+    return normal;
+}
+
 // What gives the terminal back to the shell, for a stop and at the end: the
 // user's cursor style, the keyboard protocol (popped while the alternate
 // screen whose flag it is still shows), mouse reporting and keypad mode off,
-// attrsOff, the screen blanked where that is needed (above), the cursor
-// shown and the user's own screen. Each reset once.
+// attrsOff unless leaving the alternate screen restores them anyway, the
+// screen blanked where that is needed (above), the cursor shown and the
+// user's own screen. Each reset once.
 std::string handBackBytes(const std::string& attrsOff) {
     std::string out = terminalState.styleSent ? terminalState.styleReset : std::string();
     out += keyboardProtocolLeave();
     out += mouseModeLeave();
     out += keypadOff();
-    out += attrsOff;
+    if (!leavingRestoresAttributes()) out += attrsOff;
     if (blankBeforeLeaving()) out += expanded(capability("clear"));
-    out += expanded(capability("cnorm"));
+    out += shownCursor();
     out += expanded(capability("rmcup"));
     return out;
 }

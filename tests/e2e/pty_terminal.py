@@ -21,6 +21,10 @@ terminal cannot be made to do on purpose: stop reading.
                   protocol is pushed, popped for a stop and pushed again on
                   continue, Esc in its form ends the program at once, and it
                   is popped before the alternate screen is left.
+  scroll          the ladder editor scrolled row by row on terminals with
+                  a scroll region and margins, a scroll region only and
+                  neither: the screen is what a repaint shows.
+  leaving         Esc writes each reset once and clears nothing.
   mouse           a terminal that reports the mouse in xterm's SGR form: a
                   click on "Bonus/Malus-Tabel" opens the ladder editor, a
                   click on a cell moves there, the wheel scrolls; reporting
@@ -395,6 +399,79 @@ def mouse(binary, ladder):
     print("mouse: click, cell, wheel; off for a stop and at the end; --no-mouse keeps it off")
 
 
+def thirty_one_steps():
+    """A ladder file of 31 steps, each going on to the next; its path."""
+    steps = b"".join(struct.pack("<f4h", float(k), min(k + 1, 31), 1, 1, 1) for k in range(1, 32))
+    path = os.path.join(tempfile.mkdtemp(prefix="domrek-ladder."), "domrek.tab")
+    with open(path, "wb") as f:
+        f.write(steps)
+    return path
+
+
+def scroll(binary, _ladder):
+    # The editor scrolled row by row down to step 31 and back, on terminals
+    # with a scroll region and margins, a scroll region only, and neither:
+    # what the terminal shows is what a repaint from scratch then shows.
+    path = thirty_one_steps()
+    try:
+        for term in ("xterm-256color", "tmux-256color", "vt100"):
+            run = Run(binary, path, term=term)
+            try:
+                run.wait_for("Netto jaarpremie")
+                run.send(b"\r")
+                run.read_for(0.2)
+                run.send(b"b")
+                run.wait_for("Trede   Korting")
+                down = b"\x1b[B" if term == "vt100" else b"\x1bOB"
+                up = b"\x1b[A" if term == "vt100" else b"\x1bOA"
+                for key in [down] * 30 + [up] * 10 + [down] * 3:
+                    run.send(key)
+                    run.read_for(0.03)
+                run.read_for(0.3)
+                # The title bar's clock may tick meanwhile: below it.
+                scrolled = run.screen(1)
+                if "\u2191" not in scrolled:
+                    fail("%s: the table did not scroll:\n%s" % (term, scrolled))
+                # A resize to the same size repaints every cell.
+                fcntl.ioctl(run.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+                os.kill(run.pid, signal.SIGWINCH)
+                run.read_for(0.5)
+                if run.screen(1) != scrolled:
+                    fail("%s: the scrolled screen differs from the repainted one:\n%s\n----\n%s"
+                         % (term, scrolled, run.screen(1)))
+                run.send(F3)
+                run.wait_gone("Trede   Korting")
+            finally:
+                run.close()
+    finally:
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+    print("scroll: the editor's rows moved by the scroll region (with and without margins) show what a repaint shows")
+
+
+def leaving(binary, ladder):
+    # Esc at the end writes each reset once, and no screen clear before
+    # the alternate screen is left: the user's own screen comes back whole.
+    run = Run(binary, ladder)
+    try:
+        run.wait_for("Netto jaarpremie")
+        run.send(b"1")
+        run.read_for(0.3)
+        before = len(run.output)
+        run.send(b"\x1b")
+        if not run.wait_exit(5):
+            fail("Esc did not end the program")
+        run.read_for(0.3)
+        written = bytes(run.output[before:])
+        for reset in (b"\x1b[0 q", MOUSE_OFF, b"\x1b[?1l", b"\x1b[?25h", b"\x1b[?1049l"):
+            if written.count(reset) != 1:
+                fail("at exit %r is sent %d times: %r" % (reset, written.count(reset), written))
+        if b"\x1b[2J" in written or b"\x1b[H" in written:
+            fail("the screen is cleared before the alternate screen is left: %r" % written)
+    finally:
+        run.close()
+    print("leaving: each reset once, no clear")
+
+
 def main():
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
@@ -412,6 +489,10 @@ def main():
         protocol(binary, ladder)
     elif case == "mouse":
         mouse(binary, ladder)
+    elif case == "scroll":
+        scroll(binary, ladder)
+    elif case == "leaving":
+        leaving(binary, ladder)
     else:
         print("unknown case " + case, file=sys.stderr)
         return 2
