@@ -56,6 +56,7 @@ TAB = b"\t"
 SAME_ESCDELAY = "25"
 BIG_LADDER_BYTES = 10 * 1024 * 1024
 LIST_ITEMS = 31
+NO_MARGINS = "list scrolls a row down, TERM=tmux-256color, bytes"
 TRACE = os.environ.get("BENCH_TRACE") == "1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -351,6 +352,9 @@ def one_round(program, env, idle_seconds, figures):
         down, up = list_session(program, env)
         add("list scrolls a row down, bytes", down)
         add("list scrolls a row up, bytes", up)
+        # A terminal with a scroll region but no left and right margins.
+        down, _ = list_session(program, dict(env, TERM="tmux-256color"))
+        add(NO_MARGINS, down)
     if program.advice is not None:
         add("digit in the advice view, bytes", advice_session(program, env))
 
@@ -477,7 +481,7 @@ FIGURES = [
     ("Home, bytes", 0), ("End, bytes", 0), ("Tab to the next field, bytes", 0),
     ("first key after Tab, bytes", 0), ("a click on a field, bytes", 0),
     ("digit in the advice view, bytes", 0),
-    ("list scrolls a row down, bytes", 0), ("list scrolls a row up, bytes", 0),
+    ("list scrolls a row down, bytes", 0), ("list scrolls a row up, bytes", 0), (NO_MARGINS, 0),
     ("system calls per typed key", 1),
     ("menu bar opens, bytes", 0),
     ("view opens, bytes", 0), ("view opens, cells changed", 0), ("view opens, unchanged cells sent", 0),
@@ -539,7 +543,8 @@ def check_goals(figures, peers):
     for name in ("first key in a field, bytes", "typed digit, bytes", "Backspace, bytes", "cursor left, bytes",
                  "cursor right, bytes", "Home, bytes", "End, bytes", "Tab to the next field, bytes",
                  "a click on a field, bytes", "system calls per typed key",
-                 "list scrolls a row down, bytes", "list scrolls a row up, bytes", "exit, bytes written"):
+                 "list scrolls a row down, bytes", "list scrolls a row up, bytes", NO_MARGINS,
+                 "exit, bytes written"):
         versus_best(name)
     # Only in the form does Tab lead to another field to type in.
     versus_best("first key after Tab, bytes", among=[p for p in peers if p == "form"] or None)

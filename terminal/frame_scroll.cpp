@@ -10,15 +10,12 @@
 
 namespace {
 
-constexpr int unknownCell = -1;
 // Shifts tried each way: a wheel notch or a few arrow keys' worth; a page
 // brings in all new rows, which moving gains nothing for.
 constexpr int longestShift = 8;
-
-int cellValue(const std::vector<uint8_t>& cells, int row, int col, int cols) {
-    size_t i = 2 * (static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col));
-    return cells[i] | (cells[i + 1] << 8);
-}
+// What reaching a run of cells to draw costs besides the cells: a cursor
+// move and, often, a change of colours.
+constexpr int runCost = 8;
 
 }  // namespace
 
@@ -76,10 +73,21 @@ void FrameWriter::scrollToMatch(std::string& out, const std::vector<uint8_t>& ce
     }
     const int lastDrawn = std::min(right, visibleCols - 1);
     const int width = lastDrawn - left + 1;
-    // Cells to draw in row r as it is, and after showing row r + shift.
+    // About the bytes of drawing row r while the terminal shows row from
+    // there: its differing cells and the runs they come in.
+    auto drawCost = [&](int r, int from) {
+        int cost = 0;
+        bool inRun = false;
+        for (int c = left; c <= lastDrawn; ++c) {
+            bool differs = shownAt(from, c) != cellValue(cells, r, c, cols);
+            cost += differs ? 1 + (inRun ? 0 : runCost) : 0;
+            inRun = differs;
+        }
+        return cost;
+    };
     std::vector<int> now(static_cast<size_t>(rows), 0);
-    for (int r = 0; r < rows; ++r)
-        for (int c = left; c <= lastDrawn; ++c) now[static_cast<size_t>(r)] += shownAt(r, c) != cellValue(cells, r, c, cols);
+    for (int r = 0; r < rows; ++r) now[static_cast<size_t>(r)] = drawCost(r, r);
+    const int broughtInCost = width + runCost;
     std::vector<int> after(static_cast<size_t>(rows));
     int bestGain = 0;
     int bestTop = 0;
@@ -95,8 +103,7 @@ void FrameWriter::scrollToMatch(std::string& out, const std::vector<uint8_t>& ce
             bool outsideSame = true;
             for (int c = visibleCols; c <= right && outsideSame; ++c) outsideSame = shownAt(from, c) == shownAt(r, c);
             if (!outsideSame) continue;
-            cost = 0;
-            for (int c = left; c <= lastDrawn; ++c) cost += shownAt(from, c) != cellValue(cells, r, c, cols);
+            cost = drawCost(r, from);
         }
         // Sums from row 0: what keeping a row gains, what bringing it in
         // gains, and how many rows cannot be kept.
@@ -108,7 +115,7 @@ void FrameWriter::scrollToMatch(std::string& out, const std::vector<uint8_t>& ce
             const size_t i = static_cast<size_t>(r);
             const bool keepable = after[i] != INT_MAX;
             kept[i + 1] = kept[i] + (keepable ? now[i] - after[i] : 0);
-            brought[i + 1] = brought[i] + now[i] - width;
+            brought[i + 1] = brought[i] + now[i] - broughtInCost;
             blocked[i + 1] = blocked[i] + (keepable ? 0 : 1);
         }
         auto sum = [](const std::vector<long>& v, int from, int to) { return v[static_cast<size_t>(to) + 1] - v[static_cast<size_t>(from)]; };
@@ -132,7 +139,7 @@ void FrameWriter::scrollToMatch(std::string& out, const std::vector<uint8_t>& ce
     }
     if (bestShift == 0) return;
     std::string move = scrollBytes(bestTop, bestBottom, left, right, bestShift);
-    // A drawn cell costs a byte at the least: the move must save more.
+    // The move must save more than it costs.
     if (move.empty() || static_cast<size_t>(bestGain) <= move.size()) return;
     // Rows brought in are blanked in the background in force on some
     // terminals: past the grid that must be the terminal's own.

@@ -8,15 +8,9 @@
 
 namespace {
 
-constexpr int unknownCell = -1;
 // Changed cells this close after the cursor on its row are reached by
 // drawing the unchanged ones between, when that is shorter than a move.
 constexpr int longestGap = 8;
-
-int cellValue(const std::vector<uint8_t>& cells, int row, int col, int cols) {
-    size_t i = 2 * (static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col));
-    return cells[i] | (cells[i + 1] << 8);
-}
 
 // Whether s is one select-graphic-rendition sequence, ESC [ digits and
 // semicolons m, and so may be joined with its neighbour of the same kind.

@@ -98,6 +98,14 @@ class FrameWriter {
         bool operator==(const Pen&) const = default;
     };
 
+    // A cell of the grid as byte | attr << 8, as shown_ keeps it; -1 is a
+    // cell whose contents the terminal's picture does not tell.
+    static constexpr int unknownCell = -1;
+    static int cellValue(const std::vector<uint8_t>& cells, int row, int col, int cols) {
+        size_t i = 2 * (static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col));
+        return cells[i] | (cells[i + 1] << 8);
+    }
+
     Pen penOf(uint8_t attr) const;
     // Whether a cell in this attribute shows its character as a blank.
     bool hidesChar(uint8_t attr) const { return looks_[attr].blank; }
