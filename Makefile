@@ -2,8 +2,12 @@
 # `make run` starts the calculator with the sample ladder, `make test` builds
 # and runs every test (also under AddressSanitizer and
 # UndefinedBehaviorSanitizer), `make test-plain` only the plain run.
-# `make install` (PREFIX, DESTDIR) installs the programs, the sample ladder
-# and the manual pages; `make uninstall` removes exactly those.
+# `make install` (PREFIX, DESTDIR) installs the programs, the sample ladder,
+# the manual pages and the shell completion; `make uninstall` removes exactly
+# those. `make deb` builds the Debian package from debian/.
+# Only `make run`, `make test` and `make deps` install Debian packages (as
+# root; otherwise they print the command); every other target names what
+# is missing and stops.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -19,18 +23,22 @@ DESTDIR    ?=
 # What `make install` puts under $(DESTDIR)$(PREFIX), for `make uninstall`.
 INSTALLED  = bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt \
              share/man/man1/domrek.1.gz share/man/man1/domrek-tab.1.gz share/man/man5/domrek.tab.5.gz \
-             share/doc/domrek/copyright share/doc/domrek/changelog.gz
+             share/bash-completion/completions/domrek share/bash-completion/completions/domrek-tab \
+             share/doc/domrek/copyright share/doc/domrek/changelog.gz share/doc/domrek/NEWS.gz
+# The version debian/changelog's newest entry names, as CMake checks.
+VERSION    = $(shell head -n 1 debian/changelog | cut -d ' ' -f 2 | tr -d '()')
 
 .PHONY: all build programs configure run test test-plain test-asan test-fuzz fuzz fuzz-build bench clean distclean \
-	install uninstall deb deps-build deps-test deps-fuzz deps-bench deps-deb
+	install uninstall deb deps deps-build deps-fuzz deps-bench deps-deb
 
 all: build
 
+# Installs what every target needs.
+deps:
+	@scripts/deps.sh --install build test fuzz bench deb
+
 deps-build:
 	@scripts/deps.sh build
-
-deps-test:
-	@scripts/deps.sh test
 
 deps-fuzz:
 	@scripts/deps.sh fuzz
@@ -56,7 +64,9 @@ programs: configure
 
 # The working folder keeps its own domrek.tab, so edits survive the next run.
 # It starts as the sample ladder the build made from examples/domrek.txt.
-run: programs
+run:
+	@scripts/deps.sh --install build
+	@$(MAKE) programs
 	@mkdir -p $(BUILD)/run
 	@[ -e $(BUILD)/run/domrek.tab ] || cp $(BUILD)/examples/domrek.tab $(BUILD)/run/domrek.tab
 	@cd $(BUILD)/run && ../domrek
@@ -67,7 +77,8 @@ run: programs
 # the target fails when any of them did.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 FUZZ_CONFIGURE = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_FUZZ=ON
-test: deps-test
+test:
+	@scripts/deps.sh --install test
 	@status=0; \
 	echo "fuzz: the fuzz targets built with clang in $(FUZZ_BUILD), then side by side for 10 s each; output in $(FUZZ_BUILD)/*.log"; \
 	mkdir -p $(FUZZ_BUILD); \
@@ -83,12 +94,14 @@ test: deps-test
 	scripts/test_suite.sh plain $(BUILD) $(JOBS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_TESTS=ON $(CMAKE_FLAGS) || status=1; \
 	exit $$status
 
-test-plain: deps-test
+test-plain:
+	@scripts/deps.sh test
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMREK_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest $(CTEST_ARGS)
 
-test-asan: deps-test
+test-asan:
+	@scripts/deps.sh test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDOMREK_SANITIZE=ON -DDOMREK_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest $(CTEST_ARGS)
@@ -120,14 +133,26 @@ uninstall:
 	@for f in $(INSTALLED); do rm -f "$(DESTDIR)$(PREFIX)/$$f"; done
 	@rmdir "$(DESTDIR)$(PREFIX)/share/domrek" "$(DESTDIR)$(PREFIX)/share/doc/domrek" 2>/dev/null || true
 
-# A Debian package of the same files, installed under /usr, in
-# build/packages/; prints the full path of the package it made. What cpack
-# says is kept in build/cpack.log.
-deb: deps-deb programs
-	@cd $(BUILD) && if cpack -G DEB >cpack.log 2>&1; then \
-	  sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' cpack.log; \
+# The Debian package, built by dpkg-buildpackage from debian/ as on any
+# Debian machine, in a copy of the source under $(BUILD)/deb/ (it writes
+# its results beside the source folder); prints the full path of the
+# package. What the build says is kept in $(BUILD)/deb/build.log. The copy
+# holds the files git knows (committed or not), else all but the build
+# folders.
+DEB_SOURCE = $(BUILD)/deb/domrek-$(VERSION)
+deb: deps-deb
+	@rm -rf $(BUILD)/deb && mkdir -p $(DEB_SOURCE)
+	@if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z --cached --others --exclude-standard | \
+	    xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' sh | \
+	    tar --null -T - -cf - | tar -xf - -C $(DEB_SOURCE); \
 	else \
-	  cat cpack.log >&2; exit 1; \
+	  tar --exclude=./build --exclude='./build-*' --exclude='./obj-*' --exclude='./$(BUILD)' -cf - . | tar -xf - -C $(DEB_SOURCE); \
+	fi
+	@cd $(DEB_SOURCE) && if dpkg-buildpackage -us -uc -b >../build.log 2>&1; then \
+	  ls "$$(cd .. && pwd -P)"/domrek_$(VERSION)_*.deb; \
+	else \
+	  tail -n 30 ../build.log >&2; exit 1; \
 	fi
 
 # Everything built goes; the ladder a `make run` user edited stays.

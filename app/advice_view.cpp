@@ -11,15 +11,19 @@
 #include "core/ladder_text.h"
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
+#include "input/pointer.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/field.h"
+#include "widgets/number_field.h"
 #include "widgets/status_line.h"
 #include "widgets/window.h"
 
@@ -37,9 +41,7 @@ constexpr int fieldTextSize = 16;
 const char* const windowTitle = " Advies: claimen of zelf betalen ";
 const char* const statusText = "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help";
 
-constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + 9,
-                                  windowRow + windowHeight - 2};
-static_assert(answerPlace.chartRow + chartBarRows + 2 == answerPlace.lastRow);
+constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + windowHeight - 2};
 
 enum FieldId { NetField, StepField, ClaimedField, DamageField, OwnRiskField, RateField, YearsField, fieldCount };
 
@@ -63,6 +65,7 @@ const FieldPlace fieldPlaces[fieldCount] = {
     {windowRow + 4, windowCol + 38, "Jaren", 2, true, ""},
 };
 constexpr int grossRow = windowRow + 4;
+constexpr int grossWidth = 11;
 
 int fieldCol(const FieldPlace& f) { return f.col + labelWidth + 1; }
 
@@ -78,6 +81,9 @@ struct AdviceForm {
     int formStep;
     bool netTyped = false;
     int field = DamageField;
+    // Where the next edit opens its cursor: a click's column on the field's
+    // text, else -1 (the text offered).
+    int startPos = -1;
 };
 
 // "Label . . . . " up to the bracket, as the main form's labels run.
@@ -91,9 +97,12 @@ void putLabel(int row, int col, const char* label) {
 
 void putFieldFrame(const FieldPlace& f) {
     putLabel(f.row, f.col, f.label);
-    putCharAt(f.row, fieldCol(f) - 1, attrText(), '[');
-    putCharAt(f.row, fieldCol(f) + f.width, attrText(), ']');
-    putStringAt(f.row, fieldCol(f) + f.width + 1, attrText(), f.unit);
+    // The brackets on the ends of the cells a click on the field is tested against.
+    Rect frame = fieldFrameRect(f.row, fieldCol(f), f.width);
+    int right = frame.col + frame.cols - 1;
+    putCharAt(f.row, frame.col, attrText(), '[');
+    putCharAt(f.row, right, attrText(), ']');
+    putStringAt(f.row, right + 1, attrText(), f.unit);
 }
 
 void putFieldText(const AdviceForm& form, int id) {
@@ -103,7 +112,7 @@ void putFieldText(const AdviceForm& form, int id) {
 
 void offerAmount(AdviceForm& form, int id, double value) {
     form.value[id] = value;
-    fitNumber(form.text[id], fieldTextSize, value, fieldPlaces[id].width, 2, Align::Left);
+    fitAmount(form.text[id], fieldTextSize, value, fieldPlaces[id].width, Align::Left);
 }
 
 void offerWhole(AdviceForm& form, int id, int value) {
@@ -153,14 +162,11 @@ AdviceQuestion questionOf(const AdviceForm& form) {
 void putGross(const ClaimAdvice& advice) {
     const FieldPlace& f = fieldPlaces[NetField];
     putStringAt(grossRow, f.col, attrText(), "Bruto jaarpremie . . :  ");
-    char amount[fieldTextSize];
     bool known = advice.refusal != NoAdvice::NoLadder && advice.refusal != NoAdvice::Step &&
                  advice.refusal != NoAdvice::Discount;
-    if (known)
-        fitNumber(amount, sizeof amount, advice.gross, f.width, 2, Align::Left);
-    else
-        std::snprintf(amount, sizeof amount, "%*s", f.width, "");
-    putStringAt(grossRow, fieldCol(f), attrOutput(), amount);
+    // With its cents, in the room up to the right-hand column's labels.
+    std::string amount = known ? formatAmountWithin(advice.gross, grossWidth) : "";
+    putStringAt(grossRow, fieldCol(f), attrOutput(), textFormat("%-*s", grossWidth, amount.c_str()).c_str());
 }
 
 void drawAnswer(const AdviceForm& form) {
@@ -212,7 +218,8 @@ FieldVerdict checkClaimed(const char* text) {
 }
 
 FieldVerdict checkYears(const char* text) {
-    return checkWholeWithin(text, 1, projectionYears, "Jaren: 1 tot en met 13");
+    static const std::string refusal = textFormat("Jaren: 1 tot en met %d", adviceMaxYears);
+    return checkWholeWithin(text, 1, adviceMaxYears, refusal.c_str());
 }
 
 NumberCheck checkOf(int id) {
@@ -234,10 +241,24 @@ KeyCode editCurrentField(AdviceForm& form) {
     std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
     char buffer[fieldTextSize];
     std::snprintf(buffer, sizeof buffer, "%s", offered);
-    KeyCode key = editNumberField(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id));
+    KeyCode key = editNumberFieldFrom(f.row, fieldCol(f), f.width, attrField(), buffer, checkOf(id), form.startPos);
+    form.startPos = -1;
     std::snprintf(form.text[id], fieldTextSize, "%s", buffer);
     if (key != Key::Esc && key != Key::F3) readField(form, id, offered);
     return key;
+}
+
+// A click on a field of the table moves there, the cursor to the clicked
+// cell where the field has text; a click elsewhere does nothing.
+void clickField(AdviceForm& form, const PointerEvent& click) {
+    for (int id = 0; id < fieldCount; ++id) {
+        const FieldPlace& f = fieldPlaces[id];
+        FieldClick hit = fieldClick(f.row, fieldCol(f), f.width, form.text[id], click, id == form.field);
+        if (!hit.onField) continue;
+        form.field = id;
+        form.startPos = hit.pos;
+        return;
+    }
 }
 
 void moveField(AdviceForm& form, KeyCode key) {
@@ -248,6 +269,7 @@ void moveField(AdviceForm& form, KeyCode key) {
     case Key::ShiftTab:
     case Key::Up: form.field = (form.field + fieldCount - 1) % fieldCount; break;
     case Key::F1: showAdviceHelp(); break;
+    case Key::PointerClick: clickField(form, pointerEventOf(key)); break;
     default: break;
     }
 }
@@ -259,11 +281,13 @@ const char* const helpText =
     "Shift-Tab, Omhoog  vorig veld\n"
     "Esc, F3            terug; het hoofdscherm blijft zoals het was\n"
     "\n"
-    "Claimen kost het eigen risico plus de extra premie van deze\n"
-    "domrek over de gekozen jaren (hoogstens 13); elk jaar na het\n"
-    "eerste is met de rente teruggerekend naar nu. Zelf betalen\n"
-    "kost de schade. De balken tonen wat claimen t/m elk jaar kost,\n"
-    "gearceerd zodra dat meer is dan de schade (het omslagjaar).\n"
+    "Claimen kost het eigen risico (of de schade, als die kleiner is)\n"
+    "plus de extra premie van deze schade over de jaren (tot 30: de\n"
+    "schadevrije jaren gaan mee naar een andere verzekeraar of auto),\n"
+    "elk later jaar met de rente teruggerekend naar nu. Zelf betalen\n"
+    "kost de schade. Gearceerde balken: claimen kost dan meer.\n"
+    "Rente: wat het geld elders per jaar zou opbrengen (spaarrente);\n"
+    "10 % is alleen de beginwaarde, het advies zegt waar het omslaat.\n"
     "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).\n"
     "\n"
     "Druk op een toets om verder te gaan";

@@ -24,8 +24,8 @@ const char* const calculatorHelp =
     "  --version  show the version and exit\n"
     "  --         ends the options, for a FILE whose name starts with -\n"
     "\n"
-    "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain)\n"
-    "and the layout size; NO_COLOR (not empty) turns colour off.\n"
+    "Environment: SCHERM chooses the colours (C colour, M monochrome, L plain) and\n"
+    "the layout size; NO_COLOR (not empty) turns colour off; more in domrek(1).\n"
     "Exit status: 0 done, 1 the terminal or the ladder failed, 2 wrong usage.\n";
 
 // Both programs show the version the build sets.

@@ -1,5 +1,6 @@
 #include "app/ladder_editor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,15 +68,16 @@ bool readNextCell(const char* text, int* next) { return readWhole(text, next); }
 // The text offered for a cell: "%5.1f" of the discount, or its
 // six-character form ("-100.0") or a shorter one when that does not fit; a
 // next step as "%-2d", or "**" beyond two digits.
-void formatCell(char* buffer, const WorkingRow& row, int column) {
+void formatCell(char* buffer, const LadderStep& step, int column) {
     if (column != 1) {
-        fitInt(buffer, lineSize, row.next[column - 2], cellEditWidth(column));
+        fitInt(buffer, lineSize, step.nextStep[column - 2], cellEditWidth(column));
         return;
     }
     // "nan" in five cells; any other value in its own form when that fits.
     int width = cellEditWidth(column);
-    if (fitNumber(buffer, lineSize, row.discount, width - 1, 1, Align::Right) || std::isnan(row.discount)) return;
-    fitNumber(buffer, lineSize, row.discount, width, 1, Align::Right);
+    float discount = step.discountPercent;
+    if (fitNumber(buffer, lineSize, discount, width - 1, 1, Align::Right) || std::isnan(discount)) return;
+    fitNumber(buffer, lineSize, discount, width, 1, Align::Right);
 }
 
 // Edits one cell and reads it back, whatever key ended the edit. A cell left
@@ -84,21 +86,22 @@ void formatCell(char* buffer, const WorkingRow& row, int column) {
 // the table changes nothing. The text stays as the editor left it, in the
 // colour its value now asks for.
 KeyCode editCell(WorkingCopy& copy, const Cursor& at) {
-    WorkingRow& row = copy.rows[at.step];
+    LadderStep& step = copy.table.stepSlots[at.step];
     char buffer[lineSize];
-    formatCell(buffer, row, at.column);
+    formatCell(buffer, step, at.column);
     int width = cellEditWidth(at.column);
     char offered[lineSize];
     std::snprintf(offered, sizeof offered, "%-*.*s", width, width, buffer);
     KeyCode key = editNumberField(screenRowOf(at.page, at.step), cellScreenCol(at.column), width, attrField(), buffer,
                                   at.column == 1 ? checkAmount : checkWhole);
     if (std::strcmp(buffer, offered) != 0) {
+        int next = 0;
         if (at.column == 1)
-            readDiscountCell(buffer, &row.discount);
-        else
-            readNextCell(buffer, &row.next[at.column - 2]);
+            readDiscountCell(buffer, &step.discountPercent);
+        else if (readNextCell(buffer, &next))
+            step.nextStep[at.column - 2] = static_cast<int16_t>(next);  // two digits at most
     }
-    row.shown = true;
+    copy.shown[at.step] = true;
     drawCellText(copy, at.page, at.step, at.column, buffer);
     return key;
 }
@@ -110,20 +113,17 @@ int wrapStep(int step, int count) {
 }
 
 // A click on a cell moves there; on an arrow of the frame it pages.
-void clickAt(const WorkingCopy& copy, Cursor& at) {
-    int row = 0;
-    int col = 0;
-    pointerPosition(&row, &col);
+void clickAt(const WorkingCopy& copy, Cursor& at, const PointerEvent& click) {
     int step = 0;
     int column = 0;
-    if (cellAt(at.page, copy.count, row, col, &step, &column)) {
+    if (cellAt(at.page, stepsOf(copy), click, &step, &column)) {
         at.step = step;
         at.column = column;
         return;
     }
-    int arrow = arrowAt(at.page, copy.count, row, col);
+    int arrow = arrowAt(at.page, stepsOf(copy), click);
     if (arrow != 0) {
-        scrollPage(at.page, arrow * at.page.rows, copy.count);
+        scrollPage(at.page, arrow * at.page.rows, stepsOf(copy));
         at.step = arrow < 0 ? at.page.first + at.page.rows - 1 : at.page.first;
     }
 }
@@ -131,16 +131,15 @@ void clickAt(const WorkingCopy& copy, Cursor& at) {
 // The wheel moves the page; the cursor stays on its step while that is on
 // the page, else comes to the nearest row of it.
 void wheel(const WorkingCopy& copy, Cursor& at, int delta) {
-    scrollPage(at.page, delta, copy.count);
-    int last = at.page.first + at.page.rows - 1;
-    if (last > copy.count) last = copy.count;
+    scrollPage(at.page, delta, stepsOf(copy));
+    int last = std::min(at.page.first + at.page.rows - 1, stepsOf(copy));
     if (at.step < at.page.first) at.step = at.page.first;
     if (at.step > last) at.step = last;
 }
 
 // Moves by the key that ended the edit, the page following the cursor.
 void move(const WorkingCopy& copy, Cursor& at, KeyCode key) {
-    int count = copy.count;
+    int count = stepsOf(copy);
     switch (key) {
     case Key::Tab:
         if (++at.column > tableColumns) {
@@ -166,7 +165,7 @@ void move(const WorkingCopy& copy, Cursor& at, KeyCode key) {
         break;
     case Key::CtrlHome: at.step = 1; break;
     case Key::CtrlEnd: at.step = count; break;
-    case Key::PointerClick: clickAt(copy, at); break;
+    case Key::PointerClick: clickAt(copy, at, pointerEventOf(key)); break;
     case Key::WheelUp: wheel(copy, at, -wheelRows); break;
     case Key::WheelDown: wheel(copy, at, wheelRows); break;
     default: break;
@@ -179,28 +178,29 @@ void move(const WorkingCopy& copy, Cursor& at, KeyCode key) {
 // keeps all 31, since those records stand behind them.
 void changeLength(WorkingCopy& copy, Cursor& at, KeyCode key) {
     Beeper beeper;
+    int count = stepsOf(copy);
     if (key == addStepKey) {
-        if (copy.count >= ladderMaxStep) {
+        if (count >= ladderMaxStep) {
             beeper.beep();
             return;
         }
-        ++copy.count;
-        copy.rows[copy.count] = WorkingRow{};
-        at.step = copy.count;
+        // Setting the count cleared the step when it was removed.
+        setStepCount(copy.table, count + 1);
+        copy.shown[count + 1] = false;
+        at.step = count + 1;
         at.column = 1;
     } else {
-        if (copy.count <= 1 || ladderSurplusSize() > 0) {
+        if (count <= 1 || copy.keepsSurplus) {
             beeper.beep();
             return;
         }
-        copy.rows[copy.count] = WorkingRow{};
-        --copy.count;
-        if (at.step > copy.count) at.step = copy.count;
+        setStepCount(copy.table, count - 1);
+        if (at.step > count - 1) at.step = count - 1;
     }
-    followStep(at.page, at.step, copy.count);
+    followStep(at.page, at.step, stepsOf(copy));
 }
 
-const char* const columnNames[tableColumns + 1] = {"", "korting", "0 domrek", "1 domrek", "2 domreks", "3 domreks"};
+const char* const columnNames[tableColumns + 1] = {"", "korting", "0 schades", "1 schade", "2 schades", "3 schades"};
 
 // The question before keeping cells the ladder cannot use, naming the
 // first; false sends the user back to that cell.
@@ -214,11 +214,11 @@ bool keepInvalid(const WorkingCopy& copy, Cursor& at) {
         std::snprintf(text, sizeof text, "Trede %d, korting: meer dan 100 of geen getal.\nToch bewaren?", step);
     else
         std::snprintf(text, sizeof text, "Trede %d, %s: %d is geen trede (1 tot %d).\nToch bewaren?", step,
-                      columnNames[column], copy.rows[step].next[column - 2], copy.count);
+                      columnNames[column], stepNext(copy.table, step, column - 2), stepsOf(copy));
     if (messageBox(text, yesNo) == 0) return true;
     at.step = step;
     at.column = column;
-    followStep(at.page, at.step, copy.count);
+    followStep(at.page, at.step, stepsOf(copy));
     return false;
 }
 
@@ -227,16 +227,6 @@ bool keepInvalid(const WorkingCopy& copy, Cursor& at) {
 bool throwAway() {
     if (keyboardGone()) return true;
     return messageBox("Wijzigingen weggooien?", yesNo) == 0;
-}
-
-void commit(const WorkingCopy& copy) {
-    setLadderCount(copy.count);
-    for (int n = 1; n <= copy.count; ++n) {
-        const WorkingRow& row = copy.rows[n];
-        if (!sameDiscount(row.discount, ladderDiscount(n))) setLadderDiscount(n, row.discount);
-        for (int c = 0; c < 4; ++c)
-            if (row.next[c] != ladderNextStep(n, c)) setLadderNextStep(n, c, row.next[c]);
-    }
 }
 
 void drawEditor(const WorkingCopy& copy, const TablePage& page) {
@@ -248,18 +238,18 @@ void drawEditor(const WorkingCopy& copy, const TablePage& page) {
 
 void editLadder() {
     PopupScope popup;
-    const WorkingCopy opened = copyOfLadder();
+    const WorkingCopy opened = workingCopyOf(currentLadder(), ladderSurplusSize() > 0);
     WorkingCopy copy = opened;
     Cursor at{1, 1, firstPage()};
     drawEditor(copy, at.page);
     for (;;) {
         KeyCode key = editCell(copy, at);
         int shownFirst = at.page.first;
-        int shownCount = copy.count;
+        int shownCount = stepsOf(copy);
         bool leave = false;
         if (key == Key::F3 || key == Key::Enter) {
             leave = sameCopy(copy, opened) || keepInvalid(copy, at);
-            if (leave && !sameCopy(copy, opened)) commit(copy);
+            if (leave && !sameCopy(copy, opened)) commitLadder(copy.table);
         } else if (key == Key::Esc) {
             leave = sameCopy(copy, opened) || throwAway();
         } else if (key == Key::F1) {
@@ -270,6 +260,6 @@ void editLadder() {
             move(copy, at, key);
         }
         if (leave) return;
-        if (at.page.first != shownFirst || copy.count != shownCount) drawEditor(copy, at.page);
+        if (at.page.first != shownFirst || stepsOf(copy) != shownCount) drawEditor(copy, at.page);
     }
 }

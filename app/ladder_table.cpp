@@ -11,7 +11,6 @@
 #include "screen/colours.h"
 #include "screen/glyphs.h"
 #include "screen/output.h"
-#include "storage/ladder.h"
 #include "widgets/status_line.h"
 
 namespace {
@@ -28,10 +27,6 @@ constexpr int firstTableRow = 4;
 constexpr int discountEditWidth = 6;
 constexpr int discountShowWidth = 5;
 constexpr int nextWidth = 2;
-
-bool sameRow(const WorkingRow& a, const WorkingRow& b) {
-    return sameDiscount(a.discount, b.discount) && std::equal(a.next, a.next + 4, b.next);
-}
 
 int cellShowWidth(int column) { return column == 1 ? discountShowWidth : nextWidth; }
 
@@ -57,7 +52,7 @@ void drawFileTitle() {
 void drawHeader() {
     drawFileTitle();
     char line[lineSize];
-    std::snprintf(line, sizeof line, "%c Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks %c",
+    std::snprintf(line, sizeof line, "%c Trede   Korting   0 schades 1 schade  2 schades 3 schades %c",
                   Glyph::SingleVertical, Glyph::SingleVertical);
     putStringAt(headerRow, tableCol, attrText(), line);
     std::snprintf(line, sizeof line, "%c%*s%c", Glyph::SingleVertical, innerWidth, "", Glyph::SingleVertical);
@@ -84,11 +79,10 @@ void drawFrameRow(int row, int step) {
 // way the row stays inside its frame. A value the ladder cannot use is
 // drawn over in the marked colour.
 void drawValues(int row, const WorkingCopy& copy, int step) {
-    const WorkingRow& r = copy.rows[step];
     char discount[discountShowWidth + 1];
-    fitNumber(discount, sizeof discount, r.discount, discountShowWidth, 1, Align::Right);
+    fitNumber(discount, sizeof discount, stepDiscount(copy.table, step), discountShowWidth, 1, Align::Right);
     char next[4][nextWidth + 1];
-    for (int c = 0; c < 4; ++c) fitInt(next[c], sizeof next[c], r.next[c], nextWidth);
+    for (int c = 0; c < 4; ++c) fitInt(next[c], sizeof next[c], stepNext(copy.table, step, c), nextWidth);
     char line[lineSize];
     std::snprintf(line, sizeof line, "%s     %s        %s        %s        %s", discount, next[0], next[1], next[2],
                   next[3]);
@@ -100,45 +94,56 @@ void drawValues(int row, const WorkingCopy& copy, int step) {
     }
 }
 
+// The arrows stand in the right frame, on the page's first and last row,
+// where steps lie above or below it.
+Rect upArrowRect() { return rowSpan(firstTableRow, rightFrameCol, 1); }
+Rect downArrowRect(const TablePage& page) { return rowSpan(firstTableRow + page.rows - 1, rightFrameCol, 1); }
+bool stepsAbove(const TablePage& page) { return page.first > 1; }
+bool stepsBelow(const TablePage& page, int count) { return page.first + page.rows - 1 < count; }
+
 void drawArrows(const TablePage& page, int count) {
-    int top = firstTableRow;
-    int bottom = firstTableRow + page.rows - 1;
-    if (page.first > 1) putCharAt(top, rightFrameCol, attrOutput(), Glyph::ArrowUp);
-    if (page.first + page.rows - 1 < count) putCharAt(bottom, rightFrameCol, attrOutput(), Glyph::ArrowDown);
+    Rect up = upArrowRect();
+    Rect down = downArrowRect(page);
+    if (stepsAbove(page)) putCharAt(up.row, up.col, attrOutput(), Glyph::ArrowUp);
+    if (stepsBelow(page, count)) putCharAt(down.row, down.col, attrOutput(), Glyph::ArrowDown);
 }
 
 int lastFirst(const TablePage& page, int count) { return std::max(1, count - page.rows + 1); }
 
 }  // namespace
 
-WorkingCopy copyOfLadder() {
+WorkingCopy workingCopyOf(const LadderTable& ladder, bool keepsSurplus) {
     WorkingCopy copy{};
-    int count = std::clamp(ladderCount(), 0, ladderMaxStep);
-    for (int n = 1; n <= count; ++n) {
-        copy.rows[n].discount = ladderDiscount(n);
-        for (int c = 0; c < 4; ++c) copy.rows[n].next[c] = ladderNextStep(n, c);
-        copy.rows[n].shown = true;
-    }
-    copy.count = count > 0 ? count : emptyLadderRows;
+    copy.table = ladderSteps(ladder);
+    // Only the steps the ladder counts; setting the count clears the rest.
+    copy.table.stepCount = ladderMaxStep;
+    setStepCount(copy.table, ladder.stepCount);
+    for (int n = 1; n <= stepsOf(copy); ++n) copy.shown[n] = true;
+    if (stepsOf(copy) == 0) setStepCount(copy.table, emptyLadderRows);
+    copy.keepsSurplus = keepsSurplus;
     return copy;
 }
 
+int stepsOf(const WorkingCopy& copy) { return copy.table.stepCount; }
+
 bool sameCopy(const WorkingCopy& a, const WorkingCopy& b) {
-    if (a.count != b.count) return false;
-    for (int n = 1; n <= a.count; ++n)
-        if (!sameRow(a.rows[n], b.rows[n])) return false;
+    if (stepsOf(a) != stepsOf(b)) return false;
+    for (int n = 1; n <= stepsOf(a); ++n)
+        if (!sameStep(a.table.stepSlots[n], b.table.stepSlots[n])) return false;
     return true;
 }
 
 bool cellInvalid(const WorkingCopy& copy, int step, int column) {
-    const WorkingRow& r = copy.rows[step];
-    if (column == 1) return std::isnan(r.discount) || r.discount > 100.0f;
-    int next = r.next[column - 2];
-    return next < 1 || next > copy.count;
+    if (column == 1) {
+        float discount = stepDiscount(copy.table, step);
+        return std::isnan(discount) || discount > 100.0f;
+    }
+    int next = stepNext(copy.table, step, column - 2);
+    return next < 1 || next > stepsOf(copy);
 }
 
 bool firstInvalidCell(const WorkingCopy& copy, int* step, int* column) {
-    for (int n = 1; n <= copy.count; ++n) {
+    for (int n = 1; n <= stepsOf(copy); ++n) {
         for (int c = 1; c <= tableColumns; ++c) {
             if (!cellInvalid(copy, n, c)) continue;
             *step = n;
@@ -165,22 +170,27 @@ int screenRowOf(const TablePage& page, int step) { return firstTableRow + step -
 int cellScreenCol(int column) { return column == 1 ? valuesCol : valuesCol + 10 * (column - 1); }
 int cellEditWidth(int column) { return column == 1 ? discountEditWidth : nextWidth; }
 
-bool cellAt(const TablePage& page, int count, int row, int col, int* step, int* column) {
-    int s = page.first + row - firstTableRow;
-    if (row < firstTableRow || row >= firstTableRow + page.rows || s > count) return false;
-    for (int c = 1; c <= tableColumns; ++c) {
-        if (col < cellScreenCol(c) || col >= cellScreenCol(c) + cellEditWidth(c)) continue;
-        *step = s;
-        *column = c;
-        return true;
+Rect cellRect(const TablePage& page, int step, int column) {
+    return rowSpan(screenRowOf(page, step), cellScreenCol(column), cellEditWidth(column));
+}
+
+bool cellAt(const TablePage& page, int count, const PointerEvent& click, int* step, int* column) {
+    // The steps on the page; the rows under the last step hold no cells.
+    int last = std::min(page.first + page.rows - 1, count);
+    for (int s = page.first; s <= last; ++s) {
+        for (int c = 1; c <= tableColumns; ++c) {
+            if (!click.clicks(cellRect(page, s, c))) continue;
+            *step = s;
+            *column = c;
+            return true;
+        }
     }
     return false;
 }
 
-int arrowAt(const TablePage& page, int count, int row, int col) {
-    if (col != rightFrameCol) return 0;
-    if (row == firstTableRow && page.first > 1) return -1;
-    if (row == firstTableRow + page.rows - 1 && page.first + page.rows - 1 < count) return 1;
+int arrowAt(const TablePage& page, int count, const PointerEvent& click) {
+    if (stepsAbove(page) && click.clicks(upArrowRect())) return -1;
+    if (stepsBelow(page, count) && click.clicks(downArrowRect(page))) return 1;
     return 0;
 }
 
@@ -189,14 +199,14 @@ void drawTable(const WorkingCopy& copy, const TablePage& page) {
     for (int i = 0; i < page.rows; ++i) {
         int step = page.first + i;
         int row = firstTableRow + i;
-        if (step > copy.count) {
+        if (step > stepsOf(copy)) {
             drawEmptyRow(row);
             continue;
         }
         drawFrameRow(row, step);
-        if (copy.rows[step].shown) drawValues(row, copy, step);
+        if (copy.shown[step]) drawValues(row, copy, step);
     }
-    drawArrows(page, copy.count);
+    drawArrows(page, stepsOf(copy));
 }
 
 void drawCellText(const WorkingCopy& copy, const TablePage& page, int step, int column, const char* text) {

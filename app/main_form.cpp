@@ -11,6 +11,7 @@
 #include "app/projection.h"
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/clock.h"
 #include "input/keyboard.h"
 #include "input/pointer.h"
@@ -68,13 +69,24 @@ struct FormState {
     int step = 1;
     int interest = 10;
     int field = 1;  // 1 premium, 2 step, 3 interest
+    // Where the next edit opens its cursor: a click's column on the field's
+    // text, else -1 (the text offered).
+    int startPos = -1;
 };
+
+// The row and width of fields 1..3, in the order Tab goes through them.
+struct FormField {
+    int row;
+    int width;
+};
+constexpr FormField formFields[] = {{}, {premiumRow, premiumWidth}, {stepRow, stepWidth}, {interestRow, stepWidth}};
+constexpr int formFieldCount = 3;
 
 void drawTitleBar() {
     gotoRowCol(titleRow, 0);
     setAttr(attrTitle());
     for (int col = 0; col < layoutCols; ++col) putChar(' ');
-    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK 2.1");
+    putStringAt(titleRow, titleCol, attrTitle(), "DOMREK " DOMREK_VERSION);
     putStringAt(titleRow, creditCol, attrCredit(), creditText);
 }
 
@@ -86,22 +98,29 @@ void drawLabels() {
     putStringAt(netRow, labelCol, attrText(), "Netto jaarpremie . . . . . :");
 }
 
-// The premium in its eight cells: "%-8.2f" when that fits, else a shorter
+// The premium in its eight cells: the amount's two decimals when that fits
+// (formatAmount), else a shorter
 // form of the same value, so the bracket at column 40 stays and what the
 // field editor is given reads back as (nearly) the same amount.
-void formatPremium(char* line, double gross) { fitNumber(line, lineSize, gross, premiumWidth, 2, Align::Left); }
+void formatPremium(char* line, double gross) { fitAmount(line, lineSize, gross, premiumWidth, Align::Left); }
 
 // A step or interest read back from two cells always fits "%-2d".
 void formatSmall(char* line, int value) { fitInt(line, lineSize, value, stepWidth); }
 
+// Field id's text as it is shown and offered.
+void formatField(char* line, const FormState& form, int id) {
+    if (id == 1)
+        formatPremium(line, form.gross);
+    else
+        formatSmall(line, id == 2 ? form.step : form.interest);
+}
+
 void showInputs(const FormState& form) {
     char line[lineSize];
-    formatPremium(line, form.gross);
-    putStringAt(premiumRow, fieldCol, attrField(), line);
-    formatSmall(line, form.step);
-    putStringAt(stepRow, fieldCol, attrField(), line);
-    formatSmall(line, form.interest);
-    putStringAt(interestRow, fieldCol, attrField(), line);
+    for (int id = 1; id <= formFieldCount; ++id) {
+        formatField(line, form, id);
+        putStringAt(formFields[id].row, fieldCol, attrField(), line);
+    }
 }
 
 // Edits one field offered as text until it holds a number, and says
@@ -112,44 +131,36 @@ struct FieldEdit {
     bool changed;
 };
 
-FieldEdit editOffered(int row, int width, char* line, NumberCheck check) {
+FieldEdit editOffered(int row, int width, char* line, NumberCheck check, int startPos) {
     char offered[lineSize];
     std::snprintf(offered, sizeof offered, "%-*.*s", width, width, line);
-    KeyCode key = editNumberField(row, fieldCol, width, attrField(), line, check);
+    KeyCode key = editNumberFieldFrom(row, fieldCol, width, attrField(), line, check, startPos);
     return {key, std::strcmp(line, offered) != 0};
 }
 
 // Edits the current field and reads it back, whatever key ended the edit.
 KeyCode editCurrentField(FormState& form) {
     char line[lineSize];
-    FieldEdit edit{0, false};
-    switch (form.field) {
-    case 1:
-        formatPremium(line, form.gross);
-        edit = editOffered(premiumRow, premiumWidth, line, checkAmount);
-        if (edit.changed) readAmount(line, &form.gross);
-        break;
-    case 2:
-        formatSmall(line, form.step);
-        edit = editOffered(stepRow, stepWidth, line, checkWhole);
-        if (edit.changed) readWhole(line, &form.step);
-        break;
-    default:
-        formatSmall(line, form.interest);
-        edit = editOffered(interestRow, stepWidth, line, checkWhole);
-        if (edit.changed) readWhole(line, &form.interest);
-        break;
+    const FormField& f = formFields[form.field];
+    formatField(line, form, form.field);
+    FieldEdit edit = editOffered(f.row, f.width, line, form.field == 1 ? checkAmount : checkWhole, form.startPos);
+    form.startPos = -1;
+    if (edit.changed) {
+        if (form.field == 1)
+            readAmount(line, &form.gross);
+        else
+            readWhole(line, form.field == 2 ? &form.step : &form.interest);
     }
     return edit.key;
 }
 
-// The net premium as "%-8.2f" from column 32, in a shorter form of the same
+// The net premium as an amount from column 32, in a shorter form of the same
 // amount when that would pass the last column. The rest of the row is
 // blanked so no digits of a longer earlier value are left behind.
 void showNet(double net) {
     constexpr int room = layoutCols - outputCol;
     char line[lineSize];
-    fitNumber(line, sizeof line, net, room, 2, Align::Left);
+    fitAmount(line, sizeof line, net, room, Align::Left);
     int length = room;
     while (length > premiumWidth && line[length - 1] == ' ') --length;
     line[length] = '\0';
@@ -186,41 +197,25 @@ void moveField(FormState& form, KeyCode key) {
     if (form.field > 3) form.field = 1;
 }
 
-// The title of the menu bar under column col, or -1.
-int menuTitleAt(int col) {
-    const char* titles[menuColumnCount + 1] = {};
-    for (int i = 0; i < menuColumnCount; ++i) titles[i] = mainMenu[i].texts[0];
-    for (int i = 0; i < menuColumnCount && titles[i] != nullptr; ++i) {
-        int first = menuTitleColumn(0, titles, i);
-        if (col >= first && col < first + static_cast<int>(std::strlen(titles[i]))) return i;
-    }
-    return -1;
-}
-
-// The field whose brackets hold column col on row row, or 0.
-int fieldAt(int row, int col) {
-    int last = row == premiumRow ? fieldCol + premiumWidth : fieldCol + stepWidth;
-    if (col < fieldCol - 1 || col > last) return 0;
-    if (row == premiumRow) return 1;
-    if (row == stepRow) return 2;
-    if (row == interestRow) return 3;
-    return 0;
-}
-
 void runMenu(const FormState& form, int column = 0, int item = 0);
 
-// A click on a field moves there; on a title of the menu bar it chooses
-// that title.
-void clickAt(FormState& form) {
-    int row = 0;
-    int col = 0;
-    pointerPosition(&row, &col);
-    if (row == menuRow) {
-        int title = menuTitleAt(col);
-        if (title >= 0) runMenu(form, title, 1);
+// A click on a field moves there (on its text, the cursor to the clicked
+// cell); on a title of the menu bar it opens that title.
+void clickAt(FormState& form, const PointerEvent& click) {
+    int title = menuColumnAt(menuRow, 0, mainMenu, click);
+    if (title >= 0) {
+        runMenu(form, title, 1);
         return;
     }
-    if (int field = fieldAt(row, col)) form.field = field;
+    char line[lineSize];
+    for (int id = 1; id <= formFieldCount; ++id) {
+        formatField(line, form, id);
+        FieldClick hit = fieldClick(formFields[id].row, fieldCol, formFields[id].width, line, click, id == form.field);
+        if (!hit.onField) continue;
+        form.field = id;
+        form.startPos = hit.pos;
+        return;
+    }
 }
 
 // The bar on its first title, or, with item above 0, the title column
@@ -288,7 +283,7 @@ void runMainLoop() {
         KeyCode key = editCurrentField(form);
         showResults(form);
         moveField(form, key);
-        if (key == Key::PointerClick) clickAt(form);
+        if (key == Key::PointerClick) clickAt(form, pointerEventOf(key));
         if (key == Key::F10 || key == Key::Enter) {
             runMenu(form);
             key = 0;  // a key handed back by the bar never ends the program

@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/premium.h"
+#include "core/text_format.h"
 #include "input/keyboard.h"
 #include "screen/colours.h"
 #include "screen/glyphs.h"
@@ -12,6 +13,7 @@
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
 #include "storage/ladder.h"
+#include "widgets/boxes.h"
 #include "widgets/status_line.h"
 
 namespace {
@@ -23,7 +25,7 @@ constexpr int amountWidth = 9;
 
 const char* const statusText = "  Een toets=Terug  F1=Help";
 const char* const helpText =
-    "De extra premie die 1, 2 of 3 domreks dit jaar kosten,\n"
+    "De extra premie die 1, 2 of 3 schades dit jaar kosten,\n"
     "jaar na jaar opgeteld, en het totaal met de rente\n"
     "gecorrigeerd.\n"
     "\n"
@@ -61,12 +63,13 @@ void putHeadingRule(int row) {
     putLine(row, line);
 }
 
-// Three amounts, each in nine columns: "%9.2f" when it fits, else a shorter
+// Three amounts, each in nine columns, right-aligned: formatAmount's text
+// when it fits, else a shorter
 // form of the same value, so the right frame stays at column 70 for any
 // premium, overflowed (inf) and undefined (nan) results included.
 void putAmountLine(int row, const char* label, const double amounts[3]) {
     char text[3][amountWidth + 1];
-    for (int c = 0; c < 3; ++c) fitNumber(text[c], sizeof text[c], amounts[c], amountWidth, 2, Align::Right);
+    for (int c = 0; c < 3; ++c) fitAmount(text[c], sizeof text[c], amounts[c], amountWidth, Align::Right);
     char inner[innerWidth + 1];
     std::snprintf(inner, sizeof inner, " %-27s %s %s %s ", label, text[0], text[1], text[2]);
     putFramedLine(row, inner);
@@ -74,7 +77,7 @@ void putAmountLine(int row, const char* label, const double amounts[3]) {
 
 void drawProjection(const ClaimProjection& projection) {
     putRule(4, Glyph::SingleTopLeft, Glyph::SingleTopRight);
-    putFramedLine(5, " Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks ");
+    putFramedLine(5, " Jaar / Extra premie bij     1 schade  2 schades 3 schades ");
     putHeadingRule(6);
     for (int year = 1; year <= projectionYears; ++year) {
         char label[32];

@@ -411,7 +411,7 @@ def dialog_program(workdir):
     os.makedirs(folder)
     help_path = os.path.join(folder, "help.txt")
     with open(help_path, "w") as f:
-        f.write("Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks\n")
+        f.write("Jaar / Extra premie bij     1 schade  2 schades 3 schades\n")
         for year in range(1, 14):
             f.write(f"t/m {year:3d}e jaar               {year * 10.0:9.2f} "
                     f"{year * 20.0:9.2f} {year * 30.0:9.2f}\n")

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -187,21 +188,21 @@ std::string formatDiscount(float percent) {
         float back = std::strtof(text, nullptr);
         if (std::memcmp(&back, &percent, sizeof back) == 0) return text;
     }
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(percent));
-    return text;
+    // Otherwise the fewest digits that read back as this same float (1.65,
+    // not 1.64999998), so a table shown and made again is the same ladder;
+    // without an exponent where the number is of a size a discount has.
+    std::chars_format form = std::fabs(percent) < 1e6f ? std::chars_format::fixed : std::chars_format::general;
+    std::to_chars_result r = std::to_chars(text, text + sizeof text, percent, form);
+    return std::string(text, r.ptr);
 }
 
 std::string formatLadderText(const LadderTable& table, const std::string& name) {
-    return formatLadderText(table, name, table.surplus.size());
-}
-
-std::string formatLadderText(const LadderTable& table, const std::string& name, size_t bytesAfterSteps) {
     // A name with a line break in it would add a line to the table.
     std::string sourceName = shownText(name);
     std::string out = "# Ladder from " + sourceName + ": " + stepCountText(table.stepCount) +
                       ". Negative discounts are surcharges.\n";
-    if (bytesAfterSteps > 0)
-        out += "# " + sourceName + " holds " + std::to_string(bytesAfterSteps) +
+    if (!table.surplus.empty())
+        out += "# " + sourceName + " holds " + std::to_string(table.surplus.size()) +
                " more bytes after step 31, which this table leaves out.\n";
     out += "# step  discount%  next step after 0 claims, 1 claim, 2 claims, 3 or more claims\n";
     for (int step = std::min(table.stepCount, ladderMaxStep); step >= 1; --step) {

@@ -10,13 +10,12 @@
 #include "core/ladder_value.h"
 
 // A ladder as such a table, highest step first, under a header comment
-// naming sourceName and, when the file holds more after step 31 (the
-// table's surplus, or bytesAfterSteps left on disk), how much.
+// naming sourceName.
 std::string formatLadderText(const LadderTable& table, const std::string& sourceName);
-std::string formatLadderText(const LadderTable& table, const std::string& sourceName, size_t bytesAfterSteps);
 
 // A discount as the table shows it: one decimal where that reads back as the
-// same float, otherwise as many digits as it takes; "inf" and "-inf"; a NaN
+// same float, otherwise the fewest digits that do (1.65, not 1.64999998),
+// with an exponent only from a million up; "inf" and "-inf"; a NaN
 // as "nan" or, when its bits are not those of a plain NaN, "nan(0x...)"
 // with its 23 mantissa bits in hex.
 std::string formatDiscount(float percent);

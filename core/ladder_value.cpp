@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 namespace {
 
@@ -149,6 +150,26 @@ void setStepCount(LadderTable& table, int count) {
     for (int step = count + 1; step <= ladderMaxStep; ++step) table.stepSlots[step] = LadderStep{};
     table.stepCount = count;
     table.changed = true;
+}
+
+LadderTable ladderSteps(const LadderTable& table) {
+    LadderTable steps{};
+    std::copy(std::begin(table.stepSlots), std::end(table.stepSlots), steps.stepSlots);
+    steps.stepCount = table.stepCount;
+    steps.changed = table.changed;
+    return steps;
+}
+
+void takeSteps(LadderTable& table, const LadderTable& edited) {
+    setStepCount(table, edited.stepCount);
+    // The count is at most 31 once set; the bound says so to the compiler.
+    for (int step = 1; step <= table.stepCount && step <= ladderMaxStep; ++step) {
+        const LadderStep& from = edited.stepSlots[step];
+        if (!sameDiscount(from.discountPercent, stepDiscount(table, step)))
+            setStepDiscount(table, step, from.discountPercent);
+        for (int c = 0; c < 4; ++c)
+            if (from.nextStep[c] != stepNext(table, step, c)) setStepNext(table, step, c, from.nextStep[c]);
+    }
 }
 
 LadderTable ladderFromSteps(const std::vector<LadderStep>& steps) {

@@ -48,6 +48,19 @@ void setStepNext(LadderTable& table, int step, int claims, int next);
 // marks the table changed.
 void setStepCount(LadderTable& table, int count);
 
+// The table without its surplus: the steps, their count and the changed
+// flag, for code that works on the steps alone and need not copy a large
+// file's tail.
+LadderTable ladderSteps(const LadderTable& table);
+
+// Gives table the length and every value of edited that differs from its
+// own, value by value, by the rule of the setters above: a discount is
+// stored only where it differs as a float (so -0 over 0 changes nothing, a
+// NaN always does), and the changed flag is set only by a real change. The
+// surplus of table stays, and edited's is not looked at. This is how an
+// edited copy goes back into the ladder it was taken from.
+void takeSteps(LadderTable& table, const LadderTable& edited);
+
 // Whether no step was ever given a value: every discount and next step of
 // every slot is zero, however many steps the table counts (a visit to the
 // ladder editor that changes nothing counts 20 steps of nothing).

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -81,4 +82,29 @@ float toFloat32(double value) {
     if (value >= limit) return HUGE_VALF;
     if (value <= -limit) return -HUGE_VALF;
     return static_cast<float>(value);
+}
+
+double toShownCents(double amount) {
+    if (!(std::fabs(amount) < 1e15)) return amount;
+    // Printing is slow for the many totals the turning interest weighs, so
+    // the cents are rounded here, and printing is left to the values whose
+    // third decimal lies too close to a half to decide by arithmetic.
+    if (std::fabs(amount) < 1e12) {
+        double scaled = amount * 100.0;
+        auto whole = static_cast<long long>(scaled);  // toward zero
+        double fraction = scaled - static_cast<double>(whole);
+        // scaled is off the exact hundredfold by at most half a unit in its
+        // last place: away from a half by more than that, it rounds alike.
+        double doubt = std::fabs(scaled) * 1e-15 + 1e-12;
+        if (std::fabs(std::fabs(fraction) - 0.5) > doubt) {
+            if (fraction > 0.5) ++whole;
+            if (fraction < -0.5) --whole;
+            // Correctly rounded, so the nearest double to whole / 100: what
+            // reading the printed text back gives.
+            return static_cast<double>(whole) / 100.0;
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", amount);
+    return std::strtod(text, nullptr);
 }

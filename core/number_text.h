@@ -22,3 +22,8 @@ bool fitInt(char* out, size_t outSize, int value, int width);
 // values beyond the float range: those become infinities, as IEEE rounding
 // gives them.
 float toFloat32(double value);
+
+// An amount as it is shown, to the cent: the value "%.2f" prints, read
+// back. Amounts of 1e15 and more (past any premium, shown without cents
+// anyway) and those that are no number stay as they are.
+double toShownCents(double amount);

@@ -17,6 +17,21 @@ PointerState pointerState;
 
 }  // namespace
 
+PointerEvent pointerEventOf(KeyCode key) {
+    PointerEvent event;
+    pointerPosition(&event.row, &event.col);
+    switch (key) {
+    case Key::PointerClick: event.button = PointerButton::Primary; break;
+    case Key::PointerSecondary: event.button = PointerButton::Secondary; break;
+    case Key::WheelUp: event.button = PointerButton::WheelUp; break;
+    case Key::WheelDown: event.button = PointerButton::WheelDown; break;
+    default: return event;
+    }
+    bool wheel = key == Key::WheelUp || key == Key::WheelDown;
+    event.kind = wheel ? PointerKind::Wheel : PointerKind::Press;
+    return event;
+}
+
 int pointerPresent() { return pointerState.pointerState > 0 ? 1 : 0; }
 
 // The terminal draws its own pointer: nothing to show or hide.

@@ -1,26 +1,38 @@
 #!/bin/sh
-# Makes sure the Debian packages a make target needs are installed.
-# Usage: scripts/deps.sh [--list] build|test|bench|fuzz|deb
-# As root the missing ones are installed with apt-get; otherwise the exact
-# command is printed and the script fails. --list only prints the packages.
+# Checks that the Debian packages the named make targets need are installed.
+# Usage: scripts/deps.sh [--list | --install] TARGET...
+#   TARGET: build, test, bench, fuzz or deb (build when none is named)
+# Without an option it names what is missing and fails, installing nothing:
+# most make targets only check. --install (make run, make test, make deps)
+# installs the missing ones with apt-get when run as root, and otherwise
+# prints the exact command and fails. --list only prints the packages.
 set -u
-list=no
-if [ "${1:-}" = --list ]; then
-  list=yes
-  shift
-fi
-
-need="cmake g++ make pkg-config libncurses-dev"
-case "${1:-build}" in
-  build) ;;
-  test)  need="$need libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev lintian python3 screen xvfb xterm kitty xdotool locales acl strace" ;;
-  fuzz)  need="$need clang libclang-rt-dev" ;;
-  bench) need="$need dialog whiptail strace python3 xvfb kitty xdotool" ;;
-  deb)   need="$need dpkg-dev lintian" ;;
-  *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
+mode=check
+case "${1:-}" in
+--list) mode=list; shift ;;
+--install) mode=install; shift ;;
 esac
+[ $# -gt 0 ] || set -- build
 
-if [ "$list" = yes ]; then
+base="cmake g++ make pkg-config libncurses-dev"
+need=""
+test_locale=no
+for target in "$@"; do
+  case "$target" in
+    build) more="" ;;
+    test)  more="libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev debhelper lintian python3 screen xvfb xterm kitty xdotool locales acl strace"
+           test_locale=yes ;;
+    fuzz)  more="clang libclang-rt-dev" ;;
+    bench) more="dialog whiptail strace python3 xvfb kitty xdotool" ;;
+    deb)   more="dpkg-dev debhelper" ;;
+    *) echo "deps.sh: unknown target '$target'" >&2; exit 2 ;;
+  esac
+  for p in $base $more; do
+    case " $need " in *" $p "*) ;; *) need="${need:+$need }$p" ;; esac
+  done
+done
+
+if [ "$mode" = list ]; then
   echo "$need"
   exit 0
 fi
@@ -33,9 +45,9 @@ fi
 
 # The end-to-end tests run a Latin-1 terminal in this locale.
 latin1_locale() {
-  [ "${1:-build}" = test ] || return 0
+  [ "$test_locale" = yes ] || return 0
   locale -a 2>/dev/null | grep -qix 'en_US.iso88591' && return 0
-  if [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
+  if [ "$mode" = install ] && [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
     localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1 >/dev/null 2>&1 ||
       echo "deps.sh: could not make the locale en_US.ISO-8859-1" >&2
   else
@@ -52,9 +64,9 @@ for p in $need; do
     *) missing="$missing $p" ;;
   esac
 done
-[ -z "$missing" ] && { latin1_locale "${1:-build}"; exit 0; }
+[ -z "$missing" ] && { latin1_locale; exit 0; }
 
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$mode" = install ] && [ "$(id -u)" -eq 0 ]; then
   echo "deps.sh: installing$missing" >&2
   export DEBIAN_FRONTEND=noninteractive
   # Another install running at the same time (a second make, a test) holds
@@ -64,10 +76,11 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "deps.sh: apt-get could not install$missing" >&2
     exit 1
   }
-  latin1_locale "${1:-build}"
+  latin1_locale
   exit 0
 fi
 
-echo "Missing packages. Install them with:" >&2
+echo "Missing packages:$missing" >&2
+echo "Install them with \"make deps\" or:" >&2
 echo "  sudo apt-get install -y$missing" >&2
 exit 1

@@ -267,6 +267,39 @@ ssize_t readAt(int fd, uint8_t* out, size_t size, size_t offset) {
     return static_cast<ssize_t>(done);
 }
 
+// Reads fd to its end into r, at most limit bytes, expecting about expected.
+void readToEnd(int fd, size_t expected, size_t limit, FileBytes& r) {
+    // Read straight into room for the whole file and the one byte that
+    // tells it ended: grown piece by piece, or read through a buffer of its
+    // own, a large file would be held up to twice over while it is read.
+    r.bytes.reserve(expected + 1);
+    for (;;) {
+        size_t had = r.bytes.size();
+        size_t room = limit - had;
+        size_t ask = r.bytes.capacity() > had ? r.bytes.capacity() - had : size_t{65536};
+        ask = std::min(ask, room + 1);
+        r.bytes.resize(had + ask);
+        ssize_t n = read(fd, r.bytes.data() + had, ask);
+        r.bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.partial = true;
+            r.problem = errnoText(errno);
+            break;
+        }
+        if (n == 0) {
+            r.complete = true;
+            break;
+        }
+        if (r.bytes.size() > limit) {
+            r.bytes.resize(limit);
+            r.partial = true;
+            r.problem = textFormat("longer than %zu bytes", limit);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 OpenFile::~OpenFile() {
@@ -368,46 +401,28 @@ FileBytes readFileBytes(const char* path, size_t limit) {
     struct stat st;
     int fd = openRegular(path, &r, &st);
     if (fd < 0) return r;
-    // Read straight into room for the whole file and the one byte that
-    // tells it ended: grown piece by piece, or read through a buffer of its
-    // own, a large file would be held up to twice over while it is read.
-    size_t expected = st.st_size > 0 ? std::min(static_cast<size_t>(st.st_size), limit) : 0;
-    r.bytes.reserve(expected + 1);
-    for (;;) {
-        size_t had = r.bytes.size();
-        size_t room = limit - had;
-        size_t ask = r.bytes.capacity() > had ? r.bytes.capacity() - had : size_t{65536};
-        ask = std::min(ask, room + 1);
-        r.bytes.resize(had + ask);
-        ssize_t n = read(fd, r.bytes.data() + had, ask);
-        r.bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            r.partial = true;
-            r.problem = errnoText(errno);
-            break;
-        }
-        if (n == 0) {
-            r.complete = true;
-            break;
-        }
-        if (static_cast<size_t>(n) > room) {
-            r.bytes.resize(limit);
-            r.partial = true;
-            r.problem = textFormat("longer than %zu bytes", limit);
-            break;
-        }
-    }
+    readToEnd(fd, st.st_size > 0 ? std::min(static_cast<size_t>(st.st_size), limit) : 0, limit, r);
     close(fd);
     return r;
 }
 
-void ignoreFileSizeSignal() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    signal(SIGXFSZ, SIG_IGN);
+FileBytes readInputBytes(const char* path, size_t limit) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISFIFO(st.st_mode)) return readFileBytes(path, limit);
+    FileBytes r;
+    r.found = true;
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r.partial = true;
+        r.problem = errnoText(errno);
+        return r;
+    }
+    readToEnd(fd, 0, limit, r);
+    close(fd);
+    return r;
 }
+
+void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
                     std::string* problem, const FileRest* rest) {

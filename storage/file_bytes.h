@@ -51,6 +51,10 @@ struct FileBytes {
 // directory, a pipe, a device) is found but not read, so reading never
 // blocks and never runs away.
 FileBytes readFileBytes(const char* path, size_t limit);
+// The same for what a person hands a command-line tool: a pipe named by its
+// path (/dev/stdin of a pipeline, a shell's process substitution) is read
+// to its end, waiting for its writer, as a regular file is.
+FileBytes readInputBytes(const char* path, size_t limit);
 
 // The same, reading only the first head bytes into memory: the rest of the
 // file (up to limit in all) stays on disk, open in rest. Complete means the
@@ -85,7 +89,8 @@ bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const s
 
 // An over-limit write then fails with EFBIG, reported like a full disk,
 // instead of SIGXFSZ ending the program with the edits unsaved. Done by
-// every write here; once done it holds for the process.
+// every write here, and nowhere else (the terminal leaves SIGXFSZ alone);
+// once done it holds for the process.
 void ignoreFileSizeSignal();
 
 // Removes temporary files an earlier save beside path left when it was

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "core/ladder_check.h"
@@ -12,6 +11,7 @@
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
 #include "storage/file_target.h"
+#include "storage/ladder_cells.h"
 #include "storage/rescue_file.h"
 #include "storage/user_folder.h"
 
@@ -55,15 +55,6 @@ bool sameAsLoaded(const FileBytes& now) {
            now.rest.size == ladderState.loadedRest.size + ladderState.table.surplus.size();
 }
 
-// t without its surplus: what a merge compares with.
-LadderTable stepsOf(const LadderTable& t) {
-    LadderTable steps{};
-    std::copy(std::begin(t.stepSlots), std::end(t.stepSlots), steps.stepSlots);
-    steps.stepCount = t.stepCount;
-    steps.changed = t.changed;
-    return steps;
-}
-
 std::string stepList(const std::vector<int>& steps) {
     std::string text;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -76,7 +67,7 @@ std::string stepList(const std::vector<int>& steps) {
 // The records of t's steps; all 31 when more follows them, so that keeps
 // its place.
 std::vector<uint8_t> stepsImage(const LadderTable& t, bool followed) {
-    LadderTable steps = stepsOf(t);
+    LadderTable steps = ladderSteps(t);
     if (followed) steps.stepCount = ladderMaxStep;
     return encodeLadder(steps);
 }
@@ -158,22 +149,32 @@ void resetLadder() {
 void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }
 
 bool loadLadderFile(const char* path, std::string* error) {
+    const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
+    return loadLadderBytes(readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit), path, error);
+}
+
+bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error) {
     // The table shows exactly this file, whatever was loaded before; the
     // changed flag stays as it was.
     LadderState& st = ladderState;
     bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    FileBytes file = readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit);
-    st.table = decodeLadder(file.bytes);
+    // The steps are decoded from the bytes before what follows them: a
+    // file's rest stays on disk (readFileHead), bytes read past step 31 from
+    // a pipe become the table's surplus without a copy.
+    const size_t steps = std::min(file.bytes.size(), stepBytes);
+    st.table = decodeLadder(file.bytes.data(), steps);
     st.table.changed = changed;
-    st.loadedTable = stepsOf(st.table);
-    st.loadedSteps = std::move(file.bytes);
+    st.loadedTable = ladderSteps(st.table);
+    st.loadedSteps.assign(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
+    file.bytes.erase(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
+    st.table.surplus = std::move(file.bytes);
     st.loadedRest = std::move(file.rest);
     st.loadedFound = file.found;
     st.loaded = true;
     st.loadedPartly = file.partial;
     st.loadProblem = file.problem;
-    if (!file.complete && error != nullptr) *error = shownText(path) + ": cannot read the ladder: " + file.problem;
+    if (!file.complete && error != nullptr) *error = shownText(name) + ": cannot read the ladder: " + file.problem;
     return file.complete;
 }
 
@@ -248,8 +249,9 @@ bool ladderFileFound() { return ladderState.loadedFound; }
 
 bool ladderFileIsText(const char* path, std::string* error) {
     // The bytes at load are the steps' and then what follows on disk.
+    const std::vector<uint8_t>& surplus = ladderState.table.surplus;
     if (!ladderState.loadedFound || !ladderLooksLikeText(ladderState.loadedSteps) ||
-        !fileRestLooksLikeText(ladderState.loadedRest))
+        !fileRestLooksLikeText(ladderState.loadedRest) || (!surplus.empty() && !ladderLooksLikeText(surplus)))
         return false;
     if (error != nullptr)
         *error = shownText(path) +
@@ -264,7 +266,7 @@ bool ladderLoaded() { return ladderState.loaded; }
 void installLadder(const LadderTable& value) {
     resetLadder();
     ladderState.table = value;
-    ladderState.loadedTable = stepsOf(value);
+    ladderState.loadedTable = ladderSteps(value);
     ladderState.loadedSteps = encodeLadder(value);
     ladderState.loadedSteps.resize(ladderState.loadedSteps.size() - value.surplus.size());
     ladderState.loadedFound = true;
@@ -277,6 +279,8 @@ void setLadderSteps(const std::vector<LadderStep>& steps) {
 }
 
 const LadderTable& currentLadder() { return ladderState.table; }
+
+void commitLadder(const LadderTable& edited) { takeSteps(ladderState.table, edited); }
 
 int ladderCount() { return ladderState.table.stepCount; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ladder_value.h"
+#include "storage/file_bytes.h"
 
 constexpr const char* ladderFileName = "domrek.tab";
 // The most bytes after step 31 that are read and kept. A longer file is not
@@ -54,6 +55,9 @@ void setLadderSaveHurry(bool (*hurry)());
 // holds the steps that could be read. Saving with force writes this table
 // whole, even unchanged, over whatever the file holds.
 bool loadLadderFile(const char* path, std::string* error = nullptr);
+// The same for bytes already read (from standard input, say), name standing
+// for the file in the message.
+bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
 // Whether the file loaded last (from path) holds text where records
 // should be, as a text table saved under the ladder's name does: its
@@ -79,13 +83,17 @@ void installLadder(const LadderTable& table);
 // Replaces the loaded ladder with exactly these steps.
 void setLadderSteps(const std::vector<LadderStep>& steps);
 
-// The table as it stands, for code that works on ladder values.
+// The table as it stands, for code that works on ladder values (the
+// surplus included: take ladderSteps of it for a working copy).
 const LadderTable& currentLadder();
 
+// An edited copy of the ladder handed back whole: the ladder takes its
+// length and each value that differs (see takeSteps), and what this
+// session changed is then what a save applies onto the file. The records
+// after step 31 stay as they were loaded.
+void commitLadder(const LadderTable& edited);
+
+// One value of the ladder as it stands (see stepDiscount, stepNext).
 int ladderCount();
 float ladderDiscount(int step);
 int ladderNextStep(int step, int claims);
-void setLadderDiscount(int step, float percent);
-void setLadderNextStep(int step, int claims, int next);
-// The ladder made this many steps long (see setStepCount).
-void setLadderCount(int count);

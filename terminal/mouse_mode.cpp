@@ -21,6 +21,8 @@ MouseState mouseState;
 
 void wantMouse(bool wanted) { mouseState.wanted = wanted; }
 
+void resetMouseMode() { mouseState = MouseState{}; }
+
 std::string mouseModeStart(bool terminalHasMouse) {
     mouseState.started = mouseState.wanted && terminalHasMouse;
     mouseState.on = false;

@@ -11,6 +11,8 @@
 
 // Whether the mouse may be used at all (--no-mouse says no); before start.
 void wantMouse(bool wanted);
+// Back to the start: wanted, not started.
+void resetMouseMode();
 // Forgets any earlier state; the bytes that switch reporting on, empty
 // when the mouse is not wanted or the terminal has none.
 std::string mouseModeStart(bool terminalHasMouse);

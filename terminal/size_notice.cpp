@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "input/keys.h"
+#include "screen/console.h"
 #include "screen/screen.h"
 #include "terminal/terminal_handover.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_signals.h"
-#include "terminal/terminal_state.h"
 
 // The function-like macros of curses.h would swallow names such as move.
 #define NCURSES_NOMACROS

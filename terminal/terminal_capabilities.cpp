@@ -9,7 +9,6 @@
 #include "terminal/palette.h"
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_signals.h"
-#include "terminal/terminal_state.h"
 
 // The function-like macros of curses.h would swallow names such as move.
 #define NCURSES_NOMACROS
@@ -20,9 +19,21 @@ namespace Terminal {
 
 namespace {
 
-// One of the sixteen colours (ANSI numbering) in the terminalState.palette in use.
+// The looks chosen for the terminal in use.
+struct CapabilitiesState {
+    ColourDepth depth = ColourDepth::Mono;
+    Palette palette = Palette::Own;
+    bool utf8Characters = true;  // otherwise the locale's own character set
+    std::string styleOn;         // the cursor-style capability, unexpanded; empty without one
+    std::string styleReset;      // back to the user's cursor style
+    bool styleSent = false;
+};
+
+CapabilitiesState capabilitiesState;
+
+// One of the sixteen colours (ANSI numbering) in the palette in use.
 std::string colourString(const char* cap, bool foreground, int colour) {
-    switch (terminalState.palette) {
+    switch (capabilitiesState.palette) {
     case Palette::Own: break;
     case Palette::Indexed: return filledIn(cap, nearestIndexed(pcColour(colour)));
     case Palette::Rgb: return rgbSequence(foreground, pcColour(colour));
@@ -116,9 +127,9 @@ TerminalStrings terminalStrings() {
     t.background = [bg](int colour) { return bg[static_cast<size_t>(colour & 15)]; };
     // Blinking, as a PC text cursor: 1 block, 3 underline.
     t.cursorStyle = [](CursorStyle style) {
-        return terminalState.styleOn.empty()
+        return capabilitiesState.styleOn.empty()
                    ? std::string()
-                   : filledIn(terminalState.styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
+                   : filledIn(capabilitiesState.styleOn.c_str(), style == CursorStyle::Block ? 1 : 3);
     };
     t.characters = characterSet();
     t.clearUsesBackground = tigetflag("bce") > 0;
@@ -127,7 +138,7 @@ TerminalStrings terminalStrings() {
 }
 
 CharacterSet characterSet() {
-    if (terminalState.utf8Characters) return CharacterSet{};
+    if (capabilitiesState.utf8Characters) return CharacterSet{};
     return localeCharacterSet(characterInLocale, capability("acsc"), expanded(capability("smacs")).c_str(),
                               expanded(capability("rmacs")).c_str(), expanded(capability("enacs")).c_str());
 }
@@ -176,7 +187,7 @@ static bool leavingRestoresAttributes() {
 static std::string shownCursor() {
     std::string normal = expanded(capability("cnorm"));
     const std::string show = "\x1b[?25h";
-    if (terminalState.styleSent && normal.size() > show.size() && normal.find(show) != std::string::npos) return show;
+    if (capabilitiesState.styleSent && normal.size() > show.size() && normal.find(show) != std::string::npos) return show;
     return normal;
 }
 
@@ -187,7 +198,7 @@ static std::string shownCursor() {
 // screen blanked where that is needed (above), the cursor shown and the
 // user's own screen. Each reset once.
 std::string handBackBytes(const std::string& attrsOff) {
-    std::string out = terminalState.styleSent ? terminalState.styleReset : std::string();
+    std::string out = capabilitiesState.styleSent ? capabilitiesState.styleReset : std::string();
     out += keyboardProtocolLeave();
     out += mouseModeLeave();
     out += keypadOff();
@@ -204,14 +215,33 @@ void prepareResets() {
     if (mouseModeOn()) always += mouseModeOff();
     for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"})
         if (std::string(name) != "clear" || blankBeforeLeaving()) always += withoutPadding(capability(name));
-    setTerminalResetBytes(always.c_str(), terminalState.styleReset.c_str());
+    setTerminalResetBytes(always.c_str(), capabilitiesState.styleReset.c_str());
 }
 
 void prepareCursorStyle(const char* term) {
     CursorStyleStrings strings = cursorStyleStrings(term, capability("Ss"), capability("Se"));
-    terminalState.styleOn = strings.set;
-    terminalState.styleReset = withoutPadding(strings.reset.c_str());
-    terminalState.styleSent = false;
+    capabilitiesState.styleOn = strings.set;
+    capabilitiesState.styleReset = withoutPadding(strings.reset.c_str());
+    capabilitiesState.styleSent = false;
 }
+
+void useUtf8Characters(bool utf8) { capabilitiesState.utf8Characters = utf8; }
+
+void useColours(ColourDepth depth, Palette palette) {
+    capabilitiesState.depth = depth;
+    capabilitiesState.palette = palette;
+}
+
+ColourDepth colourDepthInUse() { return capabilitiesState.depth; }
+
+Palette paletteInUse() { return capabilitiesState.palette; }
+
+void noteCursorStyleSent() {
+    if (capabilitiesState.styleSent) return;
+    capabilitiesState.styleSent = true;
+    noteCursorStyleChanged();
+}
+
+void resetCapabilities() { capabilitiesState = CapabilitiesState{}; }
 
 }  // namespace Terminal

@@ -7,6 +7,8 @@
 
 #include "terminal/charset.h"
 #include "terminal/frame_writer.h"
+#include "terminal/palette.h"
+#include "terminal/terminal_look.h"
 
 namespace Terminal {
 
@@ -28,5 +30,17 @@ std::string handBackBytes(const std::string& attrsOff);
 // What a fatal signal writes before the mode is put back.
 void prepareResets();
 void prepareCursorStyle(const char* term);
+
+// The looks chosen for this terminal, which the control strings follow:
+// UTF-8 or the locale's own character set, the colour depth and palette.
+void useUtf8Characters(bool utf8);
+void useColours(ColourDepth depth, Palette palette);
+ColourDepth colourDepthInUse();
+Palette paletteInUse();
+// The frame writer has changed the cursor's style: from now on the user's
+// style is put back on the way out, also by a fatal signal.
+void noteCursorStyleSent();
+// Back to the looks of a terminal not yet set up.
+void resetCapabilities();
 
 }  // namespace Terminal

@@ -21,7 +21,6 @@
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_output.h"
 #include "terminal/terminal_signals.h"
-#include "terminal/terminal_state.h"
 
 // The function-like macros of curses.h would swallow names such as move.
 #define NCURSES_NOMACROS
@@ -48,7 +47,7 @@ class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
         : CellGrid(cols, rows, colourBits),
-          writer_(terminalStrings(), terminalState.depth, terminalState.palette == Palette::Own) {
+          writer_(terminalStrings(), colourDepthInUse(), paletteInUse() == Palette::Own) {
         // The set-up left the cursor hidden.
         writer_.cursorIsHidden();
     }
@@ -134,10 +133,7 @@ class TerminalConsole : public CellGrid {
         shownRow_ = cursorRow_;
         shownCol_ = cursorCol_;
         writeTerminal(writer_.frame(cells_, rows_, cols_, cursorRow_, cursorCol_, style));
-        if (writer_.styleSent() && !terminalState.styleSent) {
-            terminalState.styleSent = true;
-            noteCursorStyleChanged();
-        }
+        if (writer_.styleSent()) noteCursorStyleSent();
     }
 
     // What puts normal attributes back, so none is left over for the
@@ -193,33 +189,42 @@ class TerminalConsole : public CellGrid {
     int shownCol_ = -1;
 };
 
-TerminalState terminalState;
+namespace {
+
+// The console in use while the terminal is the program's.
+struct ConsoleState {
+    std::unique_ptr<TerminalConsole> theConsole;
+};
+
+ConsoleState consoleState;
+
+}  // namespace
 
 }  // namespace Terminal
 
 int openTerminalConsole(std::string* message) {
     using namespace Terminal;
     message->clear();
-    if (terminalState.theConsole != nullptr) return 0;
+    if (consoleState.theConsole != nullptr) return 0;
     if (int r = takeTerminal(message); r != 0) return r;
     int rows = layoutRows;
     int cols = neededCols;
     consoleSize(&rows, &cols);
-    terminalState.theConsole =
-        std::make_unique<TerminalConsole>(cols, rows, terminalState.depth == ColourDepth::Mono ? 1 : 4);
-    installConsole(terminalState.theConsole.get());
+    consoleState.theConsole =
+        std::make_unique<TerminalConsole>(cols, rows, colourDepthInUse() == ColourDepth::Mono ? 1 : 4);
+    installConsole(consoleState.theConsole.get());
     return 0;
 }
 
 void closeTerminalConsole() {
     using namespace Terminal;
-    if (terminalState.theConsole == nullptr) {
+    if (consoleState.theConsole == nullptr) {
         endTerminal();
         return;
     }
-    std::string attrsOff = terminalState.theConsole->finish();
+    std::string attrsOff = consoleState.theConsole->finish();
     installConsole(nullptr);
-    terminalState.theConsole.reset();
+    consoleState.theConsole.reset();
     endTerminal(&attrsOff);
 }
 

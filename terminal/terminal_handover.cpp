@@ -19,7 +19,6 @@
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_output.h"
 #include "terminal/terminal_signals.h"
-#include "terminal/terminal_state.h"
 
 // The function-like macros of curses.h would swallow names such as move.
 #define NCURSES_NOMACROS
@@ -29,6 +28,23 @@
 namespace Terminal {
 
 namespace {
+
+// The terminal as the program found it and as it set it, and how writing
+// to it has gone.
+struct HandoverState {
+    ::screen* terminalScreen = nullptr;
+    termios foundMode{};
+    termios programMode{};  // raw, no echo: the mode set again after a stop
+    // How writing has gone; cleared each time the terminal is taken over.
+    struct Output {
+        long long leaveDeadline = -1;  // set when the user is first seen leaving
+        bool gone = false;             // the terminal cannot be written any more
+        bool stalled = false;          // the terminal stopped taking what was written
+    };
+    Output output;
+};
+
+HandoverState handoverState;
 
 std::string printableName(const char* term) {
     std::string out;
@@ -107,22 +123,22 @@ bool leaving() { return leaveSignalled() || terminalKeyboardGone(); }
 // False when not all of it was written.
 bool writeTerminal(const std::string& bytes, int graceMs) {
     std::fflush(stdout);
-    if (terminalState.output.gone) return false;
+    if (handoverState.output.gone) return false;
     const char* p = bytes.data();
     size_t left = bytes.size();
     long long ownDeadline = graceMs >= 0 ? monotonicMs() + graceMs : -1;
     while (left > 0) {
         long long deadline = ownDeadline;
         if (leaving()) {
-            if (terminalState.output.leaveDeadline < 0)
-                terminalState.output.leaveDeadline = monotonicMs() + leaveGraceMs;
-            deadline = deadline < 0 ? terminalState.output.leaveDeadline
-                                    : std::min(deadline, terminalState.output.leaveDeadline);
+            if (handoverState.output.leaveDeadline < 0)
+                handoverState.output.leaveDeadline = monotonicMs() + leaveGraceMs;
+            deadline = deadline < 0 ? handoverState.output.leaveDeadline
+                                    : std::min(deadline, handoverState.output.leaveDeadline);
         }
         switch (writeTerminalOutput(&p, &left, deadline)) {
         case OutputResult::Written: return true;
-        case OutputResult::Gone: terminalState.output.gone = true; return false;
-        case OutputResult::TimedOut: terminalState.output.stalled = true; return false;
+        case OutputResult::Gone: handoverState.output.gone = true; return false;
+        case OutputResult::TimedOut: handoverState.output.stalled = true; return false;
         case OutputResult::Signalled:
             drainSignalWake();
             if (!leaving() && (stopRequested() || continueSignalled())) return false;
@@ -136,8 +152,8 @@ bool writeTerminal(const std::string& bytes, int graceMs) {
 // stopped reading, what it has not taken of earlier frames is thrown away
 // to make room for them.
 void writeHandingBack(const std::string& bytes, int graceMs) {
-    if (terminalState.output.stalled) discardTerminalOutput();
-    if (writeTerminal(bytes, graceMs) || terminalState.output.gone) return;
+    if (handoverState.output.stalled) discardTerminalOutput();
+    if (writeTerminal(bytes, graceMs) || handoverState.output.gone) return;
     discardTerminalOutput();
     writeTerminal(bytes, 0);
 }
@@ -152,7 +168,7 @@ void takeWindowSize() {
 // Hands the terminal back for a stop, stops, and returns once continued.
 void stopHandingBack() {
     writeHandingBack(handBackBytes(expanded(capability("sgr0"))), stopGraceMs);
-    tcsetattr(STDIN_FILENO, terminalState.output.stalled ? TCSANOW : TCSADRAIN, &terminalState.foundMode);
+    tcsetattr(STDIN_FILENO, handoverState.output.stalled ? TCSANOW : TCSADRAIN, &handoverState.foundMode);
     stopProgram();
 }
 
@@ -160,19 +176,19 @@ void stopHandingBack() {
 // and drawn over the screen: the mode is set again and the alternate screen
 // and keypad mode entered again; the caller repaints.
 void takeModesAgain() {
-    tcsetattr(STDIN_FILENO, TCSANOW, &terminalState.programMode);
+    tcsetattr(STDIN_FILENO, TCSANOW, &handoverState.programMode);
     writeTerminal(takeOverBytes());
 }
 
 void endTerminal(const std::string* attrsOff) {
-    if (terminalState.terminalScreen == nullptr) return;
+    if (handoverState.terminalScreen == nullptr) return;
     // Written here rather than by the library's end, which would send its
     // own resets again; the mode is put back below. The library's screen is
     // then only freed.
     writeHandingBack(handBackBytes(attrsOff != nullptr ? *attrsOff : expanded(capability("sgr0"))), leaveGraceMs);
-    delscreen(terminalState.terminalScreen);
-    terminalState.terminalScreen = nullptr;
-    tcsetattr(STDIN_FILENO, terminalState.output.stalled ? TCSANOW : TCSADRAIN, &terminalState.foundMode);
+    delscreen(handoverState.terminalScreen);
+    handoverState.terminalScreen = nullptr;
+    tcsetattr(STDIN_FILENO, handoverState.output.stalled ? TCSANOW : TCSADRAIN, &handoverState.foundMode);
     stopTerminalInput();
     removeTerminalSignals();
     closeTerminalOutput();
@@ -180,41 +196,41 @@ void endTerminal(const std::string* attrsOff) {
 
 int takeTerminal(std::string* message) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 ||
-        tcgetattr(STDIN_FILENO, &terminalState.foundMode) != 0) {
+        tcgetattr(STDIN_FILENO, &handoverState.foundMode) != 0) {
         *message = "domrek: standard input and output must be a terminal";
         return 1;
     }
     const char* term = std::getenv("TERM");
     if (!usableTerminal(term, message)) return 1;
-    terminalState.utf8Characters = chooseLocaleCharacters();
+    bool utf8 = chooseLocaleCharacters();
+    useUtf8Characters(utf8);
     openTerminalOutput();
-    terminalState.output = TerminalState::Output{};
+    handoverState.output = HandoverState::Output{};
     // Installed first, so the library leaves these signals to us.
-    if (!installTerminalSignals(terminalState.foundMode)) {
+    if (!installTerminalSignals(handoverState.foundMode)) {
         closeTerminalOutput();
         *message = "domrek: cannot watch the terminal for signals";
         return 1;
     }
-    terminalState.terminalScreen = newterm(term, stdout, stdin);
-    if (terminalState.terminalScreen == nullptr) {
+    handoverState.terminalScreen = newterm(term, stdout, stdin);
+    if (handoverState.terminalScreen == nullptr) {
         removeTerminalSignals();
         closeTerminalOutput();
         *message = "domrek: terminal type \"" + printableName(term) + "\" cannot be used";
         return 1;
     }
-    set_term(terminalState.terminalScreen);
+    set_term(handoverState.terminalScreen);
     raw();
     noecho();
     nonl();
-    tcgetattr(STDIN_FILENO, &terminalState.programMode);
-    terminalState.depth = setUpColours();
-    terminalState.palette =
-        terminalState.depth == ColourDepth::Sixteen ? paletteFor(COLORS, std::getenv("COLORTERM")) : Palette::Own;
+    tcgetattr(STDIN_FILENO, &handoverState.programMode);
+    ColourDepth depth = setUpColours();
+    useColours(depth, depth == ColourDepth::Sixteen ? paletteFor(COLORS, std::getenv("COLORTERM")) : Palette::Own);
     prepareCursorStyle(term);
     prepareResets();
     writeTerminal(keypadOn());
     startTerminalInput(keyTableFromCapabilities(capability), escDelayFromSetting(std::getenv("ESCDELAY")));
-    if (!terminalState.utf8Characters) useSingleByteInput(typedHighBytes(characterOfLocaleByte));
+    if (!utf8) useSingleByteInput(typedHighBytes(characterOfLocaleByte));
     if (!waitForWindowSize()) {
         endTerminal();
         return 1;
@@ -228,6 +244,11 @@ int takeTerminal(std::string* message) {
     writeTerminal(mouseModeStart(terminalReportsMouse()));
     prepareResets();
     return 0;
+}
+
+void resetHandover() {
+    endTerminal();
+    handoverState = HandoverState{};
 }
 
 }  // namespace Terminal

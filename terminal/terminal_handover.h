@@ -6,6 +6,12 @@
 
 namespace Terminal {
 
+// Once the user is leaving, what is still to be written gets this long in
+// all, so a terminal that does not read cannot hold the program.
+constexpr int leaveGraceMs = 250;
+// How long handing the terminal back before a stop may wait for it.
+constexpr int stopGraceMs = 250;
+
 // Whether the user is leaving (a signal, or the keyboard gone).
 bool leaving();
 // Writes bytes to the terminal, waiting no longer than graceMs (-1: no limit
@@ -26,5 +32,8 @@ int takeTerminal(std::string* message);
 // attrsOff puts the attributes back where the caller knows how (the
 // console's last frame); otherwise the terminal's own reset does.
 void endTerminal(const std::string* attrsOff = nullptr);
+// The terminal handed back if it was taken, and the modes and the record of
+// how writing went forgotten.
+void resetHandover();
 
 }  // namespace Terminal

@@ -77,7 +77,9 @@ void leave() {
 void readBytes() {
     Seen seen = std::exchange(terminalInputState.seen, Seen::Unknown);
     if (seen == Seen::Empty) return;
-    if (seen == Seen::Unknown && terminalInputState.drainedAtMs >= 0 &&
+    // With keys still to hand out a look may find the end of input, after
+    // which they are not acted on: only with none is it left to the wait.
+    if (seen == Seen::Unknown && terminalInputState.values.empty() && terminalInputState.drainedAtMs >= 0 &&
         monotonicMs() - terminalInputState.drainedAtMs < drainedForMs)
         return;
     for (;;) {
@@ -161,6 +163,8 @@ void stopTerminalInput() {
     terminalInputState = TerminalInputState{};
     terminalInputState.gone = gone;
 }
+
+void resetTerminalInput() { terminalInputState = TerminalInputState{}; }
 
 bool terminalInputReady() {
     takeIn();

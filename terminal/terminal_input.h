@@ -11,6 +11,8 @@
 
 void startTerminalInput(KeyTable table, int escDelayMs);
 void stopTerminalInput();
+// Back to the start, the keyboard not gone.
+void resetTerminalInput();
 // Typed characters in a single-byte set from now on (see KeyDecoder).
 void useSingleByteInput(const std::array<int16_t, 128>& table);
 

@@ -31,9 +31,8 @@ constexpr int leaveSignals[] = {
 #endif
 };
 constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-// Ignored while the console runs: a save that passes the file size limit
-// then fails as a write, and is reported and rescued like any other.
-constexpr int ignoredSignals[] = {SIGXFSZ};
+// SIGXFSZ is not the terminal's: the file writing ignores it itself
+// (storage/file_bytes.h), for the calculator and the tool alike.
 // Job control: a stop asked for (SIGTSTP, Ctrl-Z) and the continue after
 // any stop are dealt with where the program waits.
 constexpr int jobSignals[] = {SIGTSTP, SIGCONT};
@@ -160,6 +159,22 @@ void setHandler(int sig, void (*handler)(int), void (*fatal)(int, siginfo_t*, vo
     sigaction(sig, &sa, &signalState.previous[sig]);
 }
 
+// Whether the handler installed for sig now is one of ours.
+bool oursInstalled(int sig) {
+    struct sigaction now;
+    if (sigaction(sig, nullptr, &now) != 0) return false;
+    if ((now.sa_flags & SA_SIGINFO) != 0) return now.sa_sigaction == onFatal;
+    return now.sa_handler == onLeave || now.sa_handler == onResize || now.sa_handler == onJobSignal;
+}
+
+// Puts back the handler sig had before ours, unless another one has been
+// installed over ours since (by a library, a sanitizer, the rest of the
+// program): that one stays. True when the old one is back.
+bool restoreHandler(int sig) {
+    if (!oursInstalled(sig)) return false;
+    return sigaction(sig, &signalState.previous[sig], nullptr) == 0;
+}
+
 void copyBounded(char* to, const char* from) {
     size_t n = from == nullptr ? 0 : std::strlen(from);
     if (n > 255) n = 255;
@@ -182,7 +197,6 @@ bool installTerminalSignals(const termios& saved) {
     for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) setHandler(sig, onLeave);
     setHandler(SIGWINCH, onResize);
     for (int sig : jobSignals) setHandler(sig, onJobSignal);
-    for (int sig : ignoredSignals) setHandler(sig, SIG_IGN);
     for (int sig : fatalSignals) setHandler(sig, nullptr, onFatal);
     signalState.installed = true;
     return true;
@@ -190,23 +204,29 @@ bool installTerminalSignals(const termios& saved) {
 
 void removeTerminalSignals() {
     if (!signalState.installed) return;
-    for (int sig : leaveSignals) sigaction(sig, &signalState.previous[sig], nullptr);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) sigaction(sig, &signalState.previous[sig], nullptr);
-    // When the terminal goes away, reads fail before the kernel's hang-up
-    // signal arrives; that signal may come once the program is on its way
-    // out, and must not turn a clean exit (ladder saved, status given) into
-    // a kill.
-    if (signalState.previous[SIGHUP].sa_handler == SIG_DFL) signal(SIGHUP, SIG_IGN);
-    sigaction(SIGWINCH, &signalState.previous[SIGWINCH], nullptr);
-    for (int sig : jobSignals) sigaction(sig, &signalState.previous[sig], nullptr);
-    for (int sig : ignoredSignals) sigaction(sig, &signalState.previous[sig], nullptr);
-    for (int sig : fatalSignals) sigaction(sig, &signalState.previous[sig], nullptr);
+    for (int sig : leaveSignals) {
+        // When the terminal goes away, reads fail before the kernel's
+        // hang-up signal arrives; that signal may come once the program is
+        // on its way out, and must not turn a clean exit (ladder saved,
+        // status given) into a kill.
+        if (restoreHandler(sig) && sig == SIGHUP && signalState.previous[SIGHUP].sa_handler == SIG_DFL)
+            signal(SIGHUP, SIG_IGN);
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) restoreHandler(sig);
+    restoreHandler(SIGWINCH);
+    for (int sig : jobSignals) restoreHandler(sig);
+    for (int sig : fatalSignals) restoreHandler(sig);
     for (int& fd : signalState.wakePipe) {
         close(fd);
         fd = -1;
     }
     signalState.flags = SignalState::Flags{};
     signalState.installed = false;
+}
+
+void resetTerminalSignals() {
+    removeTerminalSignals();
+    signalState = SignalState{};
 }
 
 void setTerminalResetBytes(const char* always, const char* afterStyleChange) {

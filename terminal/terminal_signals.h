@@ -13,6 +13,8 @@
 bool installTerminalSignals(const termios& saved);
 // Puts the previous handlers back and closes the wake pipe.
 void removeTerminalSignals();
+// The handlers removed where installed, and everything noted forgotten.
+void resetTerminalSignals();
 
 // What a fatal signal writes to the terminal before it restores the mode:
 // always, and in addition once the cursor style was changed. Each is cut at

@@ -3,6 +3,7 @@
 // cases, and every question that gets no verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "core/advice.h"
 #include "core/ladder_value.h"
+#include "core/text_format.h"
 
 namespace {
 
@@ -83,6 +85,55 @@ AdviceQuestion question(double gross, int step, double rate, double damage) {
     return {gross, false, step, rate, projectionYears, 0, damage, 0.0};
 }
 
+// A ladder of 31 steps from a 30 % surcharge to 75 % discount, one step up
+// a claim-free year; a claim on the top step falls 17 steps, so the way
+// back takes longer than thirteen years.
+TestLadder longLadder() {
+    TestLadder ladder;
+    for (int k = 1; k <= 31; ++k)
+        ladder.push_back({-30.0 + 3.5 * (k - 1), {std::min(k + 1, 31), std::max(k - 17, 1), std::max(k - 24, 1), 1}});
+    return ladder;
+}
+
+// One case put to the advice, and the same figured here.
+struct Case {
+    const char* name;
+    TestLadder ladder;
+    double gross;
+    int step;
+    double rate;
+    int years;
+    int claimed;
+    double damage;
+    double ownRisk;
+};
+
+// What claiming costs against the damage at a rate, by the sums above:
+// below zero claiming costs less.
+double claimingLess(const Case& c, double rate) {
+    double extra = claimExtra(c.ladder, c.gross, c.step, rate, c.claimed, c.years);
+    return std::min(c.ownRisk, c.damage) + extra - c.damage;
+}
+
+Verdict verdictAt(const Case& c, double rate) {
+    double d = claimingLess(c, rate);
+    if (std::fabs(d) < 0.005) return Verdict::Even;
+    return d > 0.0 ? Verdict::PayYourself : Verdict::Claim;
+}
+
+// The first rate in tenths of a percent, up to 20 %, whose verdict is not
+// the one at 0 %; -1 for none.
+int turningTenthsOf(const Case& c) {
+    Verdict first = verdictAt(c, 0.0);
+    for (int t = 1; t <= 200; ++t)
+        if (verdictAt(c, t / 1000.0) != first) return t;
+    return -1;
+}
+
+ClaimAdvice adviseCase(const Case& c) {
+    return adviseClaim(tableOf(c.ladder), {c.gross, false, c.step, c.rate, c.years, c.claimed, c.damage, c.ownRisk});
+}
+
 }  // namespace
 
 TEST(Advice, FiguresVerdictsAndBreakEvenMatchTheirOwnSums) {
@@ -105,7 +156,7 @@ TEST(Advice, FiguresVerdictsAndBreakEvenMatchTheirOwnSums) {
         {"five", five, 1000.0, 5, 0.10},
         {"odd", odd, 640.0, 6, -0.09},
     };
-    const int horizons[] = {1, 4, 13};
+    const int horizons[] = {1, 4, 13, 30};
     const double ownRisks[] = {0.0, 150.0, 2500.0};
     const double damages[] = {300.0, 1400.0};
     for (const auto& l : ladders) {
@@ -123,11 +174,13 @@ TEST(Advice, FiguresVerdictsAndBreakEvenMatchTheirOwnSums) {
                         const ClaimVerdict& v = adviceAnswer(a);
                         double extra = claimExtra(l.ladder, l.gross, l.step, l.rate, claimed, years);
                         EXPECT_NEAR(v.extra, extra, 1e-9);
-                        double cost = ownRisk + extra;
-                        if (damage <= ownRisk) {
-                            EXPECT_EQ(v.verdict, Verdict::PayYourself);
-                            EXPECT_NEAR(v.amount, std::max(extra, 0.0), 1e-9);
-                        } else if (std::fabs(damage - cost) < 0.005) {
+                        // Claiming costs what the insurer leaves to you
+                        // plus the extra premium, also within the own risk.
+                        double ownPart = std::min(ownRisk, damage);
+                        double cost = ownPart + extra;
+                        EXPECT_NEAR(v.cost, cost, 1e-9);
+                        EXPECT_EQ(a.insurerPaysNothing, damage <= ownRisk);
+                        if (std::fabs(damage - cost) < 0.005) {
                             EXPECT_EQ(v.verdict, Verdict::Even);
                         } else {
                             EXPECT_EQ(v.verdict, damage < cost ? Verdict::PayYourself : Verdict::Claim);
@@ -135,7 +188,7 @@ TEST(Advice, FiguresVerdictsAndBreakEvenMatchTheirOwnSums) {
                         }
                         int breakEven = 0;
                         for (int y = 1; y <= years && breakEven == 0; ++y)
-                            if (ownRisk + claimExtra(l.ladder, l.gross, l.step, l.rate, claimed, y) > damage)
+                            if (ownPart + claimExtra(l.ladder, l.gross, l.step, l.rate, claimed, y) > damage)
                                 breakEven = y;
                         EXPECT_EQ(v.breakEvenYear, breakEven);
                         for (int y = 1; y <= years; ++y)
@@ -210,18 +263,25 @@ TEST(Advice, AmountsAreComparedToTheCent) {
     EXPECT_EQ(risk.claims[0].verdict, Verdict::Even);
 }
 
-TEST(Advice, ADamageAtOrBelowTheOwnRiskIsAlwaysPaidYourself) {
+TEST(Advice, ADamageAtOrBelowTheOwnRiskCostsItselfPlusTheExtraPremiumWhenClaimed) {
     LadderTable sample = tableOf(sampleLadder());
-    for (double damage : {250.0, 249.99, 0.0}) {
+    // The insurer pays nothing of it, so claiming costs the damage and the
+    // extra premium on top: paying yourself saves exactly that premium, the
+    // difference of the two figures.
+    for (double damage : {250.0, 249.99, 100.0, 0.0}) {
         SCOPED_TRACE(damage);
         ClaimAdvice a = adviseClaim(sample, {1000.0, false, 10, 0.10, 13, 0, damage, 250.0});
         EXPECT_TRUE(a.insurerPaysNothing);
+        EXPECT_EQ(a.ownPart, damage);
         EXPECT_EQ(a.claims[0].verdict, Verdict::PayYourself);
-        EXPECT_EQ(a.claims[0].amount, 1245.99);  // the extra premium a claim would add
+        EXPECT_NEAR(a.claims[0].cost, damage + 1245.99, 1e-9);
+        EXPECT_EQ(a.claims[0].amount, 1245.99);
+        EXPECT_NEAR(a.claims[0].cost - a.damage, a.claims[0].amount, 1e-9);
     }
-    // At the bottom of the ladder a third claim adds nothing: still paid yourself.
+    // At the bottom of the ladder a third claim adds nothing: both cost the
+    // damage.
     ClaimAdvice bottom = adviseClaim(sample, {1000.0, false, 1, 0.10, 13, 2, 100.0, 100.0});
-    EXPECT_EQ(bottom.claims[2].verdict, Verdict::PayYourself);
+    EXPECT_EQ(bottom.claims[2].verdict, Verdict::Even);
     EXPECT_EQ(bottom.claims[2].amount, 0.0);
 }
 
@@ -269,7 +329,7 @@ TEST(Advice, QuestionsWithoutAVerdict) {
         {"an own risk below 0", &sample, {1000.0, false, 10, 0.10, 13, 0, 800.0, -1.0}, NoAdvice::OwnRisk},
         {"three claims made", &sample, {1000.0, false, 10, 0.10, 13, 3, 800.0, 0.0}, NoAdvice::Claimed},
         {"no years", &sample, {1000.0, false, 10, 0.10, 0, 0, 800.0, 0.0}, NoAdvice::Years},
-        {"fourteen years", &sample, {1000.0, false, 10, 0.10, 14, 0, 800.0, 0.0}, NoAdvice::Years},
+        {"thirty-one years", &sample, {1000.0, false, 10, 0.10, 31, 0, 800.0, 0.0}, NoAdvice::Years},
         // The totals of three claims pass the double range; the first's do not.
         {"premiums past any number", &sample, {1e308, false, 10, 0.10, 13, 2, 800.0, 0.0}, NoAdvice::NotANumber},
     };
@@ -279,6 +339,102 @@ TEST(Advice, QuestionsWithoutAVerdict) {
         EXPECT_EQ(adviceAnswer(a).verdict, Verdict::Unknown) << c.what;
     }
     EXPECT_EQ(adviseClaim(sample, question(1e308, 10, 0.10, 800.0)).refusal, NoAdvice::None);
+    // Weighed to the cent, a damage or own risk a fraction of a cent below
+    // zero is 0.00.
+    ClaimAdvice almost = adviseClaim(sample, {1000.0, false, 10, 0.10, 13, 0, -0.004, -0.001});
+    EXPECT_EQ(almost.refusal, NoAdvice::None);
+    EXPECT_EQ(formatAmount(almost.damage) + " " + formatAmount(almost.ownRisk), "0.00 0.00");
     // The same gross premium given as such works at a discount of 100 %.
     EXPECT_EQ(adviseClaim(full, question(500.0, 1, 0.10, 800.0)).refusal, NoAdvice::None);
+}
+
+TEST(Advice, TheDamageThresholdAndTheTurningInterestMatchTheirOwnSums) {
+    // A ladder on which a claim lowers the premium: claiming pays for any
+    // damage, whatever the rate.
+    const TestLadder upside = {{0, {2, 3, 3, 3}}, {20, {3, 3, 3, 3}}, {40, {3, 3, 3, 3}}};
+    const Case cases[] = {
+        {"the worked case", sampleLadder(), 1531.0, 12, 0.10, 13, 0, 1700.0, 250.0},
+        {"without own risk", sampleLadder(), 1531.0, 12, 0.10, 13, 0, 1350.0, 0.0},
+        {"a second claim", sampleLadder(), 1000.0, 14, 0.10, 13, 1, 600.0, 0.0},
+        {"eight years at 4 %, turning at 10.0", sampleLadder(), 1531.0, 12, 0.04, 8, 0, 1350.0, 0.0},
+        {"within the own risk", sampleLadder(), 1000.0, 10, 0.10, 13, 0, 100.0, 200.0},
+        {"thirty years on a long ladder", longLadder(), 900.0, 31, 0.03, 30, 0, 4000.0, 300.0},
+        {"a third claim on a long ladder", longLadder(), 900.0, 31, 0.10, 30, 2, 2500.0, 150.0},
+        {"a claim that lowers the premium", upside, 800.0, 1, 0.10, 13, 0, 50.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClaimAdvice a = adviseCase(c);
+        ASSERT_EQ(a.refusal, NoAdvice::None);
+        const ClaimVerdict& v = adviceAnswer(a);
+        double extra = claimExtra(c.ladder, c.gross, c.step, c.rate, c.claimed, c.years);
+        double threshold = extra < 0.0 ? 0.0 : toCents(c.ownRisk + extra);
+        EXPECT_NEAR(v.damageThreshold, threshold, 1e-9);
+        // Just above the threshold claiming wins, at it both cost the same,
+        // just below it (where it lies above the own risk) paying wins.
+        Case above = c, at = c, below = c;
+        above.damage = threshold + 0.01;
+        at.damage = threshold;
+        below.damage = threshold - 0.01;
+        EXPECT_EQ(adviceAnswer(adviseCase(above)).verdict, Verdict::Claim);
+        if (extra >= 0.0) {
+            EXPECT_EQ(adviceAnswer(adviseCase(at)).verdict, Verdict::Even);
+            if (below.damage > c.ownRisk) {
+                EXPECT_EQ(adviceAnswer(adviseCase(below)).verdict, Verdict::PayYourself);
+            }
+        }
+        EXPECT_EQ(v.verdictBelowTurn, verdictAt(c, 0.0));
+        EXPECT_EQ(v.turningTenths, turningTenthsOf(c));
+        // The advice at the turning rate, and a tenth below it, as a person
+        // typing those rates would get it.
+        if (v.turningTenths > 0) {
+            Case turned = c, before = c;
+            turned.rate = v.turningTenths / 1000.0;
+            before.rate = (v.turningTenths - 1) / 1000.0;
+            EXPECT_NE(adviceAnswer(adviseCase(turned)).verdict, v.verdictBelowTurn);
+            EXPECT_EQ(adviceAnswer(adviseCase(before)).verdict, v.verdictBelowTurn);
+        }
+    }
+}
+
+TEST(Advice, TheWorkedCaseTurnsAtADamageOf1835_19AndAnInterestOf12_6) {
+    // 612.40 paid on step 12 of the sample ladder, own risk 250, damage
+    // 1700, 10 %, thirteen years: the figures the README gives.
+    const Case c{"worked", sampleLadder(), 612.40 / (1.0 - 0.60), 12, 0.10, 13, 0, 1700.0, 250.0};
+    ClaimAdvice a = adviseClaim(tableOf(c.ladder), {612.40, true, 12, 0.10, 13, 0, 1700.0, 250.0});
+    const ClaimVerdict& v = adviceAnswer(a);
+    EXPECT_EQ(formatAmount(v.damageThreshold), "1835.19");
+    EXPECT_EQ(formatAmount(v.damageThreshold), formatAmount(250.0 + claimExtra(c.ladder, c.gross, 12, 0.10, 0, 13)));
+    // The rate at which claiming costs exactly the damage, by halving an
+    // interval here on the unrounded sums: the advice names the first
+    // tenth of a percent at or above it.
+    double low = 0.0, high = 0.20;
+    auto overDamage = [&](double rate) { return 250.0 + correctedExtra(c.ladder, c.gross, 12, rate, 1, 13) - 1700.0; };
+    ASSERT_GT(overDamage(low), 0.0);
+    ASSERT_LT(overDamage(high), 0.0);
+    for (int i = 0; i < 80; ++i) {
+        double mid = (low + high) / 2.0;
+        (overDamage(mid) > 0.0 ? low : high) = mid;
+    }
+    double percent = low * 100.0;
+    EXPECT_EQ(v.turningTenths, static_cast<int>(std::ceil(percent * 10.0))) << percent;
+    EXPECT_EQ(textFormat("%.1f", turningPercent(v)), "12.6");
+    EXPECT_EQ(v.verdictBelowTurn, Verdict::PayYourself);
+}
+
+TEST(Advice, ThirtyYearsCarryTheProjectionsRulesOn) {
+    const Case c{"long", longLadder(), 900.0, 31, 0.03, 30, 0, 4000.0, 0.0};
+    ClaimAdvice a = adviseCase(c);
+    ASSERT_EQ(a.refusal, NoAdvice::None);
+    const ClaimVerdict& v = adviceAnswer(a);
+    for (int y = 1; y <= 30; ++y)
+        EXPECT_NEAR(v.extraThrough[y - 1], claimExtra(c.ladder, c.gross, 31, 0.03, 0, y), 1e-9) << y;
+    // The claim's path is back on the top step only after eighteen years:
+    // the thirteen-year figure leaves the later years out.
+    EXPECT_GT(v.extraThrough[17], v.extraThrough[12] + 1.0);
+    EXPECT_EQ(v.extraThrough[29], v.extraThrough[17]);
+    EXPECT_EQ(v.extra, v.extraThrough[29]);
+    // The thirteen years of the projection are the first thirteen here.
+    ClaimProjection p = projectClaims(tableOf(c.ladder), 900.0, 31, 0.03);
+    EXPECT_EQ(v.extraThrough[12], toCents(p.correctedTotal[0]));
 }

@@ -4,14 +4,19 @@
 // 80 x 24; and the same figures as the ladder tool's for the same inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/advice_view.h"
+#include "core/text_format.h"
 #include "input/keys.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/scenario.h"
 #include "tests/tool_run.h"
 
@@ -82,17 +87,17 @@ TEST(AdviceView, WhatAPersonPaysGivesTheVerdictItsFiguresAndTheChart) {
         "║ Trede. . . . . . . . . [12]         Eigen risico . . . . . [0.00     ]   ║",
         "║ Al geclaimd dit jaar . [0]          Rente. . . . . . . . . [10   ] %     ║",
         "║ Bruto jaarpremie . . :  1531.00     Jaren. . . . . . . . . [13]          ║",
-        "╟─ Advies voor de 1e domrek dit jaar ──────────────────────────────────────╢",
+        "╟─ Advies voor de 1e schade dit jaar ──────────────────────────────────────╢",
         "║ Zelf betalen, bespaart 235.19                                            ║",
         "║ Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00       ║",
         "║ Na 9 jaar kost claimen meer dan de schade                                ║",
+        "║ Claimen loont bij een schade boven 1585.19                               ║",
+        "║ Bij een rente onder 14.9 %: zelf betalen                                 ║",
         "╟─ Eigen risico + extra premie t/m elk jaar, rente gecorrigeerd ───────────╢",
-        "║   1585.19│                                      ▓▓  ▓▓  ▓▓  ▓▓           ║",
-        "║   1350.00│──────────────────────────────██──▓▓──▓▓──▓▓──▓▓──▓▓           ║",
-        "║          │                      ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║   1585.19│                                  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
+        "║   1350.00│──────────────────────────██──██──▓▓──▓▓──▓▓──▓▓──▓▓           ║",
         "║          │              ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
         "║          │          ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
-        "║          │      ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
         "║          │  ██  ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║",
         "║      jaar    1   2   3   4   5   6   7   8   9  10  11  12  13           ║",
         "║ ██ claimen kost minder dan de schade   ▓▓ kost meer   ── schade          ║",
@@ -108,61 +113,74 @@ TEST(AdviceView, OwnRiskClaimsAlreadyMadeATypedNetPremiumAndNoPremium) {
         const char* what;
         std::vector<Step> script;
         const char* heading;
-        const char* lines[3];
+        std::vector<std::string> lines;
     } cases[] = {
         {"an own risk: the insurer would pay 1450 against 1585.19",
          {"1531", Key::Tab, "12", Key::Enter, "a", "1700", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Zelf betalen, bespaart 135.19", "Eigen risico 250.00 + extra premie 1585.19 = 1835.19, schade 1700.00",
-          "Na 10 jaar kost claimen meer dan de schade"}},
+          "Na 10 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1835.19",
+          "Bij een rente onder 12.6 %: zelf betalen"}},
         {"one claim made: this damage is the second",
          {"1000", Key::Tab, "14", Key::Enter, "a", "600", Key::ShiftTab, "1", Key::Tab, snap, Key::Esc, Key::F3},
          "2e",
          {"Zelf betalen, bespaart 732.39", "Eigen risico 0.00 + extra premie 1332.39 = 1332.39, schade 600.00",
-          "Na 2 jaar kost claimen meer dan de schade"}},
+          "Na 2 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1332.39",
+          "Bij elke rente van 0 tot 20 %: zelf betalen"}},
         {"the net premium typed with a comma, at the step typed after it",
          {"1000", Key::Tab, "10", Key::Enter, "a", Key::Up, Key::Up, Key::Up, "612,40", Key::Tab, "12", Key::Tab,
           Key::Tab, "1350", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Zelf betalen, bespaart 235.19", "Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00",
-          "Na 9 jaar kost claimen meer dan de schade"}},
+          "Na 9 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1585.19",
+          "Bij een rente onder 14.9 %: zelf betalen"}},
+        // Claiming costs the damage itself plus the extra premium: the
+        // verdict's amount is the difference the figures show.
         {"a damage within the own risk",
          {"1000", Key::Tab, "10", Key::Enter, "a", "200", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Zelf betalen, bespaart 1245.99", "Schade 200.00 niet boven eigen risico 250.00: verzekeraar betaalt niets",
-          "Na 1 jaar kost claimen meer dan de schade"}},
-        {"a claim that wins, over eight years",
+         {"Zelf betalen, bespaart 1245.99", "Schade 200.00 + extra premie 1245.99 = 1445.99, zelf betalen 200.00",
+          "Schade 200.00 niet boven eigen risico 250.00: verzekeraar betaalt niets",
+          "Na 1 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1495.99",
+          "Bij elke rente van 0 tot 20 %: zelf betalen"}},
+        {"a claim that wins, over eight years, and would not a tenth of a percent lower",
          {"1531", Key::Tab, "12", Key::Enter, "a", "1350", Key::Tab, Key::Tab, Key::Tab, "8", Key::Enter, snap,
           Key::Esc, Key::F3},
          "1e",
          {"Claimen, wint 2.32", "Eigen risico 0.00 + extra premie 1347.68 = 1347.68, schade 1350.00",
-          "Binnen 8 jaar kost claimen niet meer dan de schade"}},
+          "Binnen 8 jaar kost claimen niet meer dan de schade", "Claimen loont bij een schade boven 1347.68",
+          "Bij een rente onder 10.0 %: zelf betalen"}},
         {"the form's start value, premium 0",
          {Key::Enter, "a", "100", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Een premie van nul of minder geeft geen advies", ""}},
+         {"Geen advies mogelijk", "Een premie van nul of minder geeft geen advies"}},
         {"a step off the ladder",
          {"1000", Key::Tab, "25", Key::Enter, "a", "800", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Trede 25 staat niet in de tabel (treden 1 tot 20)", ""}},
+         {"Geen advies mogelijk", "Trede 25 staat niet in de tabel (treden 1 tot 20)"}},
         {"a damage below zero",
          {"1000", Key::Tab, "10", Key::Enter, "a", "-50", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Een schadebedrag onder nul geeft geen advies", ""}},
+         {"Geen advies mogelijk", "Een schadebedrag onder nul geeft geen advies"}},
         {"an own risk below zero",
          {"1000", Key::Tab, "10", Key::Enter, "a", "800", Key::Tab, "-1", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
-         {"Geen advies mogelijk", "Een eigen risico onder nul geeft geen advies", ""}},
+         {"Geen advies mogelijk", "Een eigen risico onder nul geeft geen advies"}},
     };
     for (const auto& c : cases) {
         Result r = run(c.script, sample());
         ASSERT_EQ(r.snaps.size(), 1u) << c.what;
         const Screen& s = r.snaps[0];
-        EXPECT_EQ(slice(s, 7, 2, 39), std::string("╟─ Advies voor de ") + c.heading + " domrek dit jaar ──") << c.what;
-        for (int n = 0; n < 3; ++n) EXPECT_EQ(answerLine(s, n + 1), c.lines[n]) << c.what;
-        if (c.lines[0] == std::string("Geen advies mogelijk")) {
-            // No chart, no legend.
-            for (int row = 12; row <= 20; ++row) EXPECT_EQ(slice(s, row, 3, 74), std::string(74, ' ')) << c.what;
+        EXPECT_EQ(slice(s, 7, 2, 39), std::string("╟─ Advies voor de ") + c.heading + " schade dit jaar ──") << c.what;
+        int n = 1;
+        for (const std::string& line : c.lines) EXPECT_EQ(answerLine(s, n++), line) << c.what;
+        int after = 7 + n;
+        if (c.lines[0] == "Geen advies mogelijk") {
+            // No chart, no legend, the side frame whole.
+            for (int row = after; row <= 20; ++row)
+                EXPECT_EQ(windowRow(s, row), "║" + std::string(74, ' ') + "║") << c.what;
+        } else {
+            EXPECT_EQ(slice(s, after, 2, 3), "╟─ ") << c.what;
         }
     }
 }
@@ -228,7 +246,7 @@ TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
     // there; a number out of range is replaced by the next typing.
     ViewRun v = driveView(con,
                           {"12x", Key::Tab, snap, Key::Home, Key::CtrlDel, "1350", Key::ShiftTab, "3", Key::Tab, snap,
-                           "1", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "14", Key::Tab, snap, Key::Esc},
+                           "1", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "31", Key::Tab, snap, Key::Esc},
                           1531.0, 12, 10);
     ASSERT_EQ(v.snaps.size(), 3u);
     EXPECT_EQ(v.snaps[0].cursorRow, 3);  // still the damage
@@ -237,7 +255,8 @@ TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
     EXPECT_EQ(v.snaps[1].cursorRow, 5);  // claims already made: 0, 1 or 2
     EXPECT_EQ(v.snaps[1].cursorCol, 28);
     EXPECT_EQ(slice(v.snaps[1], 24, 0, 33), "  Al geclaimd dit jaar: 0, 1 of 2");
-    EXPECT_EQ(v.snaps[2].cursorRow, 6);  // the years: 1 to 13
+    EXPECT_EQ(v.snaps[2].cursorRow, 6);  // the years: 1 to 30
+    EXPECT_EQ(slice(v.snaps[2], 24, 0, 24), "  Jaren: 1 tot en met 30");
     EXPECT_EQ(v.snaps[2].cursorCol, 64);
     EXPECT_EQ(answerLine(v.snaps[2], 1), "Zelf betalen, bespaart 926.51");  // the second claim
     EXPECT_EQ(v.tones.size(), 3u);
@@ -308,5 +327,270 @@ TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
         else
             std::snprintf(line, sizeof line, "Binnen %d jaar kost claimen niet meer dan de schade", years);
         EXPECT_EQ(answerLine(v.snaps[0], 3), line) << t.out;
+        // The damage from which claiming pays and the turning interest.
+        double threshold = 0;
+        ASSERT_EQ(std::sscanf(t.out.c_str() + t.out.find("damage threshold: "),
+                              "damage threshold: claiming pays for a damage above %lf", &threshold),
+                  1)
+            << t.out;
+        std::snprintf(line, sizeof line, "Claimen loont bij een schade boven %.2f", threshold);
+        EXPECT_EQ(answerLine(v.snaps[0], 4), line) << t.out;
+        char below[32] = "";
+        double turning = 0;
+        const char* turningLine = t.out.c_str() + t.out.find("turning interest: ");
+        if (std::sscanf(turningLine, "turning interest: %lf %% (below it: %31[^)])", &turning, below) == 2)
+            std::snprintf(line, sizeof line, "Bij een rente onder %.1f %%: %s", turning,
+                          std::string(below) == "pay it yourself" ? "zelf betalen" : "claimen");
+        else
+            std::snprintf(
+                line, sizeof line, "Bij elke rente van 0 tot 20 %%: %s",
+                std::strncmp(std::strstr(turningLine, "20 %: ") + 6, "pay", 3) == 0 ? "zelf betalen" : "claimen");
+        EXPECT_EQ(answerLine(v.snaps[0], 5), line) << t.out;
+    }
+}
+
+namespace {
+
+// 31 steps from a 30 % surcharge to 75 % discount, one step up a claim-free
+// year, a claim on the top step 17 steps down: eighteen years back up.
+Bytes longLadder() {
+    std::vector<Record> steps;
+    for (int k = 1; k <= 31; ++k)
+        steps.push_back({static_cast<float>(-30.0 + 3.5 * (k - 1)),
+                         {static_cast<int16_t>(std::min(k + 1, 31)), static_cast<int16_t>(std::max(k - 17, 1)),
+                          static_cast<int16_t>(std::max(k - 24, 1)), 1}});
+    return ladderBytes(steps);
+}
+
+// The row of the chart's years, found by its label.
+int yearRow(const Screen& s) {
+    for (int row = 12; row <= 20; ++row)
+        if (slice(s, row, 4, 13).find("jaar") != std::string::npos) return row;
+    return -1;
+}
+
+}  // namespace
+
+TEST(AdviceView, ThirtyYearsOnALongLadderAreEachCountedAndDrawnAt80By24) {
+    Result r = run({"900", Key::Tab, "31", Key::Tab, "3", Key::Enter, "a", "4000", Key::Tab, Key::Tab, Key::Tab, "30",
+                    Key::Tab, snap, Key::Esc, Key::F3},
+                   longLadder(), 24);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    const Screen& s = r.snaps[0];
+    TempFolder folder;
+    writeBytes("domrek.tab", longLadder());
+    ToolRun t = runTool({"advise", "900", "31", "3", "4000", "--years", "30"});
+    ASSERT_EQ(t.status, 0) << t.err;
+    double cost = 0, extra = 0;
+    ASSERT_EQ(std::sscanf(t.out.c_str() + t.out.find("\nclaiming costs "),
+                          "\nclaiming costs %lf (own risk %*f + extra premium %lf)", &cost, &extra),
+              2);
+    EXPECT_EQ(answerLine(s, 2),
+              textFormat("Eigen risico 0.00 + extra premie %.2f = %.2f, schade 4000.00", extra, cost));
+    // Only the fourteenth year's extra premium takes the claim past the
+    // damage: thirteen years would have said to claim.
+    EXPECT_EQ(answerLine(s, 3), "Na 14 jaar kost claimen meer dan de schade");
+    EXPECT_NE(t.out.find("\nbreak-even: year 14;"), std::string::npos) << t.out;
+    // A bar for each of the thirty years, the last numbered, the frame whole.
+    int years = yearRow(s);
+    ASSERT_GT(years, 0);
+    std::string numbers = slice(s, years, 3, 74);
+    EXPECT_EQ(numbers.substr(numbers.find_last_not_of(' ') - 1, 2), "30") << numbers;
+    std::string lowest = slice(s, years - 1, 14, 63);
+    int bars = 0;
+    for (const char* glyph : {"█", "▓"})
+        for (size_t at = lowest.find(glyph); at != std::string::npos; at = lowest.find(glyph, at + 1)) ++bars;
+    EXPECT_EQ(bars, 30) << lowest;
+    EXPECT_EQ(slice(s, 21, 2, 3), "╚══");
+    EXPECT_EQ(s.row(22), std::string(80, ' '));
+    for (int row = 3; row <= 20; ++row) {
+        std::string side = slice(s, row, 77, 1);
+        EXPECT_TRUE(side == "║" || side == "╢") << row << " " << s.row(row);
+    }
+}
+
+TEST(AdviceView, TheChartNamesTheTallestBarAndTheDamage) {
+    const struct {
+        const char* what;
+        std::vector<Step> keys;  // from the damage field on
+        const char* tallest;
+        const char* damage;
+    } cases[] = {
+        {"the damage above every bar", {"5000", Key::Tab}, "1585.19", "5000.00"},
+        {"the damage just above every bar", {"1600", Key::Tab}, "1585.19", "1600.00"},
+        {"bars past the damage", {"1350", Key::Tab}, "1585.19", "1350.00"},
+        {"bars just past the damage", {"1700", Key::Tab, "250", Key::Tab}, "1835.19", "1700.00"},
+        {"the damage within the own risk", {"200", Key::Tab, "250", Key::Tab}, "1785.19", "200.00"},
+        {"thirty years", {"1700", Key::Tab, "250", Key::Tab, Key::Tab, "30", Key::Tab}, "1835.19", "1700.00"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Step> script = {"1531", Key::Tab, "12", Key::Enter, "a"};
+        script.insert(script.end(), c.keys.begin(), c.keys.end());
+        script.insert(script.end(), {snap, Key::Esc, Key::F3});
+        Result r = run(script, sample(), 24);
+        ASSERT_EQ(r.snaps.size(), 1u) << c.what;
+        const Screen& s = r.snaps[0];
+        int years = yearRow(s);
+        ASSERT_GT(years, 0) << c.what;
+        // The amounts at the left of the axis, top down.
+        std::vector<std::string> labels;
+        int damageRow = -1;
+        for (int row = 13; row < years; ++row) {
+            std::string label = slice(s, row, 4, 9);
+            label.erase(0, label.find_first_not_of(' '));
+            if (!label.empty() && std::isdigit(static_cast<unsigned char>(label[0]))) labels.push_back(label);
+            if (label == c.damage) damageRow = row;
+        }
+        ASSERT_EQ(labels.size(), 2u) << c.what;
+        EXPECT_TRUE((labels[0] == c.tallest && labels[1] == c.damage) ||
+                    (labels[0] == c.damage && labels[1] == c.tallest))
+            << c.what << ": " << labels[0] << ", " << labels[1];
+        // The damage's amount stands beside its line.
+        ASSERT_GT(damageRow, 0) << c.what;
+        EXPECT_EQ(slice(s, damageRow, 14, 1), "─") << c.what;
+    }
+}
+
+TEST(AdviceView, EveryLineIsWholeWithItsCentsAndNoneReadsMinusZero) {
+    // Amounts as large as the fields take, a premium that rounds, a damage
+    // of nothing: each line of the answer holds the tool's amounts whole.
+    const struct {
+        std::vector<std::string> main;  // premium, step, interest on the main form
+        std::vector<Step> keys;         // from the damage field on
+        std::vector<std::string> tool;  // the same question for the tool
+    } cases[] = {
+        {{"99999999", "1", "10"},
+         {"999999999", Key::Tab, "99999999", Key::Tab, Key::Tab, "30", Key::Tab},
+         {"99999999", "1", "10", "999999999", "--own-risk", "99999999", "--years", "30"}},
+        {{"1000", "10", "10"},
+         {"150000", Key::Tab, "150000", Key::Tab},
+         {"1000", "10", "10", "150000", "--own-risk", "150000"}},
+        {{"1000", "1", "10"}, {"0", Key::Tab}, {"1000", "1", "10", "0"}},
+        {{"1000", "20", "0"},
+         {"0,001", Key::Tab, Key::ShiftTab, Key::ShiftTab, "2", Key::Tab},
+         {"1000", "20", "0", "0,001", "--claimed", "2"}},
+        {{"1000", "10", "10"}, {"1245,99", Key::Tab}, {"1000", "10", "10", "1245,99"}},
+        // Less than half a cent below zero is weighed, and shown, as 0.00.
+        {{"1000", "10", "10"},
+         {"-0,001", Key::Tab, "-0,004", Key::Tab},
+         {"1000", "10", "10", "-0,001", "--own-risk", "-0,004"}},
+    };
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    for (const auto& c : cases) {
+        std::vector<Step> script = {c.main[0].c_str(), Key::Tab, c.main[1].c_str(), Key::Tab, c.main[2].c_str(),
+                                    Key::Enter,        "a"};
+        script.insert(script.end(), c.keys.begin(), c.keys.end());
+        script.insert(script.end(), {snap, Key::Esc, Key::F3});
+        Result r = run(script, sample(), 24);
+        ASSERT_EQ(r.snaps.size(), 1u);
+        const Screen& s = r.snaps[0];
+        std::string screen;
+        for (int row = 0; row < 24; ++row) {
+            EXPECT_EQ(s.row(row).find("-0.00"), std::string::npos) << s.row(row);
+            screen += s.row(row) + "\n";
+        }
+        std::vector<std::string> args{"advise"};
+        args.insert(args.end(), c.tool.begin(), c.tool.end());
+        ToolRun t = runTool(args);
+        ASSERT_EQ(t.status, 0) << t.err;
+        EXPECT_EQ(t.out.find("-0.00"), std::string::npos) << t.out;
+        // Every amount of the tool's first lines is on the screen whole.
+        std::string head = t.out.substr(0, t.out.find("\n\n"));
+        for (size_t at = head.find_first_of("0123456789"); at != std::string::npos;
+             at = head.find_first_of("0123456789", at)) {
+            size_t end = head.find_first_not_of("0123456789.", at);
+            std::string number = head.substr(at, end - at);
+            if (number.find('.') != std::string::npos && number.back() != '.') {
+                EXPECT_NE(screen.find(" " + number), std::string::npos) << number << "\n" << screen;
+            }
+            at = end;
+        }
+    }
+}
+
+TEST(AdviceView, ItsHelpFitsBetweenTheTitleBarAndTheStatusLineAt80By24) {
+    Result r = run({"1531", Key::Tab, "12", Key::Enter, "a", "1700", Key::Tab, Key::F1, snap, "x", Key::Esc, Key::F3},
+                   sample(), 24);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    const Screen& s = r.snaps[0];
+    // The title bar whole: its name, then blanks up to the credit.
+    EXPECT_EQ(slice(s, 0, 0, 9), "  DOMREK ");
+    EXPECT_EQ(slice(s, 0, 14, 40), std::string(40, ' '));
+    EXPECT_TRUE(showsSomewhere(s, "10 % is alleen de beginwaarde, het advies zegt waar het omslaat."));
+    EXPECT_EQ(slice(s, 23, 0, 24), "  Tab,Enter=Volgend veld");
+}
+
+// Every field of the view answers a click, found as a person finds it: by
+// its brackets on the screen. Another field's "[" and "]" move there with
+// the text offered, a cell of its text puts the cursor there; in the field
+// being edited the cursor goes to the cell clicked, at most just past the
+// text; the cells just outside the brackets do nothing.
+TEST(AdviceView, AClickOnAnyCellOfAFieldMovesThere) {
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    Screen opened;
+    {
+        TestConsole con;
+        ASSERT_TRUE(loadLadderFile("domrek.tab"));
+        opened = driveView(con, {snap, Key::Esc}, 1531.0, 12, 10).snaps.at(0);
+    }
+    int fields = 0;
+    for (int row = 3; row <= 6; ++row) {
+        for (int open = 2; open < 78; ++open) {
+            if (opened.charAt(row, open) != '[') continue;
+            int close = open + 1;
+            while (close < 78 && opened.charAt(row, close) != ']') ++close;
+            ASSERT_LT(close, 78) << row << "," << open;
+            ++fields;
+            int end = open + 1;  // one past the text, at most the last cell
+            for (int col = open + 1; col < close; ++col)
+                if (opened.charAt(row, col) != ' ') end = std::min(col + 1, close - 1);
+            bool edited = opened.cursorRow == row && opened.cursorCol > open && opened.cursorCol < close;
+            auto onText = [&](int col) { return col > open && col < close && opened.charAt(row, col) != ' '; };
+            // Where the cursor goes for a click at col.
+            auto cursorFor = [&](int col) {
+                if (col < open || col > close) return opened.cursorCol;
+                if (onText(col)) return col;
+                if (!edited) return open + 1;
+                return col == open ? open + 1 : end;
+            };
+            const int cols[] = {open - 1, open, open + 1, close - 1, close, close + 1};
+            for (int col : cols) {
+                bool onField = col >= open && col <= close;
+                TestConsole con;
+                ASSERT_TRUE(loadLadderFile("domrek.tab"));
+                ViewRun v = driveView(con, {Step::click(row, col), snap, Key::Esc}, 1531.0, 12, 10);
+                ASSERT_EQ(v.snaps.size(), 1u);
+                EXPECT_EQ(v.snaps[0].cursorRow, onField ? row : opened.cursorRow) << "click at " << row << "," << col;
+                EXPECT_EQ(v.snaps[0].cursorCol, cursorFor(col)) << "click at " << row << "," << col;
+            }
+        }
+    }
+    EXPECT_GE(fields, 7);
+}
+
+// Clicked and typed into as a new user does: the digits land in the field
+// clicked, not in the one the view opened on; a click on the text corrects
+// it where it was clicked.
+TEST(AdviceView, WhatIsTypedAfterAClickLandsInTheFieldClicked) {
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    const struct {
+        int col;  // on the net premium's row; its "[" stands at 27
+        const char* typed;
+        const char* net;
+    } cases[] = {
+        {27, "700", "700.00   "},  // the bracket: the text offered, typed over
+        {32, "5", "612.50   "},    // on the 4 of 612.40: that digit corrected
+        {35, "9", "9.00     "},    // a blank past the text: offered, typed over
+    };
+    for (const auto& c : cases) {
+        TestConsole con;
+        ASSERT_TRUE(loadLadderFile("domrek.tab"));
+        ViewRun v = driveView(con, {Step::click(3, c.col), c.typed, Key::Tab, snap, Key::Esc}, 1531.0, 12, 10);
+        ASSERT_EQ(v.snaps.size(), 1u);
+        EXPECT_EQ(slice(v.snaps[0], 3, 28, 9), c.net) << c.col;
+        EXPECT_EQ(slice(v.snaps[0], 3, 64, 9), "         ") << c.col;  // the damage still blank
     }
 }

@@ -28,7 +28,7 @@ TEST(MainForm, RightAfterStart) {
     Result r = run({Step::pause(1), snap});
     ASSERT_EQ(r.snaps.size(), 1u);
     const Screen& s = r.snaps[0];
-    EXPECT_EQ(s.row(0), padded(padded("  DOMREK 2.1", 56) + " (c) DOMREK   12:00:00"));
+    EXPECT_EQ(s.row(0), padded(padded("  DOMREK " DOMREK_VERSION, 56) + " (c) DOMREK   12:00:00"));
     EXPECT_EQ(s.row(1), padded("  Reken  Bonus/Malus-Tabel  Advies"));
     EXPECT_EQ(s.row(2), padded(""));
     EXPECT_EQ(s.row(3), padded("  Bruto jaarpremie . . . . . . [0.00    ]"));
@@ -153,7 +153,7 @@ TEST(MainForm, RekenShowsTheProjectionBoxOfTheWorkedExample) {
     };
     auto dashes = [&](int n) { return line("─").substr(0, static_cast<size_t>(n) * 3); };
     EXPECT_EQ(slice(s, 4, 10, 61), "┌" + line("─") + "┐");
-    EXPECT_EQ(slice(s, 5, 10, 61), "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │");
+    EXPECT_EQ(slice(s, 5, 10, 61), "│ Jaar / Extra premie bij     1 schade  2 schades 3 schades │");
     EXPECT_EQ(slice(s, 6, 10, 61), "│ " + dashes(27) + " " + dashes(9) + " " + dashes(9) + " " + dashes(9) + " │");
     EXPECT_EQ(slice(s, 7, 10, 61), "│ t/m   1e jaar                  200.00    300.00    400.00 │");
     EXPECT_EQ(slice(s, 8, 10, 61), "│ t/m   2e jaar                  300.00    500.00    700.00 │");

@@ -52,7 +52,7 @@ TEST(LadderEditor, AnEmptyLadderShowsTwentyNumberedRowsAndEnterWritesNothing) {
     Result r = run(inEditor({snap, Key::Enter}));
     ASSERT_EQ(r.snaps.size(), 1u);
     const Screen& s = r.snaps[0];
-    EXPECT_EQ(slice(s, 2, 10, 61), "│ Trede   Korting   0 domrek  1 domrek  2 domreks 3 domreks │");
+    EXPECT_EQ(slice(s, 2, 10, 61), "│ Trede   Korting   0 schades 1 schade  2 schades 3 schades │");
     EXPECT_EQ(slice(s, 3, 10, 61), "│ ─────── ───────── ───────── ───────── ───────── ───────── │");
     // The cell being edited shows the working copy's zero.
     EXPECT_EQ(slice(s, 4, 10, 61), frameRow(1, "  0.0 "));

@@ -167,7 +167,7 @@ TEST(LadderLength, LeavingWithCellsTheLadderCannotUseAsksAndNamesTheFirst) {
     bool named = false;
     bool question = false;
     for (int row = 0; row < 25; ++row) {
-        named |= asked.row(row).find("Trede 3, 0 domrek: 25 is geen trede (1 tot 20).") != std::string::npos;
+        named |= asked.row(row).find("Trede 3, 0 schades: 25 is geen trede (1 tot 20).") != std::string::npos;
         question |= asked.row(row).find("Toch bewaren?") != std::string::npos;
     }
     EXPECT_TRUE(named);

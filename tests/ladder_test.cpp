@@ -10,6 +10,7 @@
 #include <random>
 
 #include "storage/ladder.h"
+#include "storage/ladder_cells.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 

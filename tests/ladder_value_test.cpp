@@ -146,3 +146,55 @@ TEST(LadderValue, EmptyMeansNoStepWasGivenAValueHoweverManyAreCounted) {
     beyond.stepSlots[25].nextStep[0] = 3;
     EXPECT_FALSE(ladderIsEmpty(beyond));
 }
+
+// An edited copy handed back: the ladder takes its length and the values
+// that differ, marked changed only by a real change, its surplus kept.
+TEST(LadderValue, AnEditedCopyGoesBackWithItsLengthAndItsRealChanges) {
+    const LadderTable loaded = ladderFromSteps({{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}});
+    struct Case {
+        const char* name;
+        void (*edit)(LadderTable&);
+        bool changed;
+        std::vector<LadderStep> steps;
+    };
+    const Case cases[] = {
+        {"nothing edited",
+         [](LadderTable&) {},
+         false,
+         {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}}},
+        // -0 equals 0 as a float: the stored zero stays, as a setter keeps it.
+        {"-0 over 0",
+         [](LadderTable& t) { t.stepSlots[2].discountPercent = -0.0f; },
+         false,
+         {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}}},
+        {"one next step",
+         [](LadderTable& t) { t.stepSlots[3].nextStep[1] = 3; },
+         true,
+         {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 3, 1, 1}}}},
+        {"the last step removed",
+         [](LadderTable& t) { setStepCount(t, 2); },
+         true,
+         {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}}},
+        {"a step added and given a value",
+         [](LadderTable& t) {
+             setStepCount(t, 4);
+             t.stepSlots[4].discountPercent = 40.0f;
+         },
+         true,
+         {{10.0f, {2, 1, 1, 1}}, {0.0f, {2, 1, 1, 1}}, {30.0f, {3, 2, 1, 1}}, {40.0f, {0, 0, 0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        LadderTable ladder = loaded;
+        ladder.changed = false;  // as loaded from a file
+        ladder.surplus = {1, 2, 3};
+        LadderTable copy = ladderSteps(ladder);
+        EXPECT_TRUE(copy.surplus.empty()) << c.name;
+        c.edit(copy);
+        takeSteps(ladder, copy);
+        EXPECT_EQ(ladder.changed, c.changed) << c.name;
+        LadderTable expected = ladderFromSteps(c.steps);
+        expected.surplus = {1, 2, 3};
+        EXPECT_EQ(encodeLadder(ladder), encodeLadder(expected)) << c.name;
+        EXPECT_EQ(std::bit_cast<uint32_t>(stepDiscount(ladder, 2)), 0u) << c.name;
+    }
+}

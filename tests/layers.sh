@@ -4,8 +4,11 @@
 # core/ includes nothing of the project; only the calculator's entry point in
 # app/ reaches terminal/, and only terminal/ includes curses. The build
 # already refuses an upward include by its include roots and an upward call
-# by linking each layer whole on its own; this also catches a "../" path that
+# by linking each layer whole on its own, with every inline function of its
+# headers emitted (build/layer_links/); this also catches a "../" path that
 # would get round the roots, and a curses header outside terminal/.
+# The views set no cell of the process-wide ladder: app/ hands an edited
+# copy back whole, and does not include the per-cell setters.
 # With the build folder, also: the ladder tool holds no function of the
 # screen side (widgets, input, screen, terminal).
 # Usage: tests/layers.sh SOURCE_DIR [BUILD_DIR]
@@ -38,6 +41,8 @@ out=$( {
     check terminal terminal input screen core
     grep -ln '#[[:space:]]*include[[:space:]]*<\(n\)\?curses\|#[[:space:]]*include[[:space:]]*<term\.h>' \
         app/* tool/* storage/* core/* widgets/* input/* screen/* 2>/dev/null | sed 's/$/: includes curses/'
+    grep -ln '#[[:space:]]*include[[:space:]]*"storage/ladder_cells\.h"' app/* 2>/dev/null |
+        sed 's/$/: sets cells of the ladder (hand an edited copy back with commitLadder)/'
 } )
 if [ -n "$build" ] && command -v nm >/dev/null 2>&1; then
     screenSide=$(for lib in widgets input screen terminal; do

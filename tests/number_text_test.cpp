@@ -3,7 +3,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/number_text.h"
 #include "core/text_format.h"
@@ -56,11 +60,74 @@ TEST(NumberText, AmountsHaveTheirCentsAndNoNegativeZero) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0, "0.00"},          {-0.0, "0.00"},           {-0.004, "0.00"},     {0.004, "0.00"},
-        {-0.005, "-0.01"},      {1245993.18, "1245993.18"}, {-4203.94, "-4203.94"}, {612.4, "612.40"},
-        {1e15, "1000000000000000.00"},
+        {0.0, "0.00"},          {-0.0, "0.00"},    {-0.004, "0.00"},
+        {0.004, "0.00"},        {-0.005, "-0.01"}, {1245993.18, "1245993.18"},
+        {-4203.94, "-4203.94"}, {612.4, "612.40"}, {1e15, "1000000000000000.00"}, {-NAN, "nan"}, {-INFINITY, "-inf"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatAmount(c.value), c.text) << c.value;
     }
+}
+
+// Money in a field: formatAmount's text padded to the width where it fits,
+// a shorter form of the same value where it does not.
+TEST(NumberText, AmountsInAFieldAreFormatAmountsTextWhereItFits) {
+    struct Case {
+        double value;
+        int width;
+        Align align;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-0.004, 8, Align::Left, "0.00    "},      {-0.0, 9, Align::Right, "     0.00"},
+        {612.4, 8, Align::Left, "612.40  "},       {-4203.94, 8, Align::Right, "-4203.94"},
+        {1245993.18, 9, Align::Right, "1245993.2"}, {12345678.9, 8, Align::Left, "12345679"},
+        {NAN, 8, Align::Left, "nan     "},
+    };
+    for (const Case& c : cases) {
+        char out[16];
+        fitAmount(out, sizeof out, c.value, c.width, c.align);
+        EXPECT_STREQ(out, c.text) << c.value;
+    }
+}
+
+TEST(NumberText, AnAmountToTheCentIsWhatPrintingItShows) {
+    // Exact halves of a cent as doubles (0.125, 2.675 lies below its half),
+    // values a hair from a half, large and negative ones, and a sweep of
+    // sums such as the advice makes: each the value "%.2f" prints, read back.
+    std::vector<double> values = {0.125,      0.375,     2.675,    1.005,        -1.005,        0.004999999,
+                                  0.005,      -0.005,    1835.185, 1e12 - 0.005, 123456789.125, 999999999999.995,
+                                  1e14 + 0.5, -4203.945, 0.0,      -0.0};
+    for (int i = 0; i < 20000; ++i)
+        values.push_back((i * 7919 % 100003) / 1000.0 * (i % 2 == 0 ? 1.0 : -1.0) + i * 1e-7);
+    for (double v : values) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", v);
+        double printed = std::strtod(text, nullptr);
+        EXPECT_EQ(toShownCents(v), printed) << text << " from " << v;
+    }
+    EXPECT_TRUE(std::isnan(toShownCents(NAN)));
+    EXPECT_EQ(toShownCents(1e300), 1e300);
+}
+
+TEST(NumberText, LinesBreakBetweenWordsAndAmountsKeepTheirCentsWhereTheyFit) {
+    const struct {
+        const char* line;
+        int width;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"Eigen risico 99999999.00 + extra premie 75126847.58 = 175126846.58, schade 999999999.00",
+         72,
+         {"Eigen risico 99999999.00 + extra premie 75126847.58 = 175126846.58,", "schade 999999999.00"}},
+        {"kort", 72, {"kort"}},
+        {"", 72, {""}},
+        {"een  twee", 4, {"een", "twee"}},
+        {"123456789 x", 5, {"12345", "6789", "x"}},  // only a word longer than the line is split
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapAtSpaces(c.line, c.width), c.parts) << c.line;
+    EXPECT_EQ(formatAmountWithin(1245993.18, 12), "1245993.18");
+    EXPECT_EQ(formatAmountWithin(-0.001, 12), "0.00");
+    EXPECT_EQ(formatAmountWithin(NAN, 12), "nan");
+    EXPECT_EQ(formatAmountWithin(1245993.18, 9), "1245993.2");  // a shorter form only past the room
+    EXPECT_EQ(formatAmountWithin(1e30, 12).size(), 5u);         // "1e+30"
 }

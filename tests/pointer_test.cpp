@@ -58,3 +58,31 @@ TEST(Pointer, AnswersFromTheEventsOfAnAttachedPointer) {
     EXPECT_EQ(row, 0);
     EXPECT_EQ(col, 0);
 }
+
+// Each pointer key stands for its event: kind and button from the key, the
+// cell the pointer reported with it. Any other key is no pointer event.
+TEST(Pointer, APointerKeyIsAnEventWithItsButtonKindAndCell) {
+    TestConsole console;
+    attachPointer(true);
+    struct Case {
+        int key;
+        int row, col;
+        PointerKind kind;
+        PointerButton button;
+    } cases[] = {
+        {Key::PointerClick, 1, 12, PointerKind::Press, PointerButton::Primary},
+        {Key::PointerSecondary, 24, 79, PointerKind::Press, PointerButton::Secondary},
+        {Key::WheelUp, 0, 0, PointerKind::Wheel, PointerButton::WheelUp},
+        {Key::WheelDown, 10, 30, PointerKind::Wheel, PointerButton::WheelDown},
+        {Key::CtrlA, 3, 4, PointerKind::None, PointerButton::None},
+    };
+    for (const Case& c : cases) {
+        notePointerEvent(c.key, c.row, c.col);
+        PointerEvent e = pointerEventOf(c.key);
+        EXPECT_EQ(e.kind, c.kind) << c.key;
+        EXPECT_EQ(e.button, c.button) << c.key;
+        EXPECT_EQ(e.row, c.row) << c.key;
+        EXPECT_EQ(e.col, c.col) << c.key;
+        EXPECT_EQ(e.clicks(rowSpan(c.row, c.col, 1)), c.key == Key::PointerClick) << c.key;
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "core/premium.h"
 #include "storage/ladder.h"
+#include "storage/ladder_cells.h"
 #include "tests/ladder_fixtures.h"
 
 namespace {

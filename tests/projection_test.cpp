@@ -9,6 +9,7 @@
 #include "screen/colours.h"
 #include "screen/output.h"
 #include "storage/ladder.h"
+#include "storage/ladder_cells.h"
 #include "tests/scenario.h"
 
 using namespace scenario;

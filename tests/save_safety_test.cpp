@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "storage/ladder.h"
+#include "storage/ladder_cells.h"
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"

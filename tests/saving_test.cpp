@@ -17,6 +17,7 @@
 
 #include "app/calculator.h"
 #include "storage/ladder.h"
+#include "storage/ladder_cells.h"
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"

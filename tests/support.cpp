@@ -14,6 +14,7 @@
 #include "app/layer.h"
 #include "input/layer.h"
 #include "screen/layer.h"
+#include "terminal/layer.h"
 #include "widgets/layer.h"
 
 namespace {
@@ -26,6 +27,7 @@ void resetEveryLayer() {
     resetWidgetsLayer();
     resetInputLayer();
     resetScreenLayer();
+    resetTerminalLayer();
 }
 
 }  // namespace

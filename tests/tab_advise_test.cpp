@@ -4,9 +4,12 @@
 // horizon; and the questions it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/advice.h"
 #include "core/ladder_text.h"
+#include "core/text_format.h"
 #include "storage/ladder.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
@@ -42,10 +45,12 @@ TEST_F(TabAdvise, LeadsWithTheVerdictThatAppliesThenTheThreeClaims) {
     ToolRun pay = runTool({"advise", "1000", "10", "10", "800"});
     ASSERT_EQ(pay.status, 0) << pay.err;
     EXPECT_EQ(pay.err, "");
-    EXPECT_EQ(head(pay.out, 6),
+    EXPECT_EQ(head(pay.out, 8),
               "advice for the 1st claim this year: pay it yourself, saves 445.99\n"
               "break-even: year 6; after 6 years claiming costs more than the damage\n"
               "claiming costs 1245.99 (own risk 0.00 + extra premium 1245.99), paying yourself 800.00\n"
+              "damage threshold: claiming pays for a damage above 1245.99\n"
+              "turning interest: none; at every interest from 0 to 20 %: pay it yourself\n"
               "\n"
               "gross premium 1000.00, step 10 (discount 55.0 %, net 450.00), interest 10 %, over 13 years\n"
               "damage 800.00, own risk 0.00, claims already made this year 0");
@@ -59,13 +64,16 @@ TEST_F(TabAdvise, LeadsWithTheVerdictThatAppliesThenTheThreeClaims) {
     ToolRun claim = runTool({"advise", "1000", "10", "10", "2000", "domrek.tab", "--csv"});
     ASSERT_EQ(claim.status, 0) << claim.err;
     EXPECT_EQ(claim.out,
-              "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n"
-              "1,1000.00,1245.99,2000.00,claim,754.01,0.00,13,0,\n"
-              "2,1000.00,971.27,2000.00,claim,1028.73,0.00,13,0,\n"
-              "3,1000.00,1347.77,2000.00,claim,652.23,0.00,13,0,\n");
+              "claim,gross_premium,extra_premium,damage,advice,amount,own_risk,years,claimed,break_even_year,"
+              "damage_threshold,turning_rate\n"
+              "1,1000.00,1245.99,2000.00,claim,754.01,0.00,13,0,,1245.99,\n"
+              "2,1000.00,971.27,2000.00,claim,1028.73,0.00,13,0,,971.27,\n"
+              "3,1000.00,1347.77,2000.00,claim,652.23,0.00,13,0,,1347.77,\n");
 
+    // Even at 10 %: from there on the verdict is no longer paying yourself.
     ToolRun even = runTool({"advise", "1000", "10", "10", "1245,99", "--csv"});
-    EXPECT_NE(even.out.find("\n1,1000.00,1245.99,1245.99,even,0.00,0.00,13,0,\n"), std::string::npos) << even.out;
+    EXPECT_NE(even.out.find("\n1,1000.00,1245.99,1245.99,even,0.00,0.00,13,0,,1245.99,10.0\n"), std::string::npos)
+        << even.out;
     ToolRun none = runTool({"advise", "1000", "10", "10", "2000"});
     EXPECT_NE(none.out.find("\nbreak-even: none; within 13 years claiming costs no more than the damage\n"),
               std::string::npos)
@@ -90,6 +98,10 @@ TEST_F(TabAdvise, TheWorkedCases) {
         {{"advise", "1000", "10", "10", "200", "--own-risk=250"},
          "advice for the 1st claim this year: pay it yourself, saves 1245.99",
          "the damage is not above the own risk: the insurer pays nothing"},
+        // Paying yourself saves what the figures line shows as the difference.
+        {{"advise", "1000", "10", "10", "100", "--own-risk", "200"},
+         "advice for the 1st claim this year: pay it yourself, saves 1245.99",
+         "claiming costs 1345.99 (damage 100.00 + extra premium 1245.99), paying yourself 100.00"},
         // Eight years of a 1531.00 premium at step 12 stay just below 1350.
         {{"advise", "1531", "12", "10", "1350", "--years", "8"},
          "advice for the 1st claim this year: claim it, gains 2.32",
@@ -110,6 +122,70 @@ TEST_F(TabAdvise, TheWorkedCases) {
         runTool({"advise", "1000", "14", "10", "600", "--claimed", "1", "--years", "5", "--own-risk", "100", "--csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_NE(csv.out.find(",100.00,5,1,"), std::string::npos) << csv.out;
+}
+
+TEST_F(TabAdvise, NamesTheDamageFromWhichClaimingPaysAndTheInterestAtWhichItTurns) {
+    const struct {
+        std::vector<std::string> args;
+        const char* threshold;
+        const char* turning;
+        const char* csvEnd;  // damage_threshold,turning_rate of the claim that applies
+    } cases[] = {
+        // The README's worked case.
+        {{"advise", "612.40", "12", "10", "1700", "--net", "--own-risk", "250"},
+         "damage threshold: claiming pays for a damage above 1835.19",
+         "turning interest: 12.6 % (below it: pay it yourself)",
+         ",1835.19,12.6"},
+        {{"advise", "1000", "14", "10", "600", "--claimed", "1"},
+         "damage threshold: claiming pays for a damage above 1332.39",
+         "turning interest: none; at every interest from 0 to 20 %: pay it yourself",
+         ",1332.39,"},
+        {{"advise", "1531", "12", "4", "1350", "--years", "8"},
+         "damage threshold: claiming pays for a damage above 1608.02",
+         "turning interest: 10.0 % (below it: pay it yourself)",
+         ",1608.02,10.0"},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = runTool(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("\n") + c.threshold + "\n" + c.turning + "\n\n"), std::string::npos) << r.out;
+        std::vector<std::string> csvArgs = c.args;
+        csvArgs.push_back("--csv");
+        ToolRun csv = runTool(csvArgs);
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        // The row of the claim that applies is the one after the claims made.
+        int claimed = c.args[1] == "1000" ? 1 : 0;
+        size_t row = 0;
+        for (int i = 0; i <= claimed + 1; ++i) row = csv.out.find('\n', row) + 1;
+        std::string line = csv.out.substr(0, row - 1);
+        line = line.substr(line.rfind('\n') + 1);
+        EXPECT_EQ(line.substr(line.size() - std::string(c.csvEnd).size()), c.csvEnd) << csv.out;
+    }
+}
+
+TEST_F(TabAdvise, ThirtyYearsOnALongLadderCountEveryYear) {
+    // 31 steps, a claim on the top step falling 17 steps: the way back up
+    // takes eighteen years, so thirteen leave part of the cost out.
+    std::vector<Record> steps;
+    for (int k = 1; k <= 31; ++k)
+        steps.push_back({static_cast<float>(-30.0 + 3.5 * (k - 1)),
+                         {static_cast<int16_t>(std::min(k + 1, 31)), static_cast<int16_t>(std::max(k - 17, 1)),
+                          static_cast<int16_t>(std::max(k - 24, 1)), 1}});
+    writeBytes("long.tab", ladderBytes(steps));
+    ToolRun thirty = runTool({"advise", "900", "31", "3", "4000", "long.tab", "--years", "30", "--csv"});
+    ToolRun thirteen = runTool({"advise", "900", "31", "3", "4000", "long.tab", "--csv"});
+    ASSERT_EQ(thirty.status, 0) << thirty.err;
+    ASSERT_TRUE(loadLadderFile("long.tab"));
+    ClaimAdvice a = adviseClaim(currentLadder(), {900.0, false, 31, 0.03, 30, 0, 4000.0, 0.0});
+    ClaimAdvice b = adviseClaim(currentLadder(), {900.0, false, 31, 0.03, 13, 0, 4000.0, 0.0});
+    EXPECT_GT(a.claims[0].extra, b.claims[0].extra + 1.0);
+    EXPECT_NE(thirty.out.find("\n1,900.00," + formatAmount(a.claims[0].extra) + ",4000.00,"), std::string::npos)
+        << thirty.out;
+    EXPECT_NE(thirty.out.find(",30,0,"), std::string::npos) << thirty.out;
+    EXPECT_NE(thirteen.out.find("\n1,900.00," + formatAmount(b.claims[0].extra) + ",4000.00,"), std::string::npos)
+        << thirteen.out;
+    ToolRun text = runTool({"advise", "900", "31", "3", "4000", "long.tab", "--years=30"});
+    EXPECT_NE(text.out.find(", interest 3 %, over 30 years\n"), std::string::npos) << text.out;
 }
 
 TEST_F(TabAdvise, NetPremiumIsTurnedIntoTheGrossOneAtTheStepsDiscount) {
@@ -193,10 +269,13 @@ TEST_F(TabAdvise, QuestionsWithoutAdviceAndBadArgumentsAreRefused) {
          "domrek-tab: --claimed \"3\" is not a whole number from 0 to 2\n"},
         {{"advise", "1000", "1", "10", "800", "--years=0"},
          1,
-         "domrek-tab: --years \"0\" is not a whole number from 1 to 13\n"},
+         "domrek-tab: --years \"0\" is not a whole number from 1 to 30\n"},
         {{"advise", "1000", "1", "10", "800", "--years", "13.5"},
          1,
-         "domrek-tab: --years \"13.5\" is not a whole number from 1 to 13\n"},
+         "domrek-tab: --years \"13.5\" is not a whole number from 1 to 30\n"},
+        {{"advise", "1000", "1", "10", "800", "--years", "31"},
+         1,
+         "domrek-tab: --years \"31\" is not a whole number from 1 to 30\n"},
         {{"advise", "1000", "1.5", "10", "800"},
          1,
          "domrek-tab: STEP \"1.5\" is not a whole number from -32768 to 32767\n"},

@@ -3,7 +3,6 @@
 // header's faults refused before anything is answered.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 
 #include "tests/support.h"
@@ -29,6 +28,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The CSV row of the claimed + 1st claim a single run gives.
+std::string singleRow(std::vector<std::string> arguments, int claimed) {
+    arguments.insert(arguments.begin(), "advise");
+    arguments.push_back("--csv");
+    ToolRun single = runTool(arguments);
+    std::vector<std::string> rows = linesOf(single.out);
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(rows.size(), 4u) << single.out;
+    return rows.size() == 4 ? rows[static_cast<size_t>(claimed) + 1] : "";
 }
 
 // A case as its row in the batch and as the single run's arguments.
@@ -60,19 +70,11 @@ TEST_F(TabBatch, EachRowIsTheRowOfItsSingleRunForTheClaimThatApplies) {
     EXPECT_EQ(batch.err, "");
     std::vector<std::string> rows = linesOf(batch.out);
     ASSERT_EQ(rows.size(), std::size(cases) + 1) << batch.out;
-    EXPECT_EQ(rows[0], "case,claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,"
-                       "break_even_year");
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        std::vector<std::string> args{"advise"};
-        args.insert(args.end(), cases[i].arguments.begin(), cases[i].arguments.end());
-        args.push_back("--csv");
-        ToolRun single = runTool(args);
-        ASSERT_EQ(single.status, 0) << cases[i].row << ": " << single.err;
-        std::vector<std::string> singleRows = linesOf(single.out);
-        ASSERT_EQ(singleRows.size(), 4u) << single.out;
-        EXPECT_EQ(rows[i + 1], std::to_string(i + 1) + "," + singleRows[static_cast<size_t>(cases[i].claimed) + 1])
+    // The header is the single run's with the case's number in front.
+    EXPECT_EQ(rows[0], "case," + linesOf(runTool({"advise", "1000", "10", "10", "800", "--csv"}).out)[0]);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rows[i + 1], std::to_string(i + 1) + "," + singleRow(cases[i].arguments, cases[i].claimed))
             << cases[i].row;
-    }
 }
 
 TEST_F(TabBatch, ABadRowIsNamedWithItsNumberAndTheOthersAreAnswered) {
@@ -89,10 +91,11 @@ TEST_F(TabBatch, ABadRowIsNamedWithItsNumberAndTheOthersAreAnswered) {
               "10,1000,2000,10,0\n");
     ToolRun r = runTool({"advise", "--batch", "cases.csv"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "case,claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year\n"
-              "1,1,1000.00,1245.99,800.00,pay,445.99,0.00,13,0,6\n"
-              "8,1,1000.00,1245.99,2000.00,claim,754.01,0.00,13,0,\n");
+    std::vector<std::string> rows = linesOf(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[1], "1," + singleRow({"1000", "10", "10", "800"}, 0));
+    EXPECT_EQ(rows[2], "8," + singleRow({"1000", "10", "10", "2000"}, 0));
+    EXPECT_EQ(rows[1].rfind("1,1,1000.00,1245.99,800.00,pay,445.99,0.00,13,0,6,", 0), 0u) << rows[1];
     std::vector<std::string> said = linesOf(r.err);
     const char* expected[] = {
         "domrek-tab: cases.csv: row 2: premium \"abc\" is not a number",
@@ -136,17 +139,21 @@ TEST_F(TabBatch, AHeaderItCannotUseAnswersNothing) {
     EXPECT_EQ(runTool({"project", "1000", "10", "10", "--batch", "empty.csv"}).status, 2);
 }
 
-// "-" reads the cases from standard input, through the program itself.
-TEST_F(TabBatch, StandardInputHoldsTheCasesForADash) {
-    std::string program = DOMREK_PROGRAM;
-    program = program.substr(0, program.rfind('/') + 1) + "domrek-tab";
-    writeText("cases.csv", "premium,step,rate,damage\n1000,10,10,800\n");
-    FILE* p = popen((program + " advise --batch - domrek.tab < cases.csv").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    EXPECT_EQ(pclose(p), 0);
-    EXPECT_EQ(out, runTool({"advise", "--batch", "cases.csv"}).out);
-    EXPECT_NE(out.find("\n1,1,1000.00,1245.99,800.00,pay,445.99,"), std::string::npos) << out;
+// "-" reads the cases from standard input; --json gives the same rows as
+// objects; a batch without one good row still has its header.
+TEST_F(TabBatch, StandardInputJsonAndNoRowAnswered) {
+    const std::string cases = "premium,step,rate,damage\n1000,10,10,800\n";
+    writeText("cases.csv", cases);
+    ToolRun piped = runTool({"advise", "--batch", "-", "domrek.tab"}, cases);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, runTool({"advise", "--batch", "cases.csv"}).out);
+    EXPECT_NE(piped.out.find("\n1,1,1000.00,1245.99,800.00,pay,445.99,"), std::string::npos) << piped.out;
+    ToolRun json = runTool({"advise", "--batch", "cases.csv", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("[\n  {\"case\": 1, \"claim\": 1, \"gross_premium\": 1000.00,", 0), 0u) << json.out;
+    EXPECT_EQ(runTool({"advise", "--batch", "-", "-"}, cases).status, 2);
+    writeText("bad.csv", "premium,step,rate,damage\nx,10,10,800\n");
+    ToolRun none = runTool({"advise", "--batch", "bad.csv"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "case," + linesOf(runTool({"advise", "1000", "10", "10", "800", "--csv"}).out)[0] + "\n");
 }

@@ -15,6 +15,7 @@
 #include "core/premium.h"
 #include "storage/ladder.h"
 #include "tests/support.h"
+#include "tests/tool_run.h"
 #include "tool/tab_tool.h"
 
 namespace {
@@ -22,19 +23,7 @@ namespace {
 const std::string sampleText = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.txt";
 const std::string sampleTab = std::string(DOMREK_SOURCE_DIR) + "/examples/domrek.tab";
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun tool(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"domrek-tab"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    int status = runTabTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+ToolRun tool(const std::vector<std::string>& args, const std::string& input = "") { return runTool(args, input); }
 
 std::string textOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -96,7 +85,8 @@ TEST_F(TabTool, ShowAfterMakeGivesBackTheSameTable) {
 }
 
 TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
-    const float discounts[] = {12.34f, 1e-7f, 3.4e38f, -1234567.9f, 0.1f, 80.0f, -15.0f, std::nextafter(55.0f, 99.0f)};
+    const float discounts[] = {12.34f, 1e-7f,  3.4e38f, -1234567.9f, 0.1f,
+                               80.0f,  -15.0f, 1.65f,   -0.05f,      std::nextafter(55.0f, 99.0f)};
     std::vector<LadderStep> steps;
     int16_t next = -32768;
     for (float d : discounts) {
@@ -107,9 +97,10 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
     ASSERT_TRUE(saveLadderFile("odd.tab", true).saved);
     ToolRun shown = tool({"show", "odd.tab"});
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_NE(shown.out.find(" 12.3400002 "), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find("  0.1 "), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find(" 80.0 "), std::string::npos) << shown.out;
+    // The fewest digits that read back as the same float.
+    for (const char* shortest : {" 12.34 ", " 1.65 ", " -0.05 ", " 0.0000001 ", " 3.4e+38 ", " -1.2345679e+06 ",
+                                 " 55.000004 ", "  0.1 ", " 80.0 "})
+        EXPECT_NE(shown.out.find(shortest), std::string::npos) << shortest << "\n" << shown.out;
     writeText("odd.txt", shown.out);
     ToolRun made = tool({"make", "odd.txt", "back.tab"});
     ASSERT_EQ(made.status, 0) << made.err;
@@ -201,11 +192,11 @@ TEST_F(TabTool, ProjectGivesTheCalculatorsNumbers) {
 
     ToolRun csv = tool({"project", "1000,00", "10", "10", sampleTab, "--csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    std::string expected = "year,1 claim,2 claims,3 claims\n";
+    std::string expected = "kind,year,extra_1_claim,extra_2_claims,extra_3_claims\n";
     for (int y = 0; y < projectionYears; ++y)
-        expected += std::to_string(y + 1) + "," + fixed2(p.extraThrough[y][0]) + "," + fixed2(p.extraThrough[y][1]) +
-                    "," + fixed2(p.extraThrough[y][2]) + "\n";
-    expected += "corrected," + fixed2(p.correctedTotal[0]) + "," + fixed2(p.correctedTotal[1]) + "," +
+        expected += "year," + std::to_string(y + 1) + "," + fixed2(p.extraThrough[y][0]) + "," +
+                    fixed2(p.extraThrough[y][1]) + "," + fixed2(p.extraThrough[y][2]) + "\n";
+    expected += "corrected,," + fixed2(p.correctedTotal[0]) + "," + fixed2(p.correctedTotal[1]) + "," +
                 fixed2(p.correctedTotal[2]) + "\n";
     EXPECT_EQ(csv.out, expected);
     // Amounts written with points between thousands before a comma.
@@ -218,9 +209,10 @@ TEST_F(TabTool, ProjectOnTheFiveStepLadderGivesItsKnownTotals) {
     ASSERT_EQ(tool({"make", "five.txt"}).status, 0);
     ToolRun r = tool({"project", "1000", "5", "10", "--csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\n1,200.00,300.00,400.00\n2,300.00,500.00,700.00\n3,300.00,600.00,900.00\n"),
+    EXPECT_NE(r.out.find("\nyear,1,200.00,300.00,400.00\nyear,2,300.00,500.00,700.00\nyear,3,300.00,600.00,900.00\n"),
               std::string::npos);
-    EXPECT_NE(r.out.find("\n13,300.00,600.00,1000.00\ncorrected,290.91,564.46,913.15\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nyear,13,300.00,600.00,1000.00\ncorrected,,290.91,564.46,913.15\n"), std::string::npos)
+        << r.out;
 }
 
 // The tool and the calculator come in one package: one version, each under
@@ -243,7 +235,7 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
     } cases[] = {
         {{}, 2, "domrek-tab: a command is needed: show, make, check, project or advise\nTry \"domrek-tab --help\".\n"},
         {{"--help"}, 0, "Usage: domrek-tab COMMAND [ARGUMENTS]\n"},
-        {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE]\n"},
+        {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE] [--json]\n"},
         {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE]\n"},
         {{"project", "1", "--help"}, 0, "RATE     the interest in percent, as on the main form: 10 means 10 %\n"},
         {{"frob"}, 2, "domrek-tab: unknown command \"frob\"\n"},
@@ -256,7 +248,10 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"show", "--bogus"}, 2, "domrek-tab: unknown option \"--bogus\"\n"},
         {{"show", "-x"}, 2, "domrek-tab: unknown option \"-x\"\n"},
         {{"show", "--csv"}, 2, "domrek-tab: --csv belongs to project and advise\n"},
-        {{"project", "1000", "5", "-9", "--csv"}, 0, "year,1 claim,2 claims,3 claims\n"},
+        {{"project", "1000", "5", "-9", "--csv"}, 0, "kind,year,extra_1_claim,extra_2_claims,extra_3_claims\n"},
+        {{"check", "--json"}, 2, "domrek-tab: --json belongs to show, project and advise\n"},
+        {{"make", "a", "--json"}, 2, "domrek-tab: --json belongs to show, project and advise\n"},
+        {{"project", "1000", "5", "10", "--csv", "--json"}, 2, "domrek-tab: --csv and --json do not go together\n"},
         {{"project", "x", "5", "10"},
          1,
          "domrek-tab: PREMIUM \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "

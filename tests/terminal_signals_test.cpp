@@ -16,7 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "terminal/mouse_mode.h"
 #include "terminal/terminal_signals.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -97,4 +99,65 @@ TEST(TerminalSignals, AStopStopsTheWholeProcessGroup) {
     kill(-program, SIGCONT);
     ASSERT_EQ(waitpid(program, &status, 0), program);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+namespace {
+
+void someoneElses(int) {}
+void installedLater(int) {}
+
+void (*handlerOf(int sig))(int) {
+    struct sigaction now;
+    sigaction(sig, nullptr, &now);
+    return now.sa_handler;
+}
+
+}  // namespace
+
+// Removing the handlers puts back what was there before ours, but never
+// over a handler installed after ours; SIGXFSZ is left to the file writing.
+TEST(TerminalSignals, RemovingPutsBackOnlyWhereOursIsStillInstalled) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGTERM, someoneElses);
+        signal(SIGXFSZ, SIG_DFL);
+        termios mode{};
+        if (!installTerminalSignals(mode)) _exit(3);
+        if (handlerOf(SIGXFSZ) != SIG_DFL) _exit(4);
+        // Installed over ours while the console runs.
+        signal(SIGINT, installedLater);
+        signal(SIGWINCH, installedLater);
+        removeTerminalSignals();
+        if (handlerOf(SIGTERM) != someoneElses) _exit(5);
+        if (handlerOf(SIGINT) != installedLater || handlerOf(SIGWINCH) != installedLater) _exit(6);
+        if (handlerOf(SIGUSR1) != SIG_DFL) _exit(7);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not installed, 4: SIGXFSZ taken, 5: the old handler not back, "
+                                         "6: a later handler replaced, 7: ours left behind";
+}
+
+// The tests' guard resets the terminal layer as it does the others: the
+// handlers a test left installed are gone, and the mouse is wanted again.
+TEST(TerminalSignals, TheTestGuardResetsTheTerminalLayer) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGWINCH, someoneElses);
+        {
+            TestConsole guard;
+            termios mode{};
+            if (!installTerminalSignals(mode)) _exit(3);
+            wantMouse(false);
+        }
+        if (handlerOf(SIGWINCH) != someoneElses || signalWakeFd() >= 0) _exit(4);
+        if (mouseModeStart(true).empty()) _exit(5);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not installed, 4: the handlers stayed, 5: the mouse stayed unwanted";
 }

@@ -83,7 +83,7 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
         {"projection",
          {Key::Enter, "r"},
          "  Een toets=Terug  F1=Help",
-         {"De extra premie die 1, 2 of 3 domreks dit jaar kosten,", "jaar na jaar opgeteld, en het totaal met de rente",
+         {"De extra premie die 1, 2 of 3 schades dit jaar kosten,", "jaar na jaar opgeteld, en het totaal met de rente",
           "gecorrigeerd.", "", "Toets              Betekenis", "", "F1                 deze hulp",
           "elke andere toets  terug naar het formulier", "", "Druk op een toets om verder te gaan"}},
         {"advice view",
@@ -91,11 +91,13 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
          "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help",
          {"Toets              Betekenis", "", "Tab, Enter, Omlaag volgend veld", "Shift-Tab, Omhoog  vorig veld",
           "Esc, F3            terug; het hoofdscherm blijft zoals het was", "",
-          "Claimen kost het eigen risico plus de extra premie van deze",
-          "domrek over de gekozen jaren (hoogstens 13); elk jaar na het",
-          "eerste is met de rente teruggerekend naar nu. Zelf betalen",
-          "kost de schade. De balken tonen wat claimen t/m elk jaar kost,",
-          "gearceerd zodra dat meer is dan de schade (het omslagjaar).",
+          "Claimen kost het eigen risico (of de schade, als die kleiner is)",
+          "plus de extra premie van deze schade over de jaren (tot 30: de",
+          "schadevrije jaren gaan mee naar een andere verzekeraar of auto),",
+          "elk later jaar met de rente teruggerekend naar nu. Zelf betalen",
+          "kost de schade. Gearceerde balken: claimen kost dan meer.",
+          "Rente: wat het geld elders per jaar zou opbrengen (spaarrente);",
+          "10 % is alleen de beginwaarde, het advies zegt waar het omslaat.",
           "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).", "",
           "Druk op een toets om verder te gaan"}},
     };
@@ -157,7 +159,7 @@ TEST(Views, EightyByTwentyFourHasTheStatusLineOnItsLastRowAndTheEditorScrolls) {
 
 TEST(Views, TheMouseChoosesTitlesFieldsCellsAndButtons) {
     // A click on "Bonus/Malus-Tabel" opens the editor; one on step 3's
-    // "1 domrek" cell moves there; the wheel scrolls three steps.
+    // "1 schade" cell moves there; the wheel scrolls three steps.
     Result editor = run({Step::click(1, 12), snap, Step::click(6, 41), snap, Step::click(10, 30, Key::WheelDown), snap,
                          Key::Esc, Key::Esc},
                         numberedRecords(31));
@@ -185,4 +187,36 @@ TEST(Views, TheMouseChoosesTitlesFieldsCellsAndButtons) {
     EXPECT_EQ(box.snaps[1].cursorRow, 4);
     ASSERT_TRUE(box.file.has_value());
     EXPECT_EQ(recordAt(*box.file, 1).discount, 5.0f);
+}
+
+// The main form's targets at their edges: a title's last cell opens it and
+// the cell past it does nothing; a field's brackets and text move there,
+// the cell past its "]" does not; a click on the advice title opens that
+// view. A click on the field being edited never offers its text again.
+TEST(Views, TheMainFormsClicksAtTheEdgesOfTitlesAndFields) {
+    const struct {
+        int row, col;
+        int cursorRow, cursorCol;  // where the next key is read
+        const char* shows;         // a text on the screen then
+    } cases[] = {
+        {1, 25, 4, 20, "Trede   Korting"},   // the table's title, last cell: the editor
+        {1, 26, 3, 32, "Bruto jaarpremie"},  // one past it: the form as it was
+        {1, 28, 3, 64, "Advies: claimen"},   // the advice title, first cell
+        {4, 31, 4, 32, "Bruto jaarpremie"},  // the step's "[": offered from its start
+        {5, 32, 5, 32, "Bruto jaarpremie"},  // the interest's text
+        {5, 33, 5, 33, "Bruto jaarpremie"},  // its last cell, "10"'s 0
+        {5, 34, 5, 32, "Bruto jaarpremie"},  // its "]"
+        {5, 35, 3, 32, "Bruto jaarpremie"},  // one past it: nothing
+        {3, 40, 3, 36, "Bruto jaarpremie"},  // the premium's "]", the field edited: past its "0.00"
+    };
+    for (const auto& c : cases) {
+        Result r = run({Step::click(c.row, c.col), snap, Key::Esc, Key::Esc, Key::Esc}, workedExampleLadder());
+        ASSERT_EQ(r.snaps.size(), 1u);
+        const Screen& s = r.snaps[0];
+        EXPECT_EQ(s.cursorRow, c.cursorRow) << c.row << "," << c.col;
+        EXPECT_EQ(s.cursorCol, c.cursorCol) << c.row << "," << c.col;
+        bool shown = false;
+        for (const std::string& row : s.rows) shown = shown || row.find(c.shows) != std::string::npos;
+        EXPECT_TRUE(shown) << c.row << "," << c.col << ": " << c.shows;
+    }
 }

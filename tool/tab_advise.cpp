@@ -12,57 +12,61 @@
 #include "core/premium.h"
 #include "core/text_format.h"
 #include "storage/ladder.h"
+#include "tool/tab_input.h"
 #include "tool/tab_messages.h"
+#include "tool/tab_table.h"
 
 const char* const adviseHelp =
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
-    "                         [--claimed N] [--years N] [--net] [--csv]\n"
-    "       domrek-tab advise --batch CASES [FILE]\n"
+    "                         [--claimed N] [--years N] [--net] [--csv | --json]\n"
+    "       domrek-tab advise --batch CASES [FILE] [--json]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
-    "Claiming costs the own risk plus the extra premium the claim brings over the\n"
-    "years ahead, each later year corrected for interest; paying yourself costs\n"
-    "the damage.\n"
+    "Claiming costs the own risk (or the whole damage when it is smaller) plus the\n"
+    "extra premium the claim brings over the years ahead, each later year\n"
+    "corrected for interest; paying yourself costs the damage.\n"
     "First comes the one verdict for the claim this damage would be, with the\n"
     "figures it compared and the break-even year (the first year in which the own\n"
-    "risk and the extra premium so far pass the damage); then, as if the damage\n"
-    "were the 1st, 2nd or 3rd claim this year, the extra premium and verdict of\n"
-    "each.\n"
+    "risk and the extra premium so far pass the damage), the damage above which\n"
+    "claiming pays, and the interest from 0 to 20 % (in tenths) from which the\n"
+    "verdict turns; then, as if the damage were the 1st, 2nd or 3rd claim this\n"
+    "year, the extra premium and verdict of each.\n"
     "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the step at the start of the insurance year, before its claims\n"
-    "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
+    "  RATE     the interest in percent: what the money would earn elsewhere in a\n"
+    "           year, such as a savings rate; 10 means 10 %\n"
     "  DAMAGE   the amount of the damage\n"
     "  --own-risk AMOUNT  the policy's own risk (eigen risico), default 0\n"
     "  --claimed N        claims already made this year, 0 to 2, default 0\n"
-    "  --years N          the years weighed, 1 to 13, default 13\n"
+    "  --years N          the years weighed, 1 to 30, default 13: the claim-free\n"
+    "                     years go with you to another insurer or car\n"
     "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
     "           worked out from the step's discount\n"
-    "  --csv    comma-separated values with a header row: per claim the gross\n"
-    "           premium, the extra premium, the damage, the advice (pay, claim or\n"
-    "           even), what it gains, the own risk, the years, the claims already\n"
-    "           made and the break-even year (empty when there is none)\n"
-    "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
-    "for a premium at or below zero, a step not on the ladder, a ladder without\n"
-    "values, a damage or an own risk below zero.\n"
+    "  --csv    comma-separated values with a header row, a row per claim this\n"
+    "           year: claim (1 to 3), gross_premium, extra_premium, damage, advice\n"
+    "           (pay, claim or even), amount (what it gains), own_risk, years,\n"
+    "           claimed (claims already made), break_even_year (empty when there\n"
+    "           is none), damage_threshold and turning_rate (empty when the verdict\n"
+    "           does not turn between 0 and 20 %)\n"
+    "  --json   the same rows and names as a JSON array of objects (null where\n"
+    "           the CSV is empty)\n"
     "  --batch CASES  every row of the CSV file CASES (- for standard input) is\n"
     "           one case; its header names the columns: premium, step, rate and\n"
     "           damage, and optionally own_risk, claimed, years, and net and\n"
     "           monthly (0 or 1; monthly: the premium is a month's). A value\n"
     "           with a comma in it goes in double quotes (\"612,40\"). The answer\n"
-    "           is one CSV row a case: case (its row number, from 1), then the\n"
-    "           --csv row of the claim this damage would be. A bad row is named\n"
-    "           on stderr with its number, the others are answered (status 1).\n";
+    "           is one row a case: case (its row number, from 1), then the\n"
+    "           --csv row of the claim this damage would be (--json: objects).\n"
+    "           A bad row is named on stderr with its number, the others are\n"
+    "           answered (status 1).\n"
+    "FILE \"-\" reads the ladder from standard input.\n"
+    "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
+    "for a premium at or below zero, a step not on the ladder, a ladder without\n"
+    "values, a damage or an own risk below zero.\n";
 
 namespace {
 
 const char* const claimNames[3] = {"1st", "2nd", "3rd"};
-
-// One amount with two decimals, however many digits it has.
-std::string cents(double value) {
-    // A NaN's sign says nothing: always "nan", as the calculator shows it.
-    if (std::isnan(value)) return "nan";
-    return textFormat("%.2f", value);
-}
 
 std::string discountText(const LadderTable& ladder, int step) {
     return formatDiscount(stepDiscount(ladder, step)) + " %";
@@ -70,8 +74,8 @@ std::string discountText(const LadderTable& ladder, int step) {
 
 std::string verdictText(const ClaimVerdict& v) {
     switch (v.verdict) {
-    case Verdict::PayYourself: return "pay it yourself, saves " + cents(v.amount);
-    case Verdict::Claim: return "claim it, gains " + cents(v.amount);
+    case Verdict::PayYourself: return "pay it yourself, saves " + formatAmount(v.amount);
+    case Verdict::Claim: return "claim it, gains " + formatAmount(v.amount);
     case Verdict::Even: return "even: claiming costs as much as paying it yourself";
     case Verdict::Unknown: break;
     }
@@ -97,56 +101,73 @@ std::string breakEvenText(const ClaimAdvice& a, const ClaimVerdict& v) {
            " claiming costs more than the damage";
 }
 
+// The verdict as a short phrase after "below 4.3 %" or "from 0 to 20 %".
+const char* verdictPhrase(Verdict v) {
+    switch (v) {
+    case Verdict::PayYourself: return "pay it yourself";
+    case Verdict::Claim: return "claim it";
+    case Verdict::Even: return "even";
+    case Verdict::Unknown: break;
+    }
+    return "no advice";
+}
+
+std::string turningText(const ClaimVerdict& v) {
+    if (v.turningTenths < 0)
+        return textFormat("turning interest: none; at every interest from 0 to %d %%: ", turningTenthsMax / 10) +
+               verdictPhrase(v.verdictBelowTurn);
+    return textFormat("turning interest: %.1f %% (below it: ", turningPercent(v)) + verdictPhrase(v.verdictBelowTurn) +
+           ")";
+}
+
 void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAdvice& a, std::ostream& out) {
     const ClaimVerdict& v = adviceAnswer(a);
     out << "advice for the " << claimNames[a.claimed] << " claim this year: " << verdictText(v) << "\n";
     out << breakEvenText(a, v) << "\n";
     if (a.insurerPaysNothing) out << "the damage is not above the own risk: the insurer pays nothing\n";
-    out << "claiming costs " << cents(v.cost) << " (own risk " << cents(a.ownRisk) << " + extra premium "
-        << cents(v.extra) << "), paying yourself " << cents(a.damage) << "\n\n";
+    out << "claiming costs " << formatAmount(v.cost) << " (" << (a.insurerPaysNothing ? "damage " : "own risk ")
+        << formatAmount(a.ownPart) << " + extra premium " << formatAmount(v.extra) << "), paying yourself "
+        << formatAmount(a.damage) << "\n";
+    out << "damage threshold: claiming pays for a damage above " << formatAmount(v.damageThreshold) << "\n";
+    out << turningText(v) << "\n\n";
     std::string rate = textFormat("%g", q.rate * 100.0);
     if (q.premiumIsNet)
-        out << "gross premium " << cents(a.gross) << ", derived from the net premium " << cents(q.premium)
+        out << "gross premium " << formatAmount(a.gross) << ", derived from the net premium " << formatAmount(q.premium)
             << " paid at step " << q.step << " (discount " << discountText(ladder, q.step) << ")";
     else
-        out << "gross premium " << cents(a.gross) << ", step " << q.step << " (discount "
-            << discountText(ladder, q.step) << ", net " << cents(netPremium(a.gross, stepDiscount(ladder, q.step)))
-            << ")";
+        out << "gross premium " << formatAmount(a.gross) << ", step " << q.step << " (discount "
+            << discountText(ladder, q.step) << ", net "
+            << formatAmount(netPremium(a.gross, stepDiscount(ladder, q.step))) << ")";
     out << ", interest " << rate << " %, over " << yearsText(a.years) << "\n";
-    out << "damage " << cents(a.damage) << ", own risk " << cents(a.ownRisk) << ", claims already made this year "
-        << a.claimed << "\n\n";
+    out << "damage " << formatAmount(a.damage) << ", own risk " << formatAmount(a.ownRisk)
+        << ", claims already made this year " << a.claimed << "\n\n";
     out << textFormat("%-5s %13s   %s\n", "claim", "extra premium", "advice");
     for (int c = 0; c < 3; ++c) {
         const ClaimVerdict& one = a.claims[c];
-        out << textFormat("%-5s %13s   ", claimNames[c], cents(one.extra).c_str()) << verdictText(one) << "\n";
+        out << textFormat("%-5s %13s   ", claimNames[c], formatAmount(one.extra).c_str()) << verdictText(one) << "\n";
     }
     out << "\nThe extra premium of a claim is what it adds, over the next " << yearsText(a.years)
-        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top.\n";
-}
-
-void printCsv(const ClaimAdvice& a, std::ostream& out) {
-    out << adviceCsvHeader() << "\n";
-    for (int c = 0; c < 3; ++c) out << adviceCsvRow(a, c) << "\n";
+        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top (the\ndamage "
+           "instead when it is smaller).\n";
 }
 
 // Why there is no advice, in one line.
-std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const LadderTable& ladder, const char* file,
-                        const std::vector<std::string>& words, const AdviseNames& names) {
+std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const LadderTable& ladder,
+                        const std::string& file, const std::vector<std::string>& words, const AdviseNames& names) {
     std::string error;
     switch (a.refusal) {
-    case NoAdvice::NoLadder:
-        return "the ladder in " + std::string(file) + " gives no step a value: enter a ladder first";
+    case NoAdvice::NoLadder: return "the ladder in " + file + " gives no step a value: enter a ladder first";
     case NoAdvice::Step: ladderHasStep(ladder, q.step, file, &error); return error;
     case NoAdvice::Discount:
         return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
                ": its discount is " + discountText(ladder, q.step);
     case NoAdvice::Premium:
-        return (q.premiumIsNet ? "the gross premium " + cents(a.gross)
+        return (q.premiumIsNet ? "the gross premium " + formatAmount(a.gross)
                                : std::string(names.premium) + " \"" + words[0] + "\"") +
                " is not above zero: no premium to weigh";
     case NoAdvice::Damage:
         return std::string(names.damage) + " \"" + words[3] + "\" is below zero: no damage to weigh";
-    case NoAdvice::OwnRisk: return "the own risk " + cents(q.ownRisk) + " is below zero";
+    case NoAdvice::OwnRisk: return "the own risk " + formatAmount(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
     case NoAdvice::Claimed:
     case NoAdvice::Years:
@@ -183,19 +204,31 @@ bool readAmount(const std::string& word, const char* name, double* value, std::s
 
 }  // namespace
 
+std::vector<TableRow> adviceRows(const ClaimAdvice& a) {
+    std::vector<TableRow> rows;
+    for (int c = 0; c < 3; ++c) {
+        const ClaimVerdict& v = a.claims[c];
+        rows.push_back({
+            wholeCell("claim", c + 1),
+            amountCell("gross_premium", a.gross),
+            amountCell("extra_premium", v.extra),
+            amountCell("damage", a.damage),
+            textCell("advice", verdictWord(v.verdict)),
+            amountCell("amount", v.amount),
+            amountCell("own_risk", a.ownRisk),
+            wholeCell("years", a.years),
+            wholeCell("claimed", a.claimed),
+            v.breakEvenYear > 0 ? wholeCell("break_even_year", v.breakEvenYear) : noNumberCell("break_even_year"),
+            amountCell("damage_threshold", v.damageThreshold),
+            v.turningTenths >= 0 ? TableCell{"turning_rate", textFormat("%.1f", turningPercent(v))}
+                                 : noNumberCell("turning_rate"),
+        });
+    }
+    return rows;
+}
+
 const AdviseNames argumentNames{"PREMIUM", "STEP", "RATE", "DAMAGE", "--own-risk", "--claimed", "--years"};
 const AdviseNames columnNames{"premium", "step", "rate", "damage", "own_risk", "claimed", "years"};
-
-std::string adviceCsvHeader() {
-    return "claim,gross premium,extra premium,damage,advice,amount,own_risk,years,claimed,break_even_year";
-}
-
-std::string adviceCsvRow(const ClaimAdvice& a, int c) {
-    const ClaimVerdict& v = a.claims[c];
-    return std::to_string(c + 1) + "," + cents(a.gross) + "," + cents(v.extra) + "," + cents(a.damage) + "," +
-           verdictWord(v.verdict) + "," + cents(v.amount) + "," + cents(a.ownRisk) + "," + std::to_string(a.years) +
-           "," + std::to_string(a.claimed) + "," + (v.breakEvenYear > 0 ? std::to_string(v.breakEvenYear) : "");
-}
 
 bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestion* question, std::string* error) {
     AdviceQuestion q{0.0, c.net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
@@ -204,14 +237,15 @@ bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestio
     if (!readAmount(words[0], names.premium, &q.premium, error)) return false;
     long step = 0;
     if (!readWholeWord(words[1], -32768, 32767, &step)) {
-        *error = std::string(names.step) + " \"" + shownText(words[1]) + "\" is not a whole number from -32768 to 32767";
+        *error =
+            std::string(names.step) + " \"" + shownText(words[1]) + "\" is not a whole number from -32768 to 32767";
         return false;
     }
     if (!readAmount(words[2], names.rate, &ratePercent, error)) return false;
     if (!readAmount(words[3], names.damage, &q.damage, error)) return false;
     if (c.values.ownRisk && !readAmount(*c.values.ownRisk, names.ownRisk, &q.ownRisk, error)) return false;
     if (!readCount(c.values.claimed, names.claimed, 0, adviceMaxClaimed, &q.claimed, error)) return false;
-    if (!readCount(c.values.years, names.years, 1, projectionYears, &q.years, error)) return false;
+    if (!readCount(c.values.years, names.years, 1, adviceMaxYears, &q.years, error)) return false;
     // Twelve months make the year's premium.
     if (c.monthly) q.premium *= 12.0;
     q.step = static_cast<int>(step);
@@ -221,7 +255,7 @@ bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestio
     return true;
 }
 
-bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const char* file,
+bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const std::string& file,
                 AdviceQuestion* question, ClaimAdvice* advice, std::string* error) {
     if (!readAdviseCase(c, names, question, error)) return false;
     *advice = adviseClaim(ladder, *question);
@@ -230,22 +264,22 @@ bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable
     return false;
 }
 
-int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net, bool csv,
-              std::ostream& out, std::ostream& err) {
+int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
+              OutputForm form, std::ostream& out, std::ostream& err) {
     AdviseCase c{words, values, net, false};
-    // The case is read before the ladder, so a mistyped number is named
-    // whatever the ladder holds.
     AdviceQuestion q{};
     ClaimAdvice a{};
     std::string error;
+    // The case is read before the ladder, so a mistyped number is named
+    // whatever the ladder holds.
     if (!readAdviseCase(c, argumentNames, &q, &error)) return badInput(err, error);
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (ladderFileIsText(file, &error)) return badInput(err, error);
+    if (!loadToolLadder(file, &error)) return badInput(err, error);
+    if (toolLadderIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
-    if (!adviseCase(c, argumentNames, ladder, file, &q, &a, &error)) return badInput(err, error);
-    if (csv)
-        printCsv(a, out);
-    else
+    if (!adviseCase(c, argumentNames, ladder, inputName(file), &q, &a, &error)) return badInput(err, error);
+    if (form == OutputForm::Text)
         printText(q, ladder, a, out);
+    else
+        writeTable(adviceRows(a), form, out);
     return statusDone;
 }

@@ -1,6 +1,6 @@
 // The ladder tool's "advise": the one verdict for a damage, as the
 // calculator's advice view gives it, with its figures and break-even year,
-// then the three claims of this year, as text or as CSV.
+// then the three claims of this year, as text, CSV or JSON.
 #pragma once
 
 #include <istream>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/advice.h"
-#include "core/ladder_value.h"
+#include "tool/tab_table.h"
 
 extern const char* const adviseHelp;
 
@@ -22,11 +22,16 @@ struct AdviseValues {
     bool given() const { return ownRisk || claimed || years; }
 };
 
-// words are PREMIUM, STEP, RATE and DAMAGE (and FILE, named by file); net
-// and csv are the flags. Prints the advice on the ladder in file and
-// returns 0, or says on err in one line why there is none and returns 1.
-int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net, bool csv,
-              std::ostream& out, std::ostream& err);
+// The advice as CSV and JSON give it: a row per claim this year (the 1st,
+// 2nd and 3rd), each with the figures of the question.
+std::vector<TableRow> adviceRows(const ClaimAdvice& a);
+
+// words are PREMIUM, STEP, RATE and DAMAGE (and FILE, named by file, "-"
+// for standard input); net is the flag. Prints the advice on the ladder in
+// file in form and returns 0, or says on err in one line why there is none
+// and returns 1.
+int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
+              OutputForm form, std::ostream& out, std::ostream& err);
 
 // One case as the command line or a row of a batch gives it: the words
 // PREMIUM, STEP, RATE and DAMAGE, the option values, and whether the
@@ -57,16 +62,12 @@ extern const AdviseNames columnNames;
 bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestion* question, std::string* error);
 // The advice for one case on ladder (kept in file, for messages): true with
 // *advice, or false with *error saying in one line why there is none.
-bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const char* file,
+bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const std::string& file,
                 AdviceQuestion* question, ClaimAdvice* advice, std::string* error);
 
-// The CSV form's header and the row of one claim (0 for the 1st this year),
-// without their line ends.
-std::string adviceCsvHeader();
-std::string adviceCsvRow(const ClaimAdvice& advice, int claim);
-
 // Answers every case of the CSV in cases (called casesName in messages) on
-// the ladder in file: one row a case, its number first. A bad row is named
-// on err and the rest still answered; 0 when every row was, else 1.
-int runAdviseBatch(std::istream& cases, const std::string& casesName, const char* file, std::ostream& out,
-                   std::ostream& err);
+// the ladder in file: one row a case, "case" (its number) and then the row
+// of adviceRows for the claim that applies, as CSV or JSON. A bad row is
+// named on err and the rest still answered; 0 when every row was, else 1.
+int runAdviseBatch(std::istream& cases, const std::string& casesName, const std::string& file, OutputForm form,
+                   std::ostream& out, std::ostream& err);

@@ -1,6 +1,7 @@
 // "domrek-tab advise --batch": a table of cases, one a row, each answered
 // by the very code that answers one case on the command line.
 #include <array>
+#include <iterator>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@
 #include "core/message_text.h"
 #include "storage/ladder.h"
 #include "tool/tab_advise.h"
+#include "tool/tab_input.h"
 #include "tool/tab_messages.h"
+#include "tool/tab_table.h"
 
 namespace {
 
@@ -138,10 +141,19 @@ bool caseOfRow(const std::vector<std::string>& fields, const std::array<int, col
     return true;
 }
 
+// The answer's row for a case: its number, then the row of the claim that
+// applies.
+TableRow answerRow(long row, const ClaimAdvice& a) {
+    TableRow answer{wholeCell("case", row)};
+    TableRow claim = std::move(adviceRows(a)[static_cast<size_t>(a.claimed)]);
+    answer.insert(answer.end(), std::make_move_iterator(claim.begin()), std::make_move_iterator(claim.end()));
+    return answer;
+}
+
 }  // namespace
 
-int runAdviseBatch(std::istream& cases, const std::string& casesName, const char* file, std::ostream& out,
-                   std::ostream& err) {
+int runAdviseBatch(std::istream& cases, const std::string& casesName, const std::string& file, OutputForm form,
+                   std::ostream& out, std::ostream& err) {
     const std::string where = shownText(casesName);
     std::string line;
     std::vector<std::string> fields;
@@ -153,11 +165,12 @@ int runAdviseBatch(std::istream& cases, const std::string& casesName, const char
     if (!header || trimmed(line).empty()) return badInput(err, where + ": no header line naming the columns");
     if (!splitLine(line, &fields) || !readHeader(fields, &at, &error))
         return badInput(err, where + ": " + (error.empty() ? "the header line has a quote left open" : error));
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (ladderFileIsText(file, &error)) return badInput(err, error);
+    if (!loadToolLadder(file, &error)) return badInput(err, error);
+    if (toolLadderIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
+    const std::string ladderName = inputName(file);
     const size_t width = fields.size();
-    out << "case," << adviceCsvHeader() << "\n";
+    std::vector<TableRow> answers;
     int status = statusDone;
     AdviseCase c;
     AdviceQuestion q{};
@@ -173,12 +186,19 @@ int runAdviseBatch(std::istream& cases, const std::string& casesName, const char
             error = std::to_string(fields.size()) + " values where the header names " + std::to_string(width);
         }
         if (error.empty() && caseOfRow(fields, at, &c, &error) &&
-            adviseCase(c, columnNames, ladder, file, &q, &a, &error)) {
-            out << row << "," << adviceCsvRow(a, a.claimed) << "\n";
+            adviseCase(c, columnNames, ladder, ladderName, &q, &a, &error)) {
+            answers.push_back(answerRow(row, a));
             continue;
         }
         status = badInput(err, where + ": row " + std::to_string(row) + ": " + error);
     }
-    if (cases.bad()) return badInput(err, where + ": cannot read the cases");
+    if (answers.empty() && form != OutputForm::Json) {
+        // No case answered: the header all the same, as a table with no rows.
+        TableRow names = answerRow(0, ClaimAdvice{});
+        for (size_t i = 0; i < names.size(); ++i) out << (i > 0 ? "," : "") << names[i].name;
+        out << "\n";
+    } else {
+        writeTable(answers, form == OutputForm::Json ? OutputForm::Json : OutputForm::Csv, out);
+    }
     return status;
 }

@@ -1,10 +1,10 @@
 #include "tool/tab_tool.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,28 +20,36 @@
 #include "storage/ladder.h"
 #include "storage/user_folder.h"
 #include "tool/tab_advise.h"
+#include "tool/tab_input.h"
 #include "tool/tab_messages.h"
+#include "tool/tab_table.h"
 
 namespace {
 
 // A text table is a few hundred bytes; this is far beyond any real one.
 constexpr size_t textLimit = size_t{1} << 20;
+// A table of cases: some thirty bytes a case, so millions of them.
+constexpr size_t casesLimit = size_t{256} << 20;
 
 const char* const toolHelp =
     "Usage: domrek-tab COMMAND [ARGUMENTS]\n"
     "Shows, makes and uses the bonus/malus ladder file of the DOMREK calculator.\n"
     "\n"
     "Commands:\n"
-    "  show [FILE]                              the ladder as a text table\n"
+    "  show [FILE] [--json]                     the ladder as a text table\n"
     "  make TEXT [FILE]                         write FILE from a text table\n"
     "  check [FILE]                             what looks wrong in the ladder\n"
-    "  project PREMIUM STEP RATE [FILE] [--csv] the thirteen-year claim projection\n"
+    "  project PREMIUM STEP RATE [FILE] [--csv | --json]\n"
+    "                                           the thirteen-year claim projection\n"
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
-    "         [--years N] [--net] [--csv]       claim the damage or pay it yourself\n"
-    "  advise --batch CASES [FILE]              the same for every row of a CSV\n"
+    "         [--years N] [--net] [--csv | --json]\n"
+    "                                           claim the damage or pay it yourself\n"
+    "  advise --batch CASES [FILE] [--json]     the same for every row of a CSV\n"
     "\n"
     "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
     "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
+    "A FILE or TEXT of \"-\" is standard input (standard output for the FILE that\n"
+    "make writes).\n"
     "Amounts are written as 612,40, 612.40 or 1.350,75.\n"
     "\"domrek-tab COMMAND --help\" tells more about a command;\n"
     "\"domrek-tab --version\" shows the version.\n"
@@ -49,12 +57,16 @@ const char* const toolHelp =
     "2 wrong usage. Messages go to stderr, results to stdout.\n";
 
 const char* const showHelp =
-    "Usage: domrek-tab show [FILE]\n"
+    "Usage: domrek-tab show [FILE] [--json]\n"
     "Prints the ladder in FILE (default: see \"domrek-tab --help\") as a text table,\n"
     "highest step first, one step a line: the step, its discount in percent\n"
     "(negative: a surcharge) and the next step after 0, 1, 2 and 3 or more claims.\n"
     "Lines starting with # are comments. \"make\" reads this table back unchanged.\n"
-    "What \"check\" finds in the ladder is said on stderr as well.\n";
+    "What \"check\" finds in the ladder is said on stderr as well.\n"
+    "FILE \"-\" reads the ladder from standard input.\n"
+    "  --json   the steps as a JSON array, lowest first, one object a step:\n"
+    "           step, discount, next_step_0_claims, next_step_1_claim,\n"
+    "           next_step_2_claims, next_step_3_claims\n";
 
 const char* const makeHelp =
     "Usage: domrek-tab make TEXT [FILE]\n"
@@ -67,7 +79,9 @@ const char* const makeHelp =
     "any error it is left as it was. When it held a different ladder, that one is\n"
     "kept as FILE~ first (if it cannot be kept, FILE is not replaced). Which file\n"
     "was written, and what \"check\" would find in the new ladder, is said on\n"
-    "stderr; the file is written all the same.\n";
+    "stderr; the file is written all the same.\n"
+    "TEXT \"-\" reads the table from standard input; FILE \"-\" writes the ladder's\n"
+    "bytes to standard output (no lock, no FILE~, no \"wrote\" line).\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
@@ -76,11 +90,11 @@ const char* const checkHelp =
     "or not a finite number, a step that no other step leads to, a file length\n"
     "that is not a whole number of 12-byte records. The calculator works with\n"
     "such a ladder all the same. A file that holds text instead of records is\n"
-    "refused, as the calculator refuses it.\n"
+    "refused, as the calculator refuses it. FILE \"-\" reads standard input.\n"
     "Exit status: 0 nothing found, 1 something found or the file not readable.\n";
 
 const char* const projectHelp =
-    "Usage: domrek-tab project PREMIUM STEP RATE [FILE] [--csv]\n"
+    "Usage: domrek-tab project PREMIUM STEP RATE [FILE] [--csv | --json]\n"
     "Prints, for each of the next thirteen years, how much more premium 1, 2 or 3\n"
     "claims this year cost in total through that year than a claim-free year, and\n"
     "those extras corrected for interest: the numbers of the calculator's\n"
@@ -88,13 +102,21 @@ const char* const projectHelp =
     "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
-    "  --csv    comma-separated values with a header row, for a spreadsheet\n";
+    "  --csv    comma-separated values with a header row, for a spreadsheet: the\n"
+    "           columns kind (year, or corrected for the row of totals corrected\n"
+    "           for interest), year (empty on the corrected row), extra_1_claim,\n"
+    "           extra_2_claims and extra_3_claims\n"
+    "  --json   the same rows and names as a JSON array of objects (null for\n"
+    "           the corrected row's year)\n"
+    "A STEP that is not on the ladder is refused (status 1), saying which steps\n"
+    "the ladder has; so is a ladder without steps. FILE \"-\" reads standard input.\n";
 
 // The command's words: its options taken out, the rest in order.
 struct Arguments {
     std::vector<std::string> words;
     bool help = false;
     bool csv = false;
+    bool json = false;
     bool net = false;
     // Options that take a value ("--years 5" or "--years=5"), as given.
     AdviseValues values;
@@ -140,6 +162,8 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
             a.help = true;
         } else if (options && w == "--csv") {
             a.csv = true;
+        } else if (options && w == "--json") {
+            a.json = true;
         } else if (options && w == "--net") {
             a.net = true;
         } else if (options && takeValued(a, w, argc, argv, &i)) {
@@ -159,10 +183,25 @@ std::string fileArgument(const Arguments& a, size_t index) {
     return a.words.size() > index ? a.words[index] : defaultLadderPath();
 }
 
-// What check finds in the file just loaded from path.
-std::vector<std::string> fileWarnings(const char* path) {
-    FileBytes bytes = readFileBytes(path, ladderMaxStep * ladderRecordSize + ladderSurplusLimit);
+// What check finds in the ladder just loaded.
+std::vector<std::string> loadedWarnings() {
+    const FileBytes& bytes = loadedToolBytes();
     return ladderFileWarnings(bytes.bytes, bytes.complete);
+}
+
+OutputForm formOf(const Arguments& a) { return a.json ? OutputForm::Json : a.csv ? OutputForm::Csv : OutputForm::Text; }
+
+// The steps as show --json gives them, lowest first.
+std::vector<TableRow> ladderRows(const LadderTable& ladder) {
+    std::vector<TableRow> rows;
+    for (int step = 1; step <= std::min(ladder.stepCount, ladderMaxStep); ++step) {
+        const LadderStep& s = ladder.stepSlots[step];
+        rows.push_back({wholeCell("step", step), discountCell("discount", s.discountPercent),
+                        wholeCell("next_step_0_claims", s.nextStep[0]), wholeCell("next_step_1_claim", s.nextStep[1]),
+                        wholeCell("next_step_2_claims", s.nextStep[2]),
+                        wholeCell("next_step_3_claims", s.nextStep[3])});
+    }
+    return rows;
 }
 
 void printWarnings(std::ostream& err, const std::string& where, const std::vector<std::string>& warnings) {
@@ -171,27 +210,29 @@ void printWarnings(std::ostream& err, const std::string& where, const std::vecto
 
 int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() > 1) return usageError(err, "show takes at most one FILE", "show");
-    const std::string name = fileArgument(a, 0);
-    const char* file = name.c_str();
+    const std::string file = fileArgument(a, 0);
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
-    out << formatLadderText(currentLadder(), file, ladderSurplusSize());
-    printWarnings(err, file, fileWarnings(file));
+    if (!loadToolLadder(file, &error)) return badInput(err, error);
+    if (a.json)
+        writeTable(ladderRows(currentLadder()), OutputForm::Json, out);
+    else
+        out << formatLadderText(currentLadder(), inputName(file));
+    printWarnings(err, inputName(file), loadedWarnings());
     return statusDone;
 }
 
 int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() > 1) return usageError(err, "check takes at most one FILE", "check");
-    const std::string name = fileArgument(a, 0);
-    const char* file = name.c_str();
+    const std::string file = fileArgument(a, 0);
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (ladderFileIsText(file, &error)) return badInput(err, error);
-    std::vector<std::string> warnings = fileWarnings(file);
-    for (const std::string& w : warnings) out << shownText(file) << ": " << w << "\n";
+    if (!loadToolLadder(file, &error)) return badInput(err, error);
+    if (toolLadderIsText(file, &error)) return badInput(err, error);
+    const std::string name = inputName(file);
+    std::vector<std::string> warnings = loadedWarnings();
+    for (const std::string& w : warnings) out << shownText(name) << ": " << w << "\n";
     if (!warnings.empty()) return statusBadInput;
     int count = ladderCount();
-    out << shownText(file) << ": "
+    out << shownText(name) << ": "
         << (count == 0   ? std::string("no steps")
             : count == 1 ? std::string("1 step")
                          : std::to_string(count) + " steps")
@@ -218,10 +259,10 @@ bool keepReplacedLadder(const std::string& file, std::string* backup, std::strin
     return true;
 }
 
-int runMake(const Arguments& a, std::ostream& err) {
+int runMake(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.empty() || a.words.size() > 2) return usageError(err, "make takes TEXT and at most one FILE", "make");
-    const std::string& textName = a.words[0];
-    FileBytes text = readFileBytes(textName.c_str(), textLimit);
+    const std::string textName = inputName(a.words[0]);
+    FileBytes text = readToolInput(a.words[0], textLimit);
     if (!text.complete) return badInput(err, shownText(textName) + ": cannot read the table: " + text.problem);
     std::vector<LadderStep> steps;
     std::string error;
@@ -230,6 +271,11 @@ int runMake(const Arguments& a, std::ostream& err) {
     setLadderSteps(steps);
     printWarnings(err, textName, ladderStepWarnings(currentLadder()));
     const std::string file = fileArgument(a, 1);
+    if (isStandardStream(file)) {
+        std::vector<uint8_t> bytes = encodeLadder(currentLadder());
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return statusDone;
+    }
     std::string backup;
     std::string problem;
     if (!keepReplacedLadder(file, &backup, &problem)) return badInput(err, problem);
@@ -243,25 +289,37 @@ int runMake(const Arguments& a, std::ostream& err) {
     return save.saved ? statusDone : statusBadInput;
 }
 
-void printProjectionText(const ClaimProjection& p, double premium, int step, double ratePercent, std::ostream& out) {
-    out << "Extra premium through each year after 1, 2 or 3 claims this year\n";
-    out << textFormat("gross premium %.2f, step %d (discount %s %%, net %.2f), interest %g %%\n\n", premium, step,
-                      formatDiscount(ladderDiscount(step)).c_str(), netPremium(premium, ladderDiscount(step)),
-                      ratePercent);
-    out << textFormat("%-9s %9s %9s %9s\n", "year", "1 claim", "2 claims", "3 claims");
-    for (int y = 0; y < projectionYears; ++y)
-        out << textFormat("%-9d %9.2f %9.2f %9.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
-                          p.extraThrough[y][2]);
-    out << textFormat("%-9s %9.2f %9.2f %9.2f\n", "corrected", p.correctedTotal[0], p.correctedTotal[1],
-                      p.correctedTotal[2]);
+// The three amounts of a row (after 1, 2 and 3 claims), each in a column
+// of nine.
+std::string amountColumns(const double (&amounts)[3]) {
+    std::string row;
+    for (double amount : amounts) row += textFormat(" %9s", formatAmount(amount).c_str());
+    return row;
 }
 
-void printProjectionCsv(const ClaimProjection& p, std::ostream& out) {
-    out << "year,1 claim,2 claims,3 claims\n";
+void printProjectionText(const ClaimProjection& p, double premium, int step, double ratePercent, std::ostream& out) {
+    out << "Extra premium through each year after 1, 2 or 3 claims this year\n";
+    out << textFormat("gross premium %s, step %d (discount %s %%, net %s), interest %g %%\n\n",
+                      formatAmount(premium).c_str(), step, formatDiscount(ladderDiscount(step)).c_str(),
+                      formatAmount(netPremium(premium, ladderDiscount(step))).c_str(), ratePercent);
+    out << textFormat("%-9s %9s %9s %9s\n", "year", "1 claim", "2 claims", "3 claims");
     for (int y = 0; y < projectionYears; ++y)
-        out << textFormat("%d,%.2f,%.2f,%.2f\n", y + 1, p.extraThrough[y][0], p.extraThrough[y][1],
-                          p.extraThrough[y][2]);
-    out << textFormat("corrected,%.2f,%.2f,%.2f\n", p.correctedTotal[0], p.correctedTotal[1], p.correctedTotal[2]);
+        out << textFormat("%-9d", y + 1) << amountColumns(p.extraThrough[y]) << "\n";
+    out << textFormat("%-9s", "corrected") << amountColumns(p.correctedTotal) << "\n";
+}
+
+// A year's row, or (year 0) the row of the totals corrected for interest.
+TableRow projectionRow(int year, const double (&extra)[3]) {
+    return {textCell("kind", year > 0 ? "year" : "corrected"),
+            year > 0 ? wholeCell("year", year) : noNumberCell("year"), amountCell("extra_1_claim", extra[0]),
+            amountCell("extra_2_claims", extra[1]), amountCell("extra_3_claims", extra[2])};
+}
+
+std::vector<TableRow> projectionRows(const ClaimProjection& p) {
+    std::vector<TableRow> rows;
+    for (int y = 0; y < projectionYears; ++y) rows.push_back(projectionRow(y + 1, p.extraThrough[y]));
+    rows.push_back(projectionRow(0, p.correctedTotal));
+    return rows;
 }
 
 int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -274,19 +332,17 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!readWholeWord(a.words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
     if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
-    const std::string name = fileArgument(a, 3);
-    const char* file = name.c_str();
+    const std::string file = fileArgument(a, 3);
     std::string error;
-    if (!loadLadderFile(file, &error)) return badInput(err, error);
-    if (ladderFileIsText(file, &error)) return badInput(err, error);
-    if (!ladderHasStep(currentLadder(), step, file, &error)) return badInput(err, error);
+    if (!loadToolLadder(file, &error)) return badInput(err, error);
+    if (toolLadderIsText(file, &error)) return badInput(err, error);
+    if (!ladderHasStep(currentLadder(), step, inputName(file), &error)) return badInput(err, error);
     // As the main form passes it: the percentage as a fraction.
     ClaimProjection p = projectClaims(currentLadder(), premium, static_cast<int>(step), ratePercent / 100.0);
-    if (a.csv) {
-        printProjectionCsv(p, out);
-    } else {
+    if (formOf(a) == OutputForm::Text)
         printProjectionText(p, premium, static_cast<int>(step), ratePercent, out);
-    }
+    else
+        writeTable(projectionRows(p), formOf(a), out);
     return statusDone;
 }
 
@@ -298,10 +354,13 @@ int runAdviseBatchCommand(const Arguments& a, std::ostream& out, std::ostream& e
                           "advise");
     const std::string file = fileArgument(a, 0);
     const std::string& cases = *a.batch;
-    if (cases == "-") return runAdviseBatch(std::cin, "standard input", file.c_str(), out, err);
-    std::ifstream in(cases, std::ios::binary);
-    if (!in) return badInput(err, shownText(cases) + ": cannot read the cases: " + std::strerror(errno));
-    return runAdviseBatch(in, cases, file.c_str(), out, err);
+    if (isStandardStream(cases) && isStandardStream(file))
+        return usageError(err, "the cases and the ladder cannot both come from standard input", "advise");
+    FileBytes bytes = readToolInput(cases, casesLimit);
+    if (!bytes.complete)
+        return badInput(err, shownText(inputName(cases)) + ": cannot read the cases: " + bytes.problem);
+    std::istringstream in(std::string(bytes.bytes.begin(), bytes.bytes.end()));
+    return runAdviseBatch(in, inputName(cases), file, formOf(a), out, err);
 }
 
 int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -309,7 +368,7 @@ int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() < 4 || a.words.size() > 5)
         return usageError(err, "advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE", "advise");
     const std::string file = fileArgument(a, 4);
-    return runAdvise(a.words, file.c_str(), a.values, a.net, a.csv, out, err);
+    return runAdvise(a.words, file.c_str(), a.values, a.net, formOf(a), out, err);
 }
 
 int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -339,13 +398,16 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return usageError(err, "unknown option \"" + shownText(a.unknownOption) + "\"", argv[1]);
     if (a.csv && command != "project" && command != "advise")
         return usageError(err, "--csv belongs to project and advise", argv[1]);
+    if (a.json && command != "show" && command != "project" && command != "advise")
+        return usageError(err, "--json belongs to show, project and advise", argv[1]);
+    if (a.csv && a.json) return usageError(err, "--csv and --json do not go together", argv[1]);
     if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
     if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
     if (a.batch && command != "advise") return usageError(err, "--batch belongs to advise", argv[1]);
     if (a.values.given() && command != "advise")
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);
-    if (command == "make") return runMake(a, err);
+    if (command == "make") return runMake(a, out, err);
     if (command == "check") return runCheck(a, out, err);
     if (command == "advise") return runAdviseCommand(a, out, err);
     return runProject(a, out, err);
@@ -354,7 +416,13 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
 }  // namespace
 
 int runTabTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    return runTabTool(argc, argv, std::cin, out, err);
+}
+
+int runTabTool(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+    setToolInput(&in);
     int status = runCommand(argc, argv, out, err);
+    resetToolInput();
     out.flush();
     // A result that could not be written out (a full disk, a closed pipe)
     // is no success.

@@ -1,5 +1,6 @@
 #include "widgets/boxes.h"
 
+#include <climits>
 #include <cstring>
 
 #include "input/keyboard.h"
@@ -132,24 +133,34 @@ void drawButton(const char* text, bool selected) {
 
 // A primary click on a button of the bar at (row, col) chooses it (Enter);
 // anywhere else it is ignored (0).
-KeyCode buttonClick(int row, int col, const char* const* buttons, int* sel) {
-    int prow = 0;
-    int pcol = 0;
-    pointerPosition(&prow, &pcol);
-    if (prow != row) return 0;
-    long long left = col;
-    for (int i = 0; buttons[i] != nullptr; ++i) {
-        long long right = left + static_cast<long long>(std::strlen(buttons[i])) + 4;
-        if (pcol >= left && pcol < right) {
-            *sel = i;
-            return Key::Enter;
-        }
-        left = right;
-    }
-    return 0;
+KeyCode buttonClick(int row, int col, const char* const* buttons, const PointerEvent& click, int* sel) {
+    int hit = buttonAt(row, col, buttons, click);
+    if (hit < 0) return 0;
+    *sel = hit;
+    return Key::Enter;
 }
 
 }  // namespace
+
+Rect buttonRect(int row, int col, const char* const* buttons, int n) {
+    buttons = orEmpty(buttons);
+    if (n < 0) return Rect{};
+    long long left = col;
+    int i = 0;
+    for (; i < n && buttons[i] != nullptr; ++i) left += static_cast<long long>(std::strlen(buttons[i])) + 4;
+    if (i < n || buttons[i] == nullptr) return Rect{};
+    long long width = static_cast<long long>(std::strlen(buttons[n])) + 4;
+    // Far past any screen a button holds no cell a click could reach.
+    if (left > INT_MAX - width) return Rect{};
+    return rowSpan(row, static_cast<int>(left), static_cast<int>(width));
+}
+
+int buttonAt(int row, int col, const char* const* buttons, const PointerEvent& click) {
+    buttons = orEmpty(buttons);
+    for (int i = 0; buttons[i] != nullptr; ++i)
+        if (click.clicks(buttonRect(row, col, buttons, i))) return i;
+    return -1;
+}
 
 int buttonBarActive() { return boxesState.barActive; }
 
@@ -172,7 +183,7 @@ KeyCode chooseButton(int row, int col, int* sel, const char* const* buttons) {
             showKeyHelp(buttonHelp);
             continue;
         }
-        if (key == Key::PointerClick) key = buttonClick(row, col, buttons, &s);
+        if (key == Key::PointerClick) key = buttonClick(row, col, buttons, pointerEventOf(key), &s);
         if (key == Key::PointerSecondary) key = Key::Esc;
         if (key == Key::WheelUp || key == Key::WheelDown) key = 0;
         findHotKey(&key, buttons, &s);
@@ -290,5 +301,7 @@ KeyCode noticeUntilKey(const char* text) {
     if (enter) leaveHelpColours();
     return key;
 }
+
+void showKeyHelp(const char* text) { noticeUntilKey(text); }
 
 void resetButtonBar() { boxesState = BoxesState{}; }

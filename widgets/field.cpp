@@ -1,8 +1,10 @@
 #include "widgets/field.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "input/keyboard.h"
+#include "screen/clamp.h"
 #include "screen/console.h"
 #include "screen/output.h"
 
@@ -245,6 +247,25 @@ KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int s
     buffer[width] = '\0';
     if (overflowed != nullptr) *overflowed = f.overflowed;
     return key;
+}
+
+Rect fieldFrameRect(int row, int col, int width) {
+    return rowSpan(row, clampTo(col - 1LL, INT_MIN, INT_MAX), clampTo((width < 0 ? 0 : width) + 2LL, 0, INT_MAX));
+}
+
+FieldClick fieldClick(int row, int col, int width, const char* text, const PointerEvent& click, bool editing) {
+    FieldClick result;
+    if (!click.clicks(fieldFrameRect(row, col, width))) return result;
+    result.onField = true;
+    // The text runs to its last non-blank character, within the field.
+    int end = 0;
+    for (int i = 0; text != nullptr && i < width && text[i] != '\0'; ++i)
+        if (text[i] != ' ') end = i + 1;
+    if (rowSpan(row, col, end).contains(click.row, click.col))
+        result.pos = click.col - col;
+    else if (editing)
+        result.pos = click.col < col ? 0 : std::min(end, width - 1);
+    return result;
 }
 
 int insertMode() { return fieldState.insertFlag; }

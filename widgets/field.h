@@ -3,6 +3,8 @@
 #pragma once
 
 #include "input/keys.h"
+#include "input/pointer.h"
+#include "screen/rect.h"
 
 class Beeper {
   public:
@@ -26,6 +28,24 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer);
 // (typed past the end, or inserted into a full field) since the text last
 // changed.
 KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int startPos, bool* overflowed);
+
+// The cells a field of width cells at (row, col) is drawn on with its
+// brackets, "[" at col - 1 and "]" at col + width: a click on any of them
+// is a click on the field.
+Rect fieldFrameRect(int row, int col, int width);
+
+// What a click does to such a field holding text (width characters,
+// blank-padded). On a cell of its text it moves the cursor there (pos, the
+// text kept for editing); on a bracket or a blank past the text it only
+// moves to the field (pos -1, the text offered as Tab offers it). In the
+// field being edited (editing) a click never offers the text again, which
+// would make the next key replace what is being typed: the cursor goes to
+// the cell clicked, at most just past the text.
+struct FieldClick {
+    bool onField = false;
+    int pos = -1;
+};
+FieldClick fieldClick(int row, int col, int width, const char* text, const PointerEvent& click, bool editing);
 
 // 0 overwrite, 1 insert; shared by all fields, changed only by Ins.
 int insertMode();

@@ -63,22 +63,16 @@ void drawPage(const List& l) {
 
 // A primary click: an item chooses it, the scroll markers page, anything
 // else inside the list is ignored (0) and a click outside ends it (1).
-KeyCode hitTest(List& l) {
-    int prow = 0;
-    int pcol = 0;
-    pointerPosition(&prow, &pcol);
-    int right = l.col + l.width + 1;
-    if (prow < l.top || prow > l.top + l.visible + 1 || pcol < l.col - 2 || pcol > right) return 1;
-    if (pcol == right) {
-        if (prow == l.top + l.visible) return Key::F8;
-        if (prow == l.top + 1) return Key::F7;
-        return 1;
+KeyCode hitTest(List& l, const PointerEvent& click) {
+    PickListHit hit = pickListHit(l.top, l.col, l.width, l.visible, click);
+    switch (hit.what) {
+    case ListHit::Item: l.sel = l.first + hit.row; return Key::Enter;
+    case ListHit::PageUp: return Key::F7;
+    case ListHit::PageDown: return Key::F8;
+    case ListHit::Inside: return 0;
+    case ListHit::Outside: break;
     }
-    if (pcol >= l.col && pcol < l.col + l.width && prow > l.top && prow <= l.top + l.visible) {
-        l.sel = l.first + prow - l.top - 1;
-        return Key::Enter;
-    }
-    return 0;
+    return 1;
 }
 
 // Moves the highlight (and the page, for the paging keys); true for a key
@@ -184,6 +178,18 @@ KeyCode waitChoice() {
     return key;
 }
 
+PickListHit pickListHit(int top, int col, int width, int rows, const PointerEvent& click) {
+    int right = col + width + 1;
+    if (!click.clicks(Rect{top, col - 2, rows + 2, width + 4})) return {ListHit::Outside, 0};
+    // With one row both markers stand on it; the lower one wins.
+    if (click.clicks(rowSpan(top + rows, right, 1))) return {ListHit::PageDown, 0};
+    if (click.clicks(rowSpan(top + 1, right, 1))) return {ListHit::PageUp, 0};
+    if (click.clicks(Rect{top + 1, col, rows, width})) return {ListHit::Item, click.row - top - 1};
+    // The right frame between the markers is no part of the list.
+    if (click.clicks(Rect{top, col - 2, rows + 2, width + 3})) return {ListHit::Inside, 0};
+    return {ListHit::Outside, 0};
+}
+
 KeyCode pickList(int mode, int top, int col, int width, int rows, const char* const* items, int* sel) {
     int count = countTexts(items);
     int unused = 0;
@@ -220,7 +226,7 @@ KeyCode pickList(int mode, int top, int col, int width, int rows, const char* co
         drawItem(l, l.sel, false);
         findHotKey(&key, items, &l.sel);
         if (key == 2) key = Key::Esc;
-        if (key == 1) key = hitTest(l);
+        if (key == 1) key = hitTest(l, pointerEventOf(Key::PointerClick));
         if (!navigate(l, key)) break;
     }
     *sel = l.sel;

@@ -9,6 +9,7 @@
 #include "screen/output.h"
 #include "screen/popup_scope.h"
 #include "screen/screen.h"
+#include "widgets/boxes.h"
 #include "widgets/labels.h"
 #include "widgets/status_line.h"
 
@@ -60,15 +61,15 @@ bool hasItems(const MenuColumn* menu, int c) { return menu[c].texts[1] != nullpt
 
 enum class TitleLook { normal, highlighted, open };
 
+// The title's text on the cells its click is tested against, a blank either side.
 void drawTitle(int row, int firstCol, const char* const* titles, int n, TitleLook look) {
-    int col = menuTitleColumn(firstCol, titles, n);
-    int width = textWidth(titles[n]);
+    Rect r = menuTitleRect(row, firstCol, titles, n);
     switch (look) {
-    case TitleLook::normal: drawLabel(row, col, width, titles[n], attrMenuItem(), attrMenuHotKey()); break;
+    case TitleLook::normal: drawLabel(r.row, r.col, r.cols, titles[n], attrMenuItem(), attrMenuHotKey()); break;
     case TitleLook::highlighted:
-        drawLabel(row, col, width, titles[n], attrMenuSelected(), attrMenuSelectedHotKey());
+        drawLabel(r.row, r.col, r.cols, titles[n], attrMenuSelected(), attrMenuSelectedHotKey());
         break;
-    case TitleLook::open: drawLabel(row, col, width, titles[n], attrMenuOpen(), attrMenuHotKey()); break;
+    case TitleLook::open: drawLabel(r.row, r.col, r.cols, titles[n], attrMenuOpen(), attrMenuHotKey()); break;
     }
 }
 
@@ -79,24 +80,15 @@ void drawBar(int row, int firstCol, int lastCol, const char* const* titles) {
     for (int i = 0; titles[i] != nullptr; ++i) drawTitle(row, firstCol, titles, i, TitleLook::normal);
 }
 
-// The title whose text lies under column pcol, or -1.
-int titleAt(int firstCol, const char* const* titles, int pcol) {
-    for (int i = 0; titles[i] != nullptr; ++i) {
-        int col = menuTitleColumn(firstCol, titles, i);
-        if (pcol >= col && pcol < col + textWidth(titles[i])) return i;
-    }
-    return -1;
-}
-
 // A primary click (key 1) at the pointer. On a title of the bar it makes
 // that title current and gives titleKey; elsewhere on the bar it is ignored
 // (0); off the bar it stays a click (1).
 KeyCode barClick(int row, int firstCol, int lastCol, const char* const* titles, int* c, KeyCode titleKey) {
-    int prow = 0;
-    int pcol = 0;
-    pointerPosition(&prow, &pcol);
-    if (prow != row || pcol < firstCol || pcol > lastCol) return 1;
-    int hit = titleAt(firstCol, titles, pcol);
+    PointerEvent click = pointerEventOf(Key::PointerClick);
+    firstCol = clampTo(firstCol, -positionLimit, positionLimit);
+    lastCol = clampTo(lastCol, -positionLimit, positionLimit);
+    if (!click.clicks(rowSpan(row, firstCol, lastCol - firstCol + 1))) return 1;
+    int hit = menuTitleAt(row, firstCol, titles, click);
     if (hit < 0) return 0;
     *c = hit;
     return titleKey;
@@ -128,6 +120,24 @@ int menuTitleColumn(int firstCol, const char* const* titles, int n) {
     int col = clampTo(firstCol, -positionLimit, positionLimit) + 2;
     for (int j = 0; j < n && titles[j] != nullptr; ++j) col += textWidth(titles[j]) + 2;
     return col;
+}
+
+Rect menuTitleRect(int row, int firstCol, const char* const* titles, int n) {
+    if (titles == nullptr) titles = noTexts;
+    return rowSpan(row, menuTitleColumn(firstCol, titles, n), titles[n] != nullptr ? textWidth(titles[n]) : 0);
+}
+
+int menuTitleAt(int row, int firstCol, const char* const* titles, const PointerEvent& click) {
+    if (titles == nullptr) titles = noTexts;
+    for (int i = 0; titles[i] != nullptr; ++i)
+        if (click.clicks(menuTitleRect(row, firstCol, titles, i))) return i;
+    return -1;
+}
+
+int menuColumnAt(int row, int firstCol, const MenuColumn* menu, const PointerEvent& click) {
+    const char* titles[menuColumnCount + 1];
+    copyTitles(menu, titles);
+    return menuTitleAt(row, firstCol, titles, click);
 }
 
 void drawMenuBar(int row, int firstCol, int lastCol, const MenuColumn* menu) {

@@ -55,12 +55,16 @@ void putBack(int row, int col, int width, int attr, char* buffer, const char* of
 }  // namespace
 
 KeyCode editNumberField(int row, int col, int width, int attr, char* buffer, NumberCheck check) {
-    if (width <= 0 || buffer == nullptr || check == nullptr) return editField(row, col, width, attr, buffer);
+    return editNumberFieldFrom(row, col, width, attr, buffer, check, -1);
+}
+
+KeyCode editNumberFieldFrom(int row, int col, int width, int attr, char* buffer, NumberCheck check, int startPos) {
+    if (width <= 0 || buffer == nullptr || check == nullptr)
+        return editFieldFrom(row, col, width, attr, buffer, startPos, nullptr);
     // The offered text as editField pads it, to see whether it came back so.
     std::string offered(static_cast<size_t>(width), ' ');
     for (int i = 0; i < width && buffer[i] != '\0'; ++i) offered[static_cast<size_t>(i)] = buffer[i];
     StatusKeeper status;
-    int startPos = -1;
     KeyCode key = 0;
     for (;;) {
         bool overflowed = false;

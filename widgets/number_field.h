@@ -32,3 +32,7 @@ using NumberCheck = FieldVerdict (*)(const char* text);
 // The caller reads buffer back after any key it was given; app/number_fields.h
 // has the checks and readers for amounts and whole numbers.
 KeyCode editNumberField(int row, int col, int width, int attr, char* buffer, NumberCheck check);
+// The same, opened with the cursor at startPos and the text kept for
+// editing (see editFieldFrom), as a click on the field's text opens it;
+// startPos below 0 is editNumberField.
+KeyCode editNumberFieldFrom(int row, int col, int width, int attr, char* buffer, NumberCheck check, int startPos);

@@ -2,7 +2,6 @@
 
 #include "screen/colours.h"
 #include "screen/output.h"
-#include "widgets/boxes.h"
 
 namespace {
 
@@ -23,5 +22,3 @@ void drawStatusLine(const char* text) {
     for (int col = 0; col < lineCols; ++col) putCharAt(row, col, attrStatusLine(), ' ');
     putTextAt(row, 0, text);
 }
-
-void showKeyHelp(const char* text) { noticeUntilKey(text); }

@@ -7,5 +7,3 @@
 int statusRow();
 // The line in blanks, then text written over it from column 0.
 void drawStatusLine(const char* text);
-// The keys box for a view: its text in the help colours, until any key.
-void showKeyHelp(const char* text);

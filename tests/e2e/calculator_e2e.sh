@@ -10,6 +10,9 @@
 #               where the program needs 25 rows)
 #   advice_latin1  the view in a Latin-1 terminal: lines, blocks and shades
 #   editor      a value changed in the ladder editor, F3, F3: in the file
+#   clicks      the mouse as tmux passes it on: a title's last cell and the
+#               cell past it, the advice view's fields at their brackets and
+#               on their text, what is typed then landing in the field clicked
 #   sigterm     a change committed, then SIGTERM: saved, terminal restored
 #   sighup      a change committed, another left open, then SIGHUP
 set -u
@@ -45,11 +48,13 @@ expected_projection() {
     }' "$ladder_text"
 }
 
-# The three answer lines of the advice view, as the ladder tool gives the
+# The five answer lines of the advice view, as the ladder tool gives the
 # same advice (arguments as for "domrek-tab advise", without FILE): the
-# verdict, the figures it compared and the break-even line.
+# verdict, the figures it compared, the break-even line, the damage from
+# which claiming pays and the interest at which the verdict turns.
 expected_answer() {
   "$tool" advise "$@" "$sample" | awk '
+    function dutch(v) { return v ~ /^pay/ ? "zelf betalen" : v ~ /^claim/ ? "claimen" : "beide kosten evenveel" }
     NR == 1 && /pay it yourself, saves/ { sub(/.*saves /, ""); verdict = "Zelf betalen, bespaart " $0 }
     NR == 1 && /claim it, gains/ { sub(/.*gains /, ""); verdict = "Claimen, wint " $0 }
     NR == 1 && /even:/ { verdict = "Gelijk: beide kosten evenveel" }
@@ -59,12 +64,15 @@ expected_answer() {
       gsub(/[(),]/, "")
       figures = "Eigen risico " $6 " + extra premie " $10 " = " $3 ", schade " $13
     }
-    END { print verdict; print figures; print even }'
+    /^damage threshold: / { threshold = "Claimen loont bij een schade boven " $NF }
+    /^turning interest: none/ { v = $0; sub(/.*20 %: /, "", v); turning = "Bij elke rente van 0 tot 20 %: " dutch(v) }
+    /^turning interest: [0-9]/ { v = $0; sub(/.*below it: /, "", v); turning = "Bij een rente onder " $3 " %: " dutch(v) }
+    END { print verdict; print figures; print even; print threshold; print turning }'
 }
 
-# The answer lines on the pane (rows 8..10), inside the frame.
+# The answer lines on the pane (rows 8..12), inside the frame.
 shown_answer() {
-  pane | sed -n '9,11p' | sed 's/^  [║│] //; s/ *[║│]$//'
+  pane | sed -n '9,13p' | sed 's/^  [║│] //; s/ *[║│]$//'
 }
 
 # The answer for the damage $1 and own risk $2, typed from the damage
@@ -85,10 +93,10 @@ $shown"
 }
 
 # The chart of 1531 at step 12 against a damage of 1350: the damage as a
-# line of $1 on row 13, and the bottom bar row (row 18) as $2: years 1 to 8
+# line of $1 on row 15, and the bottom bar row (row 18) as $2: years 1 to 8
 # below the damage, 9 to 13 above it in another glyph.
 expect_chart() {
-  row=$(pane | sed -n 14p)
+  row=$(pane | sed -n 16p)
   case $row in *"1350.00│$1$1$1"*) ;; *) fail "no damage line: $row" ;; esac
   bars=$(pane | sed -n 19p)
   [ "$bars" = "  $2" ] || fail "bottom bar row: $bars
@@ -103,6 +111,16 @@ start_calculator() {
   start_program 80 25 TERM=tmux-256color -- "$binary" "$sample"
   wait_for "Enter=Verwerk"
 }
+
+# click ROW COL: a primary press and its release at a 0-based cell, as a
+# terminal reporting the mouse in SGR form sends them.
+click() {
+  send_key -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) $(($1 + 1)))"
+}
+
+# cursor_at ROW COL: the pane's cursor stands there.
+cursor_is() { [ "$(tm display -p '#{cursor_y},#{cursor_x}')" = "$1,$2" ]; }
+cursor_at() { wait_until "the cursor is not at $1,$2 but at $(tm display -p '#{cursor_y},#{cursor_x}')" cursor_is "$1" "$2"; }
 
 # Opens the ladder editor from the main form through the menu bar.
 open_editor() {
@@ -152,7 +170,7 @@ $(diff "$E2E_DIR/expected" "$E2E_DIR/shown")"
   fi
   [ "$(printf '%s\n' "$screen" | sed -n 5p | cut -b 11-)" = "┌───────────────────────────────────────────────────────────┐" ] \
     || fail "top frame"
-  [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 domrek  2 domreks 3 domreks │" ] \
+  [ "$(printf '%s\n' "$screen" | sed -n 6p | cut -b 11-)" = "│ Jaar / Extra premie bij     1 schade  2 schades 3 schades │" ] \
     || fail "heading"
   [ "$(printf '%s\n' "$screen" | sed -n 23p | cut -b 11-)" = "└───────────────────────────────────────────────────────────┘" ] \
     || fail "bottom frame"
@@ -200,7 +218,7 @@ advice | advice24)
   # and a damage of 600.00 is the second claim.
   send_key BTab BTab BTab 350 Tab 14 Tab 1 Tab 600 Tab 0 Tab
   wait_for "extra premie 1332.39"
-  pane_shows "Advies voor de 2e domrek dit jaar" || fail "not the second claim"
+  pane_shows "Advies voor de 2e schade dit jaar" || fail "not the second claim"
   expected=$(expected_answer 350 14 10 600 --net --claimed 1)
   [ "$(shown_answer)" = "$expected" ] || fail "the second claim differs from the tool's: $expected"
   pane_shows "Zelf betalen, bespaart 732.39" || fail "600 as a second claim: not the worked case"
@@ -257,6 +275,39 @@ editor)
   wait_exit 5
   expect_exit 0
   expect_discount_saved
+  ;;
+clicks)
+  start_calculator
+  # One past "Bonus/Malus-Tabel" (columns 9..25 of row 1): nothing opens.
+  click 1 26
+  send_key -l 7
+  wait_for "[7       ]"
+  pane_lacks "Trede   Korting" || fail "a click past the title opened the editor"
+  click 1 25
+  wait_for "Trede   Korting"
+  send_key Escape
+  wait_gone "Trede   Korting"
+  send_key -l 1531
+  send_key Tab 12 Enter
+  wait_for "Netto jaarpremie . . . . . :  612.40"
+  click 1 28
+  wait_for "Vul het schadebedrag in"
+  # The "[" of the net premium: the field, its text offered; then its 4.
+  click 3 27
+  cursor_at 3 28
+  click 3 32
+  cursor_at 3 32
+  send_key -l 5
+  send_key Tab
+  wait_for "Netto jaarpremie . . . [612.50   ]  Schadebedrag . . . . . [         ]"
+  # The last cell of the years, "[13]": there, on the 3.
+  click 6 65
+  cursor_at 6 65
+  send_key Escape
+  wait_gone "Advies: claimen"
+  send_key F3
+  wait_exit 5
+  expect_exit 0
   ;;
 sigterm | sighup)
   start_calculator

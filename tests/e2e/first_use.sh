@@ -69,7 +69,7 @@ noladder)
   # The other next steps of the new ladder are 0, no step: it asks first.
   send_key F3
   wait_for "Toch bewaren?"
-  pane_shows "Trede 1, 1 domrek: 0 is geen trede (1 tot 20)." || fail "the question names no cell"
+  pane_shows "Trede 1, 1 schade: 0 is geen trede (1 tot 20)." || fail "the question names no cell"
   send_key Enter
   wait_gone "Trede   Korting"
   send_key F3
@@ -143,7 +143,7 @@ options)
   pane_shows "Usage: domrek [--no-mouse] [FILE]" || fail "no help on the pane"
   start_program 80 25 TERM=tmux-256color -- "$(with_args --version)"
   expect_exit 0
-  pane_shows "domrek 2.1" || fail "no version on the pane"
+  pane_shows "domrek $(project_version "$source")" || fail "no version on the pane"
   expect_no_files
   for bad in -x --hulp "een.tab twee.tab"; do
     # shellcheck disable=SC2086 # the two-file case is meant to split
@@ -156,7 +156,7 @@ options)
   done
   # Without any terminal: printed all the same.
   out=$(env -u TERM "$domrek" --version </dev/null 2>&1) || fail "--version without a terminal failed"
-  [ "$out" = "domrek 2.1" ] || fail "--version printed: $out"
+  [ "$out" = "domrek $(project_version "$source")" ] || fail "--version printed: $out"
   env -u TERM "$domrek" --help </dev/null >"$E2E_DIR/help" 2>&1 || fail "--help without a terminal failed"
   grep -q "^Usage: domrek \[--no-mouse\] \[FILE\]" "$E2E_DIR/help" || fail "--help printed: $(cat "$E2E_DIR/help")"
   if [ -w /dev/full ]; then

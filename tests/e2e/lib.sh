@@ -34,6 +34,11 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 
 unset TMUX
 
+# The version the build gives both programs: CMake's project version.
+project_version() {
+  sed -n 's/^project(domrek VERSION \([0-9.]*\).*/\1/p' "$1/CMakeLists.txt"
+}
+
 tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 cleanup() {

@@ -3,10 +3,12 @@
 # GoogleTest made unfindable as on a machine without libgtest-dev:
 # `make run` builds no test and starts the calculator on the sample ladder;
 # `make install DESTDIR=...` puts the programs, the sample, the manual
-# pages and the copyright and changelog in place, each page readable with
-# man -l; `make uninstall` removes all of it; `make deb` makes a package of
-# the same files that lintian passes and prints its path; `make clean` keeps
-# the ladder the run edited.
+# pages, the shell completion and the copyright, changelog and news in
+# place, each page readable with man -l; `make uninstall` removes all of it;
+# `make deb` builds the package from debian/ with dpkg-buildpackage, with
+# the same files, which lintian passes without an error, a warning or a
+# hardening tag, and prints its path; `make clean` keeps the ladder the run
+# edited. Only make run, make test and make deps install packages.
 # Usage: make_targets.sh SOURCE_DIR
 set -u
 source=$1
@@ -28,6 +30,34 @@ mk() {
 case " $("$source/scripts/deps.sh" --list build) " in
 *" libgtest-dev "*) fail "the build packages include libgtest-dev" ;;
 esac
+
+# With every package missing (a dpkg-query that knows none) and apt-get
+# recording its calls: the targets that only check say what is missing,
+# name the command and stop, calling no apt-get; make deps installs.
+stubs="$E2E_DIR/stubs"
+mkdir -p "$stubs"
+printf '#!/bin/sh\nexit 1\n' >"$stubs/dpkg-query"
+printf '#!/bin/sh\necho "apt-get $*" >>"%s/apt-calls"\n' "$E2E_DIR" >"$stubs/apt-get"
+chmod +x "$stubs/dpkg-query" "$stubs/apt-get"
+for target in programs install deb test-plain; do
+  rm -f "$E2E_DIR/apt-calls"
+  if PATH="$stubs:$PATH" make --no-print-directory -C "$source" BUILD="$scratch" $target >"$E2E_DIR/out" 2>&1; then
+    fail "make $target went on without its packages"
+  fi
+  [ ! -e "$E2E_DIR/apt-calls" ] || fail "make $target ran $(cat "$E2E_DIR/apt-calls")"
+  grep -q "^Missing packages: cmake " "$E2E_DIR/out" || fail "make $target did not say what is missing: $(cat "$E2E_DIR/out")"
+  grep -q "sudo apt-get install -y cmake " "$E2E_DIR/out" || fail "make $target did not name the command"
+done
+[ ! -e "$scratch" ] || fail "a target without its packages made $scratch"
+if [ "$(id -u)" -eq 0 ]; then
+  PATH="$stubs:$PATH" make --no-print-directory -C "$source" deps >"$E2E_DIR/out" 2>&1
+  grep -q "^apt-get install .* libncurses-dev .*debhelper" "$E2E_DIR/apt-calls" ||
+    fail "make deps did not install: $(cat "$E2E_DIR/out")"
+fi
+for target in install deb; do
+  make -n --no-print-directory -C "$source" BUILD="$scratch" $target >"$E2E_DIR/out" 2>&1
+  ! grep -q "apt-get" "$E2E_DIR/out" || fail "make -n $target shows apt-get: $(grep apt-get "$E2E_DIR/out")"
+done
 
 mk programs
 [ -x "$scratch/domrek" ] && [ -x "$scratch/domrek-tab" ] || fail "the programs were not built"
@@ -55,11 +85,12 @@ cp "$ladder" "$E2E_DIR/edited.tab"
 
 mk install DESTDIR="$dest" PREFIX=/usr
 for f in bin/domrek bin/domrek-tab share/domrek/domrek.tab share/domrek/domrek.txt \
-  share/doc/domrek/copyright share/doc/domrek/changelog.gz; do
+  share/bash-completion/completions/domrek share/bash-completion/completions/domrek-tab \
+  share/doc/domrek/copyright share/doc/domrek/changelog.gz share/doc/domrek/NEWS.gz; do
   [ -f "$dest/usr/$f" ] || fail "make install left out $f"
 done
 version=$("$dest/usr/bin/domrek" --version)
-[ "$version" = "domrek 2.1" ] || fail "the installed domrek does not run"
+[ "$version" = "domrek $(project_version "$source")" ] || fail "the installed domrek does not run"
 [ "$("$dest/usr/bin/domrek-tab" --version)" = "domrek-tab ${version#domrek }" ] ||
   fail "domrek-tab --version does not print the calculator's version"
 "$dest/usr/bin/domrek-tab" show "$dest/usr/share/domrek/domrek.tab" >/dev/null 2>&1 || fail "the installed sample is unreadable"
@@ -71,6 +102,8 @@ for page in man1/domrek.1.gz man1/domrek-tab.1.gz man5/domrek.tab.5.gz; do
   [ ! -s "$E2E_DIR/warnings" ] || fail "man -l $page: $(cat "$E2E_DIR/warnings")"
   grep -q "^NAME" "$E2E_DIR/page" || fail "$page has no NAME section"
   grep -qE "^ +$name +- " "$E2E_DIR/page" || fail "$page does not name $name"
+  grep -q "DOMREK $(project_version "$source")  *$(date -d "$(dpkg-parsechangelog -l "$source/debian/changelog" -S Date)" +%Y-%m-%d)" \
+    "$E2E_DIR/page" || fail "$page does not carry the version and the changelog's date: $(tail -n 1 "$E2E_DIR/page")"
 done
 mk uninstall DESTDIR="$dest" PREFIX=/usr
 left=$(find "$dest" -type f)
@@ -78,12 +111,12 @@ left=$(find "$dest" -type f)
 [ ! -e "$dest/usr/share/domrek" ] || fail "make uninstall left share/domrek"
 [ ! -e "$dest/usr/share/doc/domrek" ] || fail "make uninstall left share/doc/domrek"
 
-# make deb: the same files in a package installed under /usr, which lintian
-# accepts without an error or a warning. Without the tools the rest still
-# runs and the test then says it skipped the package.
-"$source/scripts/deps.sh" deb >/dev/null 2>&1
+# make deb: dpkg-buildpackage on a copy of the source, the same files in a
+# package installed under /usr, which lintian accepts with the .changes
+# without an error, a warning or a hardening tag. Without the tools the rest
+# still runs and the test then says it skipped the package.
 no_deb=""
-for tool in dpkg-deb dpkg-shlibdeps lintian; do
+for tool in dpkg-buildpackage dh lintian; do
   command -v "$tool" >/dev/null 2>&1 || no_deb="${no_deb:-make deb needs} $tool"
 done
 if [ -z "$no_deb" ]; then
@@ -94,16 +127,23 @@ if [ -z "$no_deb" ]; then
   /*.deb) [ -f "$deb" ] || fail "make deb printed $deb, which is no file" ;;
   *) fail "make deb did not print the package's full path but: $deb" ;;
   esac
+  changes="${deb%.deb}.changes"
+  [ -f "$changes" ] || fail "make deb left no $changes"
   dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$E2E_DIR/deb-files"
   printf '%s\n' ./usr/bin/domrek ./usr/bin/domrek-tab ./usr/share/domrek/domrek.tab ./usr/share/domrek/domrek.txt \
     ./usr/share/man/man1/domrek-tab.1.gz ./usr/share/man/man1/domrek.1.gz ./usr/share/man/man5/domrek.tab.5.gz \
-    ./usr/share/doc/domrek/copyright ./usr/share/doc/domrek/changelog.gz \
+    ./usr/share/bash-completion/completions/domrek ./usr/share/bash-completion/completions/domrek-tab \
+    ./usr/share/doc/domrek/copyright ./usr/share/doc/domrek/changelog.gz ./usr/share/doc/domrek/NEWS.gz \
     | sort >"$E2E_DIR/deb-expected"
   cmp -s "$E2E_DIR/deb-files" "$E2E_DIR/deb-expected" || fail "the package holds: $(cat "$E2E_DIR/deb-files")"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$(project_version "$source")" ] || fail "the package's version is not CMake's"
   dpkg-deb -f "$deb" Depends | grep -q libncurses || fail "the package does not depend on ncurses"
-  lintian --fail-on error,warning "$deb" >"$E2E_DIR/lintian" 2>"$E2E_DIR/lintian.err"
+  grep -q -- "-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong\|-fstack-protector-strong .*-D_FORTIFY_SOURCE=2" \
+    "$(dirname "$deb")/build.log" || fail "the package was compiled without the hardening flags"
+  lintian --fail-on error,warning "$changes" >"$E2E_DIR/lintian" 2>"$E2E_DIR/lintian.err"
   lint_status=$?
   ! grep -E '^[EW]: ' "$E2E_DIR/lintian" >/dev/null || fail "lintian on the package: $(grep -E '^[EW]: ' "$E2E_DIR/lintian")"
+  ! grep hardening "$E2E_DIR/lintian" >/dev/null || fail "lintian on the package: $(grep hardening "$E2E_DIR/lintian")"
   [ "$lint_status" -eq 0 ] || fail "lintian failed ($lint_status): $(cat "$E2E_DIR/lintian" "$E2E_DIR/lintian.err")"
 fi
 
@@ -114,7 +154,7 @@ cmp -s "$ladder" "$E2E_DIR/edited.tab" || fail "make clean took the run's ladder
 [ "$(ls -A "$scratch")" = run ] || fail "make clean left: $(ls -A "$scratch")"
 [ "$(ls -A "$scratch/run")" = domrek.tab ] || fail "make clean left in run/: $(ls -A "$scratch/run")"
 if [ -n "$no_deb" ]; then
-  echo "skipped: $E2E_NAME checked all but the package: $no_deb, which is not installed (scripts/deps.sh deb)"
+  echo "skipped: $E2E_NAME checked all but the package: $no_deb, which is not installed (make deps)"
   exit 77
 fi
 echo "make targets: ok"
