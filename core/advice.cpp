@@ -5,8 +5,6 @@
 
 #include "core/number_text.h"
 
-#include "core/text_format.h"
-
 namespace {
 
 // Amounts are shown to the cent; closer than half a cent they read the
@@ -78,36 +76,112 @@ void judge(ClaimVerdict& v, const ClaimAdvice& a) {
     v.damageThreshold = isAmount(v.extra) ? damageThresholdOf(a, v.extra) : NAN;
 }
 
-// The verdict of each claim at every rate from 0 % in tenths, each worked
-// out as the advice at that rate typed would be, and the first rate at
-// which it differs from the one at 0 %.
-void findTurningRates(ClaimAdvice& a, const ClaimPaths& paths) {
-    double corrected[longestHorizon][3];
-    bool open[3];
-    for (int k = 0; k < 3; ++k) {
-        a.claims[k].turningTenths = -1;
-        a.claims[k].verdictBelowTurn = Verdict::Unknown;
-        open[k] = true;
+// As a field's "4.3" reads and the view passes it on: 4.3 / 100.
+double rateOfTenths(int tenths) { return (tenths / 10.0) / 100.0; }
+
+// The yearly amounts discounted at rate and added up, in the order and
+// with the factor correctClaimPaths uses, so a path's total comes out the
+// same to the last bit.
+double discountedSum(const double* amounts, int years, double rate) {
+    double sum = 0.0;
+    double factor = 1.0;
+    for (int year = 1; year <= years; ++year) {
+        if (factor != 0.0) sum = sum + amounts[year - 1] / factor;
+        factor = (1.0 + rate) * factor;
     }
-    for (int tenths = 0; tenths <= turningTenthsMax; ++tenths) {
-        // As a field's "4.3" reads and the view passes it on: 4.3 / 100.
-        double rate = (tenths / 10.0) / 100.0;
-        correctClaimPaths(paths, rate, corrected);
-        bool any = false;
-        for (int k = 1; k <= 3; ++k) {
-            ClaimVerdict& v = a.claims[k - 1];
-            if (!open[k - 1]) continue;
-            double amount = 0.0;
-            Verdict verdict = verdictOf(a.damage, a.ownPart + claimExtra(corrected[a.years - 1], k), &amount);
-            if (tenths == 0) {
-                v.verdictBelowTurn = verdict;
-            } else if (verdict != v.verdictBelowTurn) {
-                v.turningTenths = tenths;
-                open[k - 1] = false;
-            }
-            any = any || open[k - 1];
+    return sum;
+}
+
+// One claim's question of the turning interest: its verdict at a rate in
+// tenths of a percent, as the advice at that rate typed gives it.
+struct TurnSearch {
+    const ClaimAdvice& advice;
+    double claim[longestHorizon];   // the yearly extras of this claim's path
+    double before[longestHorizon];  // of the path of the claims before it; 0 for the first
+    double step[longestHorizon];    // what this claim adds each year: claim - before
+    int years;
+    bool first;
+
+    Verdict exactAt(int tenths) const {
+        double rate = rateOfTenths(tenths);
+        double extra = toShownCents(discountedSum(claim, years, rate));
+        if (!first) extra = extra - toShownCents(discountedSum(before, years, rate));
+        double amount = 0.0;
+        return verdictOf(advice.damage, advice.ownPart + extra, &amount);
+    }
+};
+
+TurnSearch turnSearchOf(const ClaimAdvice& a, const ClaimPaths& paths, int k) {
+    TurnSearch t{a, {}, {}, {}, a.years, k == 1};
+    for (int y = 0; y < a.years; ++y) {
+        t.claim[y] = paths.yearlyExtra[y][k - 1];
+        t.before[y] = k > 1 ? paths.yearlyExtra[y][k - 2] : 0.0;
+        t.step[y] = t.claim[y] - t.before[y];
+    }
+    return t;
+}
+
+int turnByScan(const TurnSearch& t, Verdict atZero, int from, int to) {
+    for (int tenths = from; tenths < to; ++tenths)
+        if (t.exactAt(tenths) != atZero) return tenths;
+    return -1;
+}
+
+// The first tenth, from 1 to turningTenthsMax, whose verdict differs from
+// the one at 0 %; -1 for none. When what the claim adds has one sign in
+// every year after the first, its discounted sum moves one way as the rate
+// rises (each rounded operation keeps the order of its operands), and the
+// cost shown lies within two half cents of it. Far enough from the damage
+// the verdict is then certain without the cents, and only the tenths near
+// the turn are worked out; the edges of those are found by halving. Else
+// every tenth is worked out.
+int turningTenthsOf(const TurnSearch& t, Verdict atZero) {
+    bool rising = true, falling = true;
+    double size = 0.0;
+    for (int y = 0; y < t.years; ++y) {
+        if (y > 0) {
+            rising = rising && t.step[y] <= 0.0;
+            falling = falling && t.step[y] >= 0.0;
         }
-        if (!any) break;
+        size += std::fabs(t.claim[y]) + std::fabs(t.before[y]);
+    }
+    if (!(rising || falling) || !std::isfinite(size)) return turnByScan(t, atZero, 1, turningTenthsMax + 1);
+    const double sign = falling ? 1.0 : -1.0;
+    // Two roundings to the cent, the verdict's half cent, and room for the
+    // arithmetic's own rounding.
+    const double sure = 0.015 + 1e-9 + size * 1e-12;
+    const double even = t.advice.damage - t.advice.ownPart;
+    auto lean = [&](int tenths) { return sign * (discountedSum(t.step, t.years, rateOfTenths(tenths)) - even); };
+    // The first tenth from which lean is below a bound (it only falls).
+    auto firstBelow = [&](double bound, bool orEqual) {
+        int low = 0, high = turningTenthsMax + 1;
+        while (low < high) {
+            int mid = (low + high) / 2;
+            double l = lean(mid);
+            if (orEqual ? l <= bound : l < bound)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    };
+    // Before uncertain the verdict is surely the one at 0 % (which is then
+    // among them); from certain on surely the other side's.
+    const int uncertain = firstBelow(sure, false);
+    const int certain = firstBelow(-sure, true);
+    const Verdict below = falling ? Verdict::Claim : Verdict::PayYourself;
+    int turn = turnByScan(t, atZero, std::max(uncertain, 1), std::max(certain, 1));
+    if (turn >= 0) return turn;
+    if (certain <= turningTenthsMax && below != atZero) return std::max(certain, 1);
+    return -1;
+}
+
+void findTurningRates(ClaimAdvice& a, const ClaimPaths& paths) {
+    for (int k = 1; k <= 3; ++k) {
+        ClaimVerdict& v = a.claims[k - 1];
+        TurnSearch t = turnSearchOf(a, paths, k);
+        v.verdictBelowTurn = t.exactAt(0);
+        v.turningTenths = turningTenthsOf(t, v.verdictBelowTurn);
     }
 }
 

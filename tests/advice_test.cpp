@@ -438,3 +438,53 @@ TEST(Advice, ThirtyYearsCarryTheProjectionsRulesOn) {
     ClaimProjection p = projectClaims(tableOf(c.ladder), 900.0, 31, 0.03);
     EXPECT_EQ(v.extraThrough[12], toCents(p.correctedTotal[0]));
 }
+
+TEST(Advice, TheTurningInterestIsTheFirstTenthAtWhichTheAdviceTypedThereDiffers) {
+    // Ladders of every shape, drawn from a fixed sequence (claims that lower
+    // the premium, paths that cross and merge), damages on, next to and far
+    // from the threshold: the turning interest is what typing each rate
+    // from 0.0 to 20.0 into the view would show.
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    int turned = 0;
+    for (int round = 0; round < 150; ++round) {
+        int count = 3 + next(29);
+        TestLadder ladder;
+        for (int k = 1; k <= count; ++k) {
+            bool plain = round % 3 != 0;  // most like a real ladder, a third anything
+            TestStep s{plain ? -40.0 + 115.0 * (k - 1) / count : -60.0 + next(150), {}};
+            s.next[0] = plain ? std::min(k + 1, count) : 1 + next(count);
+            for (int c = 1; c < 4; ++c) s.next[c] = plain ? std::max(k - 3 * c - next(4), 1) : 1 + next(count);
+            ladder.push_back(s);
+        }
+        LadderTable table = tableOf(ladder);
+        AdviceQuestion q{200.0 + next(3000), false, 1 + next(count), next(200) / 1000.0, 1 + next(30), next(3),
+                         0.0, static_cast<double>(next(3) * 150)};
+        ClaimAdvice probe = adviseClaim(table, q);
+        ASSERT_EQ(probe.refusal, NoAdvice::None);
+        double threshold = adviceAnswer(probe).damageThreshold;
+        const double offsets[] = {0.0, 0.01, -0.01, 2.5, -40.0, 300.0};
+        q.damage = std::max(0.0, threshold + offsets[next(6)]);
+        ClaimAdvice a = adviseClaim(table, q);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE("round " + std::to_string(round) + " claim " + std::to_string(k + 1));
+            AdviceQuestion asked = q;
+            asked.claimed = k;
+            auto verdictAt = [&](int tenths) {
+                asked.rate = (tenths / 10.0) / 100.0;  // "4.3" typed, passed on as the view does
+                return adviceAnswer(adviseClaim(table, asked)).verdict;
+            };
+            Verdict first = verdictAt(0);
+            int turn = -1;
+            for (int t = 1; t <= 200 && turn < 0; ++t)
+                if (verdictAt(t) != first) turn = t;
+            EXPECT_EQ(a.claims[k].verdictBelowTurn, first);
+            EXPECT_EQ(a.claims[k].turningTenths, turn);
+            turned += turn >= 0;
+        }
+    }
+    EXPECT_GT(turned, 40);  // the table holds turns, not only verdicts that stay
+}
