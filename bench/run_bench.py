@@ -57,6 +57,7 @@ SAME_ESCDELAY = "25"
 BIG_LADDER_BYTES = 10 * 1024 * 1024
 LIST_ITEMS = 31
 NO_MARGINS = "list scrolls a row down, TERM=tmux-256color, bytes"
+BATCH = "domrek-tab advise --batch, 10 000 cases, ms"
 TRACE = os.environ.get("BENCH_TRACE") == "1"
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -359,6 +360,22 @@ def one_round(program, env, idle_seconds, figures):
         add("digit in the advice view, bytes", advice_session(program, env))
 
 
+def batch_ms(tool, ladder, workdir):
+    """Milliseconds domrek-tab takes to answer 10 000 cases in one run."""
+    cases = os.path.join(workdir, "cases.csv")
+    if not os.path.exists(cases):
+        with open(cases, "w") as f:
+            f.write("premium,step,rate,damage,own_risk,claimed,years,net\n")
+            for k in range(10000):
+                f.write(f"{300 + k % 2700},{1 + k % 20},{k % 13},{100 + k * 7 % 4900},{(0, 135, 250)[k % 3]},"
+                        f"{k % 3},{1 + k % 13},{k % 2}\n")
+    start = time.monotonic()
+    done = subprocess.run([tool, "advise", "--batch", cases, ladder], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    elapsed = (time.monotonic() - start) * 1000.0
+    return elapsed if done.returncode == 0 else None
+
+
 # ---- the programs ----
 
 def ladder_of_31(sample):
@@ -491,7 +508,7 @@ FIGURES = [
     ("idle CPU, % of one core", 3), ("idle wake-ups per second", 1), ("idle output, bytes per second", 1),
     ("clock shows a second late, ms", 1),
     ("peak resident memory, KiB", 0), ("peak memory at start, KiB", 0),
-    ("peak memory with a 10 MB ladder, KiB", 0),
+    ("peak memory with a 10 MB ladder, KiB", 0), (BATCH, 1),
 ]
 
 
@@ -573,6 +590,7 @@ def check_goals(figures, peers):
     sample = ours("peak memory at start, KiB")
     within("peak memory with a 10 MB ladder, KiB", (sample or 0) + 1024,
            "a 10 MB ladder: peak memory within 1 MiB of that with the sample")
+    within(BATCH, 1000.0, "10 000 cases in one batch in under a second")
     print()
     missed = 0
     for ok, what, mine, goal, who in goals:
@@ -607,10 +625,15 @@ def main():
         form = form_program(workdir)
         if form is not None:
             programs.append(form)
+        tool = os.path.join(os.path.dirname(os.path.abspath(args.domrek)), "domrek-tab")
         # Round after round, every program in turn.
         for _ in range(args.runs):
             for program in programs:
                 one_round(program, env, args.idle, figures)
+            if os.access(tool, os.X_OK):
+                ms = batch_ms(tool, os.path.abspath(args.ladder), workdir)
+                if ms is not None:
+                    figures.setdefault(BATCH, {}).setdefault("domrek", []).append(ms)
     names = [p.name for p in programs]
     print(f"pseudo-terminal {COLS} x {ROWS} (and 80 x 25 where said), TERM=xterm-256color, "
           f"{args.runs} rounds interleaved, {args.idle:g} s idle; Esc delays: dialog 1000 ms, the form "
