@@ -91,6 +91,8 @@ std::string reasonLine(const ClaimAdvice& a, int step) {
     case NoAdvice::OwnRisk: return "Een eigen risico onder nul geeft geen advies";
     case NoAdvice::Years: return textFormat("Jaren: 1 tot en met %d", adviceMaxYears);
     case NoAdvice::NotANumber: return "De premies worden te groot om mee te rekenen";
+    // Whole, however long: the answer wraps its lines.
+    case NoAdvice::OffLadder: return linkOffLadderNote(a.offLadder, lineSize);
     case NoAdvice::None: break;
     }
     return "";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/advice_answer.h"
 #include "app/number_fields.h"
@@ -35,68 +36,110 @@ constexpr int windowRow = 2;
 constexpr int windowCol = 2;
 constexpr int windowWidth = 76;
 constexpr int windowHeight = 20;
-constexpr int labelWidth = 23;  // label and dots, then the field's "["
 constexpr int fieldTextSize = 16;
+constexpr int lineSize = 80;
 
 const char* const windowTitle = " Advies: claimen of zelf betalen ";
 const char* const statusText = "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help";
 
 constexpr AnswerPlace answerPlace{windowCol + 1, windowWidth - 2, windowRow + 5, windowRow + windowHeight - 2};
 
-enum FieldId { NetField, StepField, ClaimedField, DamageField, OwnRiskField, RateField, YearsField, fieldCount };
+enum FieldId {
+    NetField,
+    PeriodField,
+    StepField,
+    ClaimedField,
+    DamageField,
+    OwnRiskField,
+    RateField,
+    YearsField,
+    fieldCount
+};
+
+enum class FieldKind { Money, Rate, Whole, Period };
 
 struct FieldPlace {
     int row;
     int col;  // of the label
     const char* label;
+    int labelWidth;  // label and dots, then the field's "["
     int width;
-    bool whole;
+    FieldKind kind;
     const char* unit;  // after the closing bracket
 };
 
-// In the order Tab goes through them: down the left column, then the right.
-const FieldPlace fieldPlaces[fieldCount] = {
-    {windowRow + 1, windowCol + 2, "Netto jaarpremie", 9, false, ""},
-    {windowRow + 2, windowCol + 2, "Trede", 2, true, ""},
-    {windowRow + 3, windowCol + 2, "Al geclaimd dit jaar", 1, true, ""},
-    {windowRow + 1, windowCol + 38, "Schadebedrag", 9, false, ""},
-    {windowRow + 2, windowCol + 38, "Eigen risico", 9, false, ""},
-    {windowRow + 3, windowCol + 38, "Rente", 5, false, " %"},
-    {windowRow + 4, windowCol + 38, "Jaren", 2, true, ""},
-};
-constexpr int grossRow = windowRow + 4;
-constexpr int grossWidth = 11;
+constexpr int leftCol = windowCol + 2;
+constexpr int rightCol = windowCol + 46;
+constexpr int leftLabel = 21;
+constexpr int rightLabel = 15;
 
-int fieldCol(const FieldPlace& f) { return f.col + labelWidth + 1; }
+// In the order a policy gives them, which is the order Tab goes through
+// them: what is paid and per what, the step, the claims made, then the
+// damage, its own risk, and the interest and years weighed.
+const FieldPlace fieldPlaces[fieldCount] = {
+    {windowRow + 1, leftCol, "Netto jaarpremie", leftLabel, 8, FieldKind::Money, ""},
+    {windowRow + 1, leftCol + 32, "per", 4, 5, FieldKind::Period, ""},
+    {windowRow + 3, leftCol, "Trede", leftLabel, 2, FieldKind::Whole, ""},
+    {windowRow + 4, leftCol, "Al geclaimd dit jaar", leftLabel, 1, FieldKind::Whole, ""},
+    {windowRow + 1, rightCol, "Schadebedrag", rightLabel, 9, FieldKind::Money, ""},
+    {windowRow + 2, rightCol, "Eigen risico", rightLabel, 9, FieldKind::Money, ""},
+    {windowRow + 3, rightCol, "Rente", rightLabel, 5, FieldKind::Rate, " %"},
+    {windowRow + 4, rightCol, "Jaren", rightLabel, 2, FieldKind::Whole, ""},
+};
+// Under the net premium, up to the right column: where its value came from.
+constexpr int sourceRow = windowRow + 2;
+constexpr int sourceWidth = rightCol - 1 - leftCol;
+
+const char* const periodWords[2] = {"jaar", "maand"};
+const char* const netLabels[2] = {"Netto jaarpremie", "Netto maandpremie"};
+constexpr int monthsPerYear = 12;
+
+int fieldCol(const FieldPlace& f) { return f.col + f.labelWidth + 1; }
 
 // The view's form: each field's text as last shown, and the values read
-// from them. A text left as it was offered keeps its value unrounded.
+// from them. A text left as it was offered keeps its value unrounded. It
+// lives for the session, so the view opens again on the case it showed.
 struct AdviceForm {
     char text[fieldCount][fieldTextSize];
     double value[fieldCount];
+    bool typed[fieldCount];  // typed in the view, not taken from the main form
     bool damageGiven = false;
+    bool monthly = false;  // the net premium is paid per month
     // The main form's premium, used as it is while the net premium and the
     // step are those the main form gave.
     double formGross;
     int formStep;
-    bool netTyped = false;
-    int field = DamageField;
+    int field = NetField;
     // Where the next edit opens its cursor: a click's column on the field's
     // text, else -1 (the text offered).
     int startPos = -1;
 };
 
+struct AdviceViewState {
+    bool kept = false;
+    AdviceForm form{};
+};
+
+AdviceViewState adviceViewState;
+
 // "Label . . . . " up to the bracket, as the main form's labels run.
-void putLabel(int row, int col, const char* label) {
-    char line[labelWidth + 1];
-    int n = std::snprintf(line, sizeof line, "%s", label);
-    for (int i = n; i < labelWidth; ++i) line[i] = (labelWidth - i) % 2 == 0 ? '.' : ' ';
-    line[labelWidth] = '\0';
+void putLabel(int row, int col, const char* label, int width) {
+    char line[lineSize];
+    if (width >= lineSize) width = lineSize - 1;
+    int n = std::snprintf(line, static_cast<size_t>(width) + 1, "%s", label);
+    if (n > width) n = width;
+    for (int i = n; i < width; ++i) line[i] = (width - i) % 2 == 0 ? '.' : ' ';
+    line[width] = '\0';
     putStringAt(row, col, attrText(), line);
 }
 
-void putFieldFrame(const FieldPlace& f) {
-    putLabel(f.row, f.col, f.label);
+const char* labelOf(const AdviceForm& form, int id) {
+    return id == NetField ? netLabels[form.monthly ? 1 : 0] : fieldPlaces[id].label;
+}
+
+void putFieldFrame(const AdviceForm& form, int id) {
+    const FieldPlace& f = fieldPlaces[id];
+    putLabel(f.row, f.col, labelOf(form, id), f.labelWidth);
     // The brackets on the ends of the cells a click on the field is tested against.
     Rect frame = fieldFrameRect(f.row, fieldCol(f), f.width);
     int right = frame.col + frame.cols - 1;
@@ -126,11 +169,23 @@ void offerRate(AdviceForm& form, int interest) {
     std::snprintf(form.text[RateField], fieldTextSize, "%-5d", interest);
 }
 
+void offerPeriod(AdviceForm& form) {
+    std::snprintf(form.text[PeriodField], fieldTextSize, "%-*s", fieldPlaces[PeriodField].width,
+                  periodWords[form.monthly ? 1 : 0]);
+}
+
+// The main form's net premium, per year or per month as the period says.
+void offerFormNet(AdviceForm& form) {
+    double net = netPremium(form.formGross, ladderDiscount(form.formStep));
+    offerAmount(form, NetField, form.monthly ? net / monthsPerYear : net);
+}
+
 AdviceForm formFrom(double gross, int step, int interest) {
     AdviceForm form{};
     form.formGross = gross;
     form.formStep = step;
-    offerAmount(form, NetField, netPremium(gross, ladderDiscount(step)));
+    offerFormNet(form);
+    offerPeriod(form);
     offerWhole(form, StepField, step);
     offerWhole(form, ClaimedField, 0);
     form.value[DamageField] = 0.0;
@@ -138,18 +193,36 @@ AdviceForm formFrom(double gross, int step, int interest) {
     offerAmount(form, OwnRiskField, 0.0);
     offerRate(form, interest);
     offerWhole(form, YearsField, projectionYears);
-    form.field = DamageField;
     return form;
+}
+
+// The case as it was left, with what was not typed in the view taken from
+// the main form as it is now.
+void followMainForm(AdviceForm& form, double gross, int step, int interest) {
+    form.formGross = gross;
+    form.formStep = step;
+    if (!form.typed[NetField]) offerFormNet(form);
+    if (!form.typed[StepField]) offerWhole(form, StepField, step);
+    if (!form.typed[RateField]) offerRate(form, interest);
 }
 
 int wholeValue(const AdviceForm& form, int id) { return static_cast<int>(form.value[id]); }
 
+// The main form's gross premium is used as it is while the view's net
+// premium and step are still the main form's.
+bool usesFormPremium(const AdviceForm& form) {
+    return !form.typed[NetField] && wholeValue(form, StepField) == form.formStep;
+}
+
+double yearNet(const AdviceForm& form) {
+    return form.monthly ? form.value[NetField] * monthsPerYear : form.value[NetField];
+}
+
 AdviceQuestion questionOf(const AdviceForm& form) {
-    int step = wholeValue(form, StepField);
-    bool formPremium = !form.netTyped && step == form.formStep;
-    return {formPremium ? form.formGross : form.value[NetField],
+    bool formPremium = usesFormPremium(form);
+    return {formPremium ? form.formGross : yearNet(form),
             !formPremium,
-            step,
+            wholeValue(form, StepField),
             form.value[RateField] / 100.0,
             wholeValue(form, YearsField),
             wholeValue(form, ClaimedField),
@@ -157,31 +230,59 @@ AdviceQuestion questionOf(const AdviceForm& form) {
             form.value[OwnRiskField]};
 }
 
-// The gross premium the answer works with, beside the net one; blank when
-// the step gives none.
-void putGross(const ClaimAdvice& advice) {
-    const FieldPlace& f = fieldPlaces[NetField];
-    putStringAt(grossRow, f.col, attrText(), "Bruto jaarpremie . . :  ");
-    bool known = advice.refusal != NoAdvice::NoLadder && advice.refusal != NoAdvice::Step &&
-                 advice.refusal != NoAdvice::Discount;
-    // With its cents, in the room up to the right-hand column's labels.
-    std::string amount = known ? formatAmountWithin(advice.gross, grossWidth) : "";
-    putStringAt(grossRow, fieldCol(f), attrOutput(), textFormat("%-*s", grossWidth, amount.c_str()).c_str());
+// Where the net premium came from while it is the main form's ("uit bruto
+// 1531.00 op trede 12"), and once typed the year's premium and the gross
+// one the answer works with; the longest of these that fits.
+std::string sourceText(const AdviceForm& form, const ClaimAdvice& advice) {
+    bool grossKnown = advice.refusal != NoAdvice::NoLadder && advice.refusal != NoAdvice::Step &&
+                      advice.refusal != NoAdvice::Discount;
+    std::vector<std::string> tries;
+    if (!form.typed[NetField]) {
+        std::string origin = "uit bruto " + formatAmount(form.formGross) + " op trede " + std::to_string(form.formStep);
+        if (form.monthly) tries.push_back(origin + ", per jaar " + formatAmount(yearNet(form)));
+        tries.push_back(origin);
+    } else {
+        std::string year = form.monthly ? "per jaar " + formatAmount(yearNet(form)) : "";
+        std::string gross = grossKnown ? "bruto " + formatAmount(advice.gross) : "";
+        std::string at = " op trede " + std::to_string(wholeValue(form, StepField));
+        std::string both = year.empty() || gross.empty() ? year + gross : year + ", " + gross;
+        if (!gross.empty()) tries.push_back(both + at);
+        tries.push_back(both);
+        tries.push_back(year);
+    }
+    for (const std::string& t : tries)
+        if (static_cast<int>(t.size()) <= sourceWidth) return t;
+    return "";
+}
+
+void putSource(const AdviceForm& form, const ClaimAdvice& advice) {
+    putFieldAt(sourceRow, leftCol, sourceWidth, attrText(), sourceText(form, advice).c_str());
 }
 
 void drawAnswer(const AdviceForm& form) {
     AdviceQuestion q = questionOf(form);
     ClaimAdvice advice = adviseClaim(currentLadder(), q);
-    putGross(advice);
+    putSource(form, advice);
     drawAdviceAnswer(answerPlace, advice, q.step, form.damageGiven);
 }
 
 void drawForm(const AdviceForm& form) {
     putStringAt(windowRow, windowCol + 2, attrText(), windowTitle);
     for (int id = 0; id < fieldCount; ++id) {
-        putFieldFrame(fieldPlaces[id]);
+        putFieldFrame(form, id);
         putFieldText(form, id);
     }
+}
+
+bool isBlankText(const char* text) { return std::strspn(text, " ") == std::strlen(text); }
+
+bool readNumber(const char* text, FieldKind kind, double* value) {
+    if (kind == FieldKind::Money) return readMoney(text, value);
+    if (kind == FieldKind::Rate) return readAmount(text, value);
+    int n = 0;
+    if (!readWhole(text, &n)) return false;
+    *value = n;
+    return true;
 }
 
 // Reads the field's text back after an edit the field's check accepted; a
@@ -190,27 +291,28 @@ void readField(AdviceForm& form, int id, const char* offered) {
     const char* text = form.text[id];
     if (std::strcmp(text, offered) == 0) return;
     double v = 0.0;
-    if (id == DamageField && std::strspn(text, " ") == std::strlen(text)) {
+    if (id == DamageField && isBlankText(text)) {
         form.damageGiven = false;
         return;
     }
-    if (!readAdviceNumber(text, fieldPlaces[id].whole, &v)) return;
-    // Shown again as the field shows its values; the value read stays
-    // unrounded, as on the main form.
-    if (fieldPlaces[id].whole)
+    FieldKind kind = fieldPlaces[id].kind;
+    if (!readNumber(text, kind, &v)) return;
+    // Shown again as read ("2.300" as 2300.00), so nobody is surprised;
+    // the value stays unrounded, as on the main form.
+    if (kind == FieldKind::Whole)
         offerWhole(form, id, static_cast<int>(v));
-    else if (id != RateField)
+    else if (kind == FieldKind::Money)
         offerAmount(form, id, v);
     form.value[id] = v;
-    if (id == NetField) form.netTyped = true;
+    form.typed[id] = true;
     if (id == DamageField) form.damageGiven = true;
 }
 
 // The damage may be left blank (no damage typed yet); every other field
 // holds a number.
 FieldVerdict checkDamage(const char* text) {
-    if (std::strspn(text, " ") == std::strlen(text)) return {};
-    return checkAmount(text);
+    if (isBlankText(text)) return {};
+    return checkMoney(text);
 }
 
 FieldVerdict checkClaimed(const char* text) {
@@ -227,7 +329,59 @@ NumberCheck checkOf(int id) {
     case DamageField: return checkDamage;
     case ClaimedField: return checkClaimed;
     case YearsField: return checkYears;
-    default: return fieldPlaces[id].whole ? checkWhole : checkAmount;
+    default: break;
+    }
+    switch (fieldPlaces[id].kind) {
+    case FieldKind::Money: return checkMoney;
+    case FieldKind::Rate: return checkAmount;
+    default: return checkWhole;
+    }
+}
+
+// The period's word and, while the net premium is the main form's, that
+// premium per year or per month to match.
+void setPeriod(AdviceForm& form, bool monthly) {
+    form.monthly = monthly;
+    offerPeriod(form);
+    if (!form.typed[NetField]) offerFormNet(form);
+    putFieldFrame(form, NetField);
+    putFieldText(form, NetField);
+    putFieldText(form, PeriodField);
+}
+
+const char* const periodNote = "  Spatie of Enter wisselt tussen jaar en maand (of typ j of m)";
+
+// The period field: Space or Enter toggles it, j and m choose; any other
+// character rings and says which keys it takes. Returns 0 after a change,
+// so the answer is drawn again and the field stays, else the key that
+// leaves it.
+KeyCode editPeriod(AdviceForm& form) {
+    const FieldPlace& f = fieldPlaces[PeriodField];
+    bool noted = false;
+    for (;;) {
+        putFieldText(form, PeriodField);
+        gotoRowCol(f.row, fieldCol(f));
+        setCursorMode(insertMode() == 1 ? 2 : 1);
+        KeyCode key = waitKey();
+        setCursorMode(0);
+        if (noted) drawAdviceStatusLine();
+        noted = false;
+        if (key == ' ' || key == Key::Enter) {
+            setPeriod(form, !form.monthly);
+            return 0;
+        }
+        if (key == 'j' || key == 'J' || key == 'm' || key == 'M') {
+            setPeriod(form, key == 'm' || key == 'M');
+            return 0;
+        }
+        if (static_cast<unsigned>(key) - 0x20u <= 0xFFu - 0x20u) {
+            Beeper beeper;
+            beeper.beep();
+            drawStatusLine(periodNote);
+            noted = true;
+            continue;
+        }
+        return key;
     }
 }
 
@@ -236,6 +390,7 @@ NumberCheck checkOf(int id) {
 // returns the key that ended the edit. Esc and F3 leave without reading.
 KeyCode editCurrentField(AdviceForm& form) {
     const int id = form.field;
+    if (id == PeriodField) return editPeriod(form);
     const FieldPlace& f = fieldPlaces[id];
     char offered[fieldTextSize];
     std::snprintf(offered, sizeof offered, "%-*.*s", f.width, f.width, form.text[id]);
@@ -249,14 +404,18 @@ KeyCode editCurrentField(AdviceForm& form) {
 }
 
 // A click on a field of the table moves there, the cursor to the clicked
-// cell where the field has text; a click elsewhere does nothing.
+// cell where the field has text; one on the period toggles it as Space
+// does. A click elsewhere does nothing.
 void clickField(AdviceForm& form, const PointerEvent& click) {
     for (int id = 0; id < fieldCount; ++id) {
         const FieldPlace& f = fieldPlaces[id];
         FieldClick hit = fieldClick(f.row, fieldCol(f), f.width, form.text[id], click, id == form.field);
         if (!hit.onField) continue;
         form.field = id;
-        form.startPos = hit.pos;
+        if (id == PeriodField)
+            setPeriod(form, !form.monthly);
+        else
+            form.startPos = hit.pos;
         return;
     }
 }
@@ -277,8 +436,8 @@ void moveField(AdviceForm& form, KeyCode key) {
 const char* const helpText =
     "Toets              Betekenis\n"
     "\n"
-    "Tab, Enter, Omlaag volgend veld\n"
-    "Shift-Tab, Omhoog  vorig veld\n"
+    "Tab, Enter, Omlaag volgend veld (Shift-Tab, Omhoog: vorig)\n"
+    "Spatie, Enter      op \"per\": jaar of maand (j of m kiest)\n"
     "Esc, F3            terug; het hoofdscherm blijft zoals het was\n"
     "\n"
     "Claimen kost het eigen risico (of de schade, als die kleiner is)\n"
@@ -294,20 +453,23 @@ const char* const helpText =
 
 }  // namespace
 
-bool readAdviceNumber(const char* text, bool whole, double* value) {
-    if (!whole) return readAmount(text, value);
-    int n = 0;
-    if (!readWhole(text, &n)) return false;
-    *value = n;
-    return true;
-}
-
 void drawAdviceStatusLine() { drawStatusLine(statusText); }
 
 void showAdviceHelp() { showKeyHelp(helpText); }
 
+void resetAdviceView() { adviceViewState = AdviceViewState{}; }
+
 void showAdvice(double gross, int step, int interest) {
-    AdviceForm form = formFrom(gross, step, interest);
+    AdviceViewState& state = adviceViewState;
+    if (!state.kept)
+        state.form = formFrom(gross, step, interest);
+    else
+        followMainForm(state.form, gross, step, interest);
+    state.kept = true;
+    AdviceForm& form = state.form;
+    // It opens on what the person pays, so a premium that is not what they
+    // pay is seen before the damage is typed.
+    form.field = NetField;
     openWindow(windowRow, windowCol, windowWidth, windowHeight);
     drawAdviceStatusLine();
     drawForm(form);

@@ -12,9 +12,10 @@
 
 bool loadCalculatorLadder(std::string* error) {
     chooseLadderPath();
-    // A link someone else could have planted is refused before anything is
-    // typed (its save would be refused anyway), and not even read.
-    std::string problem = plantedLinkProblem(ladderPath());
+    // A link someone else could have planted, or a data folder that is not
+    // the person's own, is refused before anything is typed (its save would
+    // be refused anyway), and not even read.
+    std::string problem = ladderReadProblem(ladderPath());
     if (!problem.empty()) {
         if (error != nullptr) *error = shownText(ladderPath()) + ": not used: " + problem;
         return false;
@@ -48,8 +49,11 @@ int runCalculator(std::string* messages) {
     if (messages != nullptr) {
         messages->clear();
         std::vector<std::string> lines = save.messages;
-        if (save.wrote)
-            lines.insert(lines.begin(), "the ladder is saved in " + shownText(absolutePath(ladderPath()), 400));
+        if (save.wrote) {
+            std::string saved = absoluteLadderPath(ladderPath());
+            lines.insert(lines.begin(),
+                         "the ladder is saved in " + shownText(saved.empty() ? ladderPath() : saved, 400));
+        }
         for (const std::string& line : lines) *messages += (messages->empty() ? "" : "\n") + line;
     }
     return save.saved ? 0 : 1;

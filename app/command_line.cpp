@@ -17,7 +17,7 @@ const char* const calculatorHelp =
     "~/.local/share/domrek/domrek.tab), made at the first save. Without a ladder\n"
     "every discount is 0: enter one on the \"Bonus/Malus-Tabel\" screen, or make\n"
     "one from a text table with \"domrek-tab make TEXT [FILE]\".\n"
-    "Amounts are typed as 612,40, 612.40 or 1.350,75.\n"
+    "Amounts are typed as 612,40, 612.40 or 1.350,75; 2.300 is 2300.\n"
     "\n"
     "  --no-mouse leave the mouse to the terminal (no clicks, no wheel)\n"
     "  -h, --help show this text and exit\n"

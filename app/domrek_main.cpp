@@ -9,10 +9,12 @@
 #include "app/calculator.h"
 #include "app/command_line.h"
 #include "core/message_text.h"
+#include "storage/fatal_rescue.h"
 #include "storage/ladder.h"
 #include "terminal/mouse_mode.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_handover.h"
+#include "terminal/terminal_signals.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
     // instance's lock only briefly: the exit stays prompt, the edit saved.
     setLadderSaveHurry(Terminal::leaving);
     wantMouse(line.mouse);
+    // A crash keeps the ladder last committed in a rescue file before the
+    // terminal is put back, and says where once it is.
+    setFatalSignalHooks(writeFatalRescue, reportFatalRescue);
     std::string messages;
     // A ladder that cannot be read is refused before the screen is taken.
     if (!loadCalculatorLadder(&messages)) {

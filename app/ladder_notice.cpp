@@ -97,3 +97,18 @@ std::string stepNotOnLadderText(int step) {
                                      : "treden 1 tot " + std::to_string(steps);
     return "Trede " + std::to_string(step) + " staat niet in de tabel (" + range + ")";
 }
+
+std::string linkOffLadderNote(const StepLink& link, int width) {
+    static const char* const after[4] = {"na een schadevrij jaar", "na 1 schade", "na 2 schades",
+                                         "na 3 of meer schades"};
+    std::string way = "Trede " + std::to_string(link.step) + " gaat " + after[link.claims & 3] + " naar " +
+                      std::to_string(link.next);
+    std::string note = way + "; die staat niet in de tabel";
+    if (static_cast<int>(note.size()) <= width) return note;
+    return way + ": niet in de tabel";
+}
+
+std::string ladderFaultNote(int width) {
+    StepLink link = firstLinkOffLadder(currentLadder());
+    return link.found ? linkOffLadderNote(link, width) : "";
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/ladder_check.h"
+
 // The box's text for the ladder file at path, the path made absolute and cut
 // to fit the screen. When path is the person's own ladder, the box says the
 // current folder had none either; it names the sample table to start from
@@ -21,6 +23,13 @@ std::string sampleTablePath();
 // "Trede 40 staat niet in de tabel (treden 1 tot 20)": why step is not on
 // the loaded ladder, or "" when it is.
 std::string stepNotOnLadderText(int step);
+
+// "Trede 13 gaat na een schadevrij jaar naar 41; die staat niet in de
+// tabel", in at most width characters (shorter when the numbers are long).
+std::string linkOffLadderNote(const StepLink& link, int width);
+// The loaded ladder's first next step that is not on it, in those words,
+// or "" when there is none.
+std::string ladderFaultNote(int width);
 
 // The ladder file in use, from the root, in at most width characters: a
 // longer path loses its start ("..." and the end of the path), where the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/advice_view.h"
 #include "app/ladder_editor.h"
@@ -143,11 +144,11 @@ KeyCode editCurrentField(FormState& form) {
     char line[lineSize];
     const FormField& f = formFields[form.field];
     formatField(line, form, form.field);
-    FieldEdit edit = editOffered(f.row, f.width, line, form.field == 1 ? checkAmount : checkWhole, form.startPos);
+    FieldEdit edit = editOffered(f.row, f.width, line, form.field == 1 ? checkMoney : checkWhole, form.startPos);
     form.startPos = -1;
     if (edit.changed) {
         if (form.field == 1)
-            readAmount(line, &form.gross);
+            readMoney(line, &form.gross);
         else
             readWhole(line, form.field == 2 ? &form.step : &form.interest);
     }
@@ -169,9 +170,13 @@ void showNet(double net) {
 }
 
 // Says so when the ladder does not hold the step, whose discount then
-// reads as 0; a blank line otherwise.
+// reads as 0; else names the ladder's first step that leads off it, since
+// no projection or advice through it can be trusted; a blank line otherwise.
 void showStepNote(int step) {
-    putFieldAt(stepNoteRow, labelCol, layoutCols - labelCol, attrText(), stepNotOnLadderText(step).c_str());
+    constexpr int width = layoutCols - labelCol;
+    std::string note = stepNotOnLadderText(step);
+    if (note.empty()) note = ladderFaultNote(width);
+    putFieldAt(stepNoteRow, labelCol, width, attrText(), note.c_str());
 }
 
 void showResults(const FormState& form) {
@@ -278,6 +283,8 @@ void showHelp() {
 
 void runMainLoop() {
     FormState form;
+    // A ladder that leads off itself is named from the start.
+    putFieldAt(stepNoteRow, labelCol, layoutCols - labelCol, attrText(), ladderFaultNote(layoutCols - labelCol).c_str());
     for (;;) {
         showInputs(form);
         KeyCode key = editCurrentField(form);

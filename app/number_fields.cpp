@@ -1,5 +1,7 @@
 #include "app/number_fields.h"
 
+#include <cstring>
+
 #include "core/number_input.h"
 
 namespace {
@@ -12,6 +14,14 @@ const char* amountNote(NumberFault fault) {
     case NumberFault::Grouping: return "Punten alleen tussen groepen van drie cijfers voor de komma: 1.350,75";
     case NumberFault::TooLarge: return "Dit getal is te groot";
     default: return "Alleen cijfers, met een komma of punt voor de decimalen: 612,40 of 1.350,75";
+    }
+}
+
+const char* moneyNote(NumberFault fault) {
+    switch (fault) {
+    case NumberFault::Empty: return "Vul een bedrag in, bijvoorbeeld 612,40 of 2.300";
+    case NumberFault::Grouping: return "Een punt scheidt duizendtallen (2.300) of staat voor de centen (612.40)";
+    default: return amountNote(fault);
     }
 }
 
@@ -36,6 +46,13 @@ FieldVerdict checkAmount(const char* text) {
     return verdictOf(n, amountNote(n.fault));
 }
 
+FieldVerdict checkMoney(const char* text) {
+    TypedNumber n = readTypedNumber(text, NumberKind::Money);
+    // With a comma, points only group the thousands before it.
+    bool comma = std::strchr(text, ',') != nullptr;
+    return verdictOf(n, comma ? amountNote(n.fault) : moneyNote(n.fault));
+}
+
 FieldVerdict checkWhole(const char* text) {
     TypedNumber n = readTypedNumber(text, NumberKind::Whole);
     return verdictOf(n, wholeNote(n.fault));
@@ -52,6 +69,12 @@ FieldVerdict checkWholeWithin(const char* text, int low, int high, const char* n
 
 bool readAmount(const char* text, double* value) {
     TypedNumber n = readTypedNumber(text, NumberKind::Amount);
+    if (n.ok) *value = n.value;
+    return n.ok;
+}
+
+bool readMoney(const char* text, double* value) {
+    TypedNumber n = readTypedNumber(text, NumberKind::Money);
     if (n.ok) *value = n.value;
     return n.ok;
 }

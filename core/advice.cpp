@@ -29,6 +29,22 @@ NoAdvice refusalOf(const LadderTable& ladder, const AdviceQuestion& q, double gr
     return NoAdvice::None;
 }
 
+// The way a policy goes from the step with the claims made before this
+// damage, and with it, then claim-free years: every step a year of the
+// horizon is priced at must be on the ladder, or the figures are made up.
+StepLink offLadderOnTheWay(const LadderTable& ladder, const AdviceQuestion& q) {
+    int at[2] = {q.step, q.step};
+    for (int year = 0; year < q.years; ++year) {
+        for (int way = 0; way < 2; ++way) {
+            int claims = year == 0 ? q.claimed + way : 0;
+            int next = stepNext(ladder, at[way], claims);
+            if (next < 1 || next > ladder.stepCount) return {true, at[way], std::min(claims, 3), next};
+            at[way] = next;
+        }
+    }
+    return {};
+}
+
 double grossOf(const LadderTable& ladder, const AdviceQuestion& q) {
     if (!q.premiumIsNet) return q.premium;
     double d = stepDiscount(ladder, q.step);
@@ -200,6 +216,10 @@ ClaimAdvice adviseClaim(const LadderTable& ladder, const AdviceQuestion& q) {
         v.verdict = v.verdictBelowTurn = Verdict::Unknown;
         v.extra = v.cost = v.amount = v.damageThreshold = NAN;
         v.turningTenths = -1;
+    }
+    if (a.refusal == NoAdvice::None) {
+        a.offLadder = offLadderOnTheWay(ladder, q);
+        if (a.offLadder.found) a.refusal = NoAdvice::OffLadder;
     }
     if (a.refusal != NoAdvice::None) return a;
     a.insurerPaysNothing = a.damage <= a.ownRisk;

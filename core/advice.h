@@ -6,6 +6,7 @@
 // and the tests.
 #pragma once
 
+#include "core/ladder_check.h"
 #include "core/ladder_value.h"
 #include "core/premium.h"
 
@@ -37,6 +38,7 @@ enum class NoAdvice {
     Damage,      // below zero, or not a number
     OwnRisk,     // below zero, or not a number
     Years,       // outside 1..adviceMaxYears
+    OffLadder,   // a step on the way leads to one that is not on the ladder
     NotANumber,  // the premiums grow past any number (a premium far too large)
 };
 
@@ -87,6 +89,10 @@ struct ClaimAdvice {
     // A damage at or below the own risk: the insurer pays nothing of it.
     bool insurerPaysNothing;
     ClaimVerdict claims[3];  // [claim this year - 1]
+    // With OffLadder: the first step on the way the verdict follows (the
+    // claims made before this damage and with it, then claim-free years
+    // through the horizon) whose next step is not on the ladder.
+    StepLink offLadder;
 };
 
 ClaimAdvice adviseClaim(const LadderTable& ladder, const AdviceQuestion& question);

@@ -92,6 +92,23 @@ std::vector<std::string> ladderFileWarnings(const std::vector<uint8_t>& bytes, b
     return found;
 }
 
+StepLink firstLinkOffLadder(const LadderTable& ladder) {
+    for (int step = 1; step <= ladder.stepCount; ++step) {
+        for (int c = 0; c < 4; ++c) {
+            int next = stepNext(ladder, step, c);
+            if (next < 1 || next > ladder.stepCount) return {true, step, c, next};
+        }
+    }
+    return {};
+}
+
+std::string linkOffLadderText(const LadderTable& ladder, const StepLink& link) {
+    static const char* const after[4] = {"after a claim-free year", "after 1 claim", "after 2 claims",
+                                         "after 3 or more claims"};
+    return "step " + std::to_string(link.step) + " leads " + after[link.claims & 3] + " to " +
+           std::to_string(link.next) + ", which is not on the ladder (" + stepRange(ladder) + ")";
+}
+
 bool ladderHasStep(const LadderTable& ladder, long step, const std::string& ladderName, std::string* error) {
     if (step >= 1 && step <= ladder.stepCount) return true;
     *error =

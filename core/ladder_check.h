@@ -23,6 +23,22 @@ std::vector<std::string> ladderFileWarnings(const std::vector<uint8_t>& bytes, b
 // ladder's place.
 bool ladderLooksLikeText(const std::vector<uint8_t>& bytes);
 
+// A step whose next step after some claims is not on the ladder.
+struct StepLink {
+    bool found = false;
+    int step = 0;
+    int claims = 0;  // 0..3, 3 for three or more
+    int next = 0;
+};
+
+// The first next step outside the ladder, by step and then by claims; not
+// found when every next step is on it.
+StepLink firstLinkOffLadder(const LadderTable& ladder);
+
+// "step 13 leads after a claim-free year to 41, which is not on the ladder
+// (steps 1 to 31)".
+std::string linkOffLadderText(const LadderTable& ladder, const StepLink& link);
+
 // True when step is one of the ladder's steps; otherwise false with
 // *error naming the ladder (as ladderName) and its steps.
 bool ladderHasStep(const LadderTable& ladder, long step, const std::string& ladderName, std::string* error);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ladder_columns.h"
 #include "core/message_text.h"
 #include "core/text_format.h"
 
@@ -214,7 +215,10 @@ std::string formatLadderText(const LadderTable& table, const std::string& name) 
 }
 
 bool parseLadderText(const std::string& text, const std::string& sourceName, std::vector<LadderStep>* steps,
-                     std::string* error) {
+                     std::string* error, LadderTextSource* source) {
+    LadderColumns columns;
+    bool firstLine = true;
+    std::string note;
     LadderStep found[ladderMaxStep + 1] = {};
     int lineOf[ladderMaxStep + 1] = {};  // 0: not given yet
     int highest = 0;
@@ -228,9 +232,28 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
         start = end + 1;
         ++lineNumber;
         if (f.empty()) continue;
+        std::string fault;
+        if (firstLine) {
+            firstLine = false;
+            if (isLadderHeader(f)) {
+                if (!readLadderHeader(f, &columns, &fault, &note)) {
+                    *error = lineAt(sourceName, lineNumber) + fault;
+                    return false;
+                }
+                continue;
+            }
+        }
+        if (columns.named) {
+            if (static_cast<int>(f.size()) != columns.count) {
+                *error = lineAt(sourceName, lineNumber) + "expected " + std::to_string(columns.count) +
+                         " values, one for each column the header names (" + shownText(columns.names) + "), found " +
+                         std::to_string(f.size());
+                return false;
+            }
+            f = plainStepValues(columns, f);
+        }
         int number = 0;
         LadderStep step{};
-        std::string fault;
         if (!parseStepLine(f, &number, &step, &fault)) {
             *error = lineAt(sourceName, lineNumber) + fault;
             return false;
@@ -252,5 +275,10 @@ bool parseLadderText(const std::string& text, const std::string& sourceName, std
         }
     }
     steps->assign(found + 1, found + 1 + highest);
+    if (source != nullptr) {
+        source->lines.assign(lineOf + 1, lineOf + 1 + highest);
+        for (int c = 0; c < 4; ++c) source->nextColumn[c] = columns.next[c] + 1;
+        source->note = note;
+    }
     return true;
 }

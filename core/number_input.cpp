@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,62 @@ TypedNumber wholeValue(const std::string& digits, bool negative, size_t firstDig
     return accepted(static_cast<double>(negative ? -value : value));
 }
 
+// The digit groups between the points of money written without a comma:
+// [start, end) of each.
+struct Group {
+    size_t start;
+    size_t end;
+    size_t size() const { return end - start; }
+};
+
+std::vector<Group> groupsOf(std::string_view text, size_t from, size_t end) {
+    std::vector<Group> groups;
+    size_t start = from;
+    for (size_t i = from; i <= end; ++i) {
+        if (i == end || text[i] == '.') {
+            groups.push_back({start, i});
+            start = i + 1;
+        }
+    }
+    return groups;
+}
+
+bool allZeros(std::string_view text, const Group& g) {
+    for (size_t i = g.start; i < g.end; ++i)
+        if (text[i] != '0') return false;
+    return true;
+}
+
+// Money with points and no comma: thousands when every point stands before
+// exactly three digits and the first group has one to three digits without
+// a leading zero ("2.300", "1.350.000"); otherwise one point before the
+// cents ("612.40", "0.125"). Anything else is ambiguous and refused where
+// it stops fitting either reading. The characters are digits and points.
+TypedNumber moneyWithPoints(std::string_view text, size_t from, size_t end, bool negative) {
+    std::vector<Group> groups = groupsOf(text, from, end);
+    const Group& first = groups.front();
+    bool thousands = first.size() >= 1 && first.size() <= 3 && text[first.start] != '0';
+    for (size_t g = 1; g < groups.size() && thousands; ++g) thousands = groups[g].size() == 3;
+    std::string plain;
+    if (thousands) {
+        for (const Group& g : groups) plain += text.substr(g.start, g.size());
+    } else if (groups.size() == 2 && (groups[1].size() <= 2 || allZeros(text, first))) {
+        plain = std::string(text.substr(first.start, first.size())) + "." +
+                std::string(text.substr(groups[1].start, groups[1].size()));
+    } else {
+        // The first group that fits neither: too long is wrong at its fourth
+        // digit, too short (or a leading zero) at the point before it.
+        for (size_t g = 1; g < groups.size(); ++g) {
+            if (groups[g].size() > 3) return refused(groups[g].start + 3, NumberFault::Grouping);
+            if (groups[g].size() < 3) return refused(groups[g].start - 1, NumberFault::Grouping);
+        }
+        return refused(first.end, NumberFault::Grouping);
+    }
+    double value = std::strtod(plain.c_str(), nullptr);
+    if (!std::isfinite(value)) return refused(from, NumberFault::TooLarge);
+    return accepted(negative ? -value : value);
+}
+
 }  // namespace
 
 TypedNumber readTypedNumber(std::string_view text, NumberKind kind) {
@@ -112,7 +169,18 @@ TypedNumber readTypedNumber(std::string_view text, NumberKind kind) {
     size_t comma = body.find(',');
     size_t decimalAt = std::string_view::npos;
     bool grouped = false;
-    if (kind == NumberKind::Amount) {
+    if (kind == NumberKind::Money && comma == std::string_view::npos && body.find('.') != std::string_view::npos) {
+        // Only digits and points may follow.
+        bool digits = false;
+        for (size_t i = from; i < end; ++i) {
+            if (isDigit(text[i])) digits = true;
+            if (isDigit(text[i]) || text[i] == '.') continue;
+            return refused(i, isSign(text[i]) ? NumberFault::SignInMiddle : NumberFault::NotADigit);
+        }
+        if (!digits) return refused(end, NumberFault::NoDigits);
+        return moneyWithPoints(text, from, end, negative);
+    }
+    if (kind == NumberKind::Amount || kind == NumberKind::Money) {
         // With a comma, it is the decimal separator and points before it
         // group the digits; without one, the first point is the separator.
         size_t separator = comma != std::string_view::npos ? comma : body.find('.');

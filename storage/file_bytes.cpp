@@ -105,7 +105,8 @@ int openChecked(int dir, const FileTarget& target, int flags, std::string* probl
 // Rewrites the existing file itself: its inode, links, owner, group and
 // attributes stay.
 bool writeInPlace(int dir, const FileTarget& target, const std::vector<uint8_t>& bytes,
-                  const std::vector<uint8_t>* current, std::string* problem, const FileRest* rest) {
+                  const std::vector<uint8_t>* current, std::string* problem, const FileRest* rest,
+                  const FileRest* currentRest) {
     int fd = openChecked(dir, target, O_WRONLY, problem);
     if (fd < 0) return false;
     bool ok = writeWhole(fd, bytes, rest);
@@ -114,7 +115,9 @@ bool writeInPlace(int dir, const FileTarget& target, const std::vector<uint8_t>&
     // a failure leaves the file as it was wherever the disk allows. A rest
     // this file holds itself was never moved, so it follows the old head.
     if (!ok && current != nullptr) {
-        const FileRest* own = restInPlace(rest, target.st, current->size()) ? rest : nullptr;
+        const FileRest* own = restInPlace(currentRest, target.st, current->size()) ? currentRest
+                              : restInPlace(rest, target.st, current->size())      ? rest
+                                                                                   : nullptr;
         if (!writeWhole(fd, *current, own)) {
         }
     }
@@ -425,7 +428,7 @@ FileBytes readInputBytes(const char* path, size_t limit) {
 void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
-                    std::string* problem, const FileRest* rest) {
+                    std::string* problem, const FileRest* rest, const FileRest* currentRest) {
     ignoreFileSizeSignal();
     FileTarget target;
     if (!findFileTarget(path, &target, problem)) return false;
@@ -441,7 +444,7 @@ bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const s
         Beside beside = Beside::InPlace;
         if (!target.exists || target.st.st_nlink <= 1) beside = writeBeside(dir, target, bytes, problem, rest);
         ok = beside == Beside::Written;
-        if (beside == Beside::InPlace) ok = writeInPlace(dir, target, bytes, current, problem, rest);
+        if (beside == Beside::InPlace) ok = writeInPlace(dir, target, bytes, current, problem, rest, currentRest);
     }
     close(dir);
     return ok;

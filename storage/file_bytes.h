@@ -83,9 +83,10 @@ bool fileRestLooksLikeText(const FileRest& rest);
 // when anything failed, with *problem saying why; no temporary file is left.
 // With rest, the file is bytes followed by rest; written in place over the
 // very file rest comes from, that part is already where it belongs. current
-// is then the old file's head, followed by the same rest.
+// may be only the old file's head, currentRest then what follows it in
+// that file (readFileHead's rest), which stays for a failure to put back.
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
-                    std::string* problem, const FileRest* rest = nullptr);
+                    std::string* problem, const FileRest* rest = nullptr, const FileRest* currentRest = nullptr);
 
 // An over-limit write then fails with EFBIG, reported like a full disk,
 // instead of SIGXFSZ ending the program with the edits unsaved. Done by

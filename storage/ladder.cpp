@@ -1,5 +1,7 @@
 #include "storage/ladder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
+#include "storage/fatal_rescue.h"
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
 #include "storage/file_target.h"
@@ -22,12 +25,16 @@ struct LadderState {
     LadderTable table{};
     // The table and the bytes as the file held them at load: what this
     // session changed is the difference between that table and the one now.
-    // Whatever follows step 31 is not read: it stays on disk, the file kept
-    // open, and a save carries it into the new file, so a large file costs
-    // no memory.
+    // Whatever follows step 31 in a file is not read: it stays on disk, the
+    // file kept open, and a save carries it into the new file, so a large
+    // file costs no memory. (Bytes past step 31 read from a pipe are the
+    // table's surplus.)
     LadderTable loadedTable{};
     std::vector<uint8_t> loadedSteps;
     FileRest loadedRest;
+    // The file as a save read it again (its steps, and the rest a rescue
+    // may still copy from it).
+    FileBytes readAgain;
     bool loadedFound = false;
     bool loaded = false;
     std::string filePath = ladderFileName;
@@ -36,6 +43,9 @@ struct LadderState {
     // table over it would lose whatever was not read.
     bool loadedPartly = false;
     std::string loadProblem;
+    // The folder the ladder was loaded in, from the root, so that messages
+    // name the file from the root even once that folder is gone.
+    std::string loadFolder;
     bool (*hurry)() = nullptr;
 };
 
@@ -55,15 +65,6 @@ bool sameAsLoaded(const FileBytes& now) {
            now.rest.size == ladderState.loadedRest.size + ladderState.table.surplus.size();
 }
 
-std::string stepList(const std::vector<int>& steps) {
-    std::string text;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (i > 0) text += i + 1 == steps.size() ? " and " : ", ";
-        text += std::to_string(steps[i]);
-    }
-    return text;
-}
-
 // The records of t's steps; all 31 when more follows them, so that keeps
 // its place.
 std::vector<uint8_t> stepsImage(const LadderTable& t, bool followed) {
@@ -79,6 +80,15 @@ std::vector<uint8_t> tableImage(const FileRest** rest) {
     *rest = &st.loadedRest;
     if (!st.table.surplus.empty()) return encodeLadder(st.table);
     return stepsImage(st.table, st.loadedRest.size > 0);
+}
+
+std::string stepList(const std::vector<int>& steps) {
+    std::string text;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0) text += i + 1 == steps.size() ? " and " : ", ";
+        text += std::to_string(steps[i]);
+    }
+    return text;
 }
 
 // The image to write, then *rest after it: this table, or, when another
@@ -100,14 +110,18 @@ std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool f
     return stepsImage(merged, followed);
 }
 
-// The save failed: keeps the ladder in a rescue file and says where. A
-// whole table written on request comes from somewhere the caller still has,
-// so only the session's own edits are rescued.
+// The save failed: says why and, unless keepCopy is false (the caller has
+// the ladder somewhere already), keeps it in a rescue file and says where
+// and how to put it back.
 void rescue(const char* path, const std::vector<uint8_t>& image, const FileRest* rest, const std::string& problem,
-            bool force, LadderSave* result) {
+            bool keepCopy, LadderSave* result) {
     result->saved = false;
+    result->problem = problem;
     result->messages.push_back(shownText(path) + ": cannot write the ladder: " + problem);
-    if (force) return;
+    if (!keepCopy) return;
+    std::string destination = absoluteLadderPath(path);
+    // A way back pasted anywhere must write the same file.
+    std::string file = destination.empty() ? "FILE" : shellQuoted(destination);
     std::string rescueProblem;
     std::string kept = keepRescueCopy(image, &rescueProblem, rest);
     if (kept.empty()) {
@@ -118,24 +132,131 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const FileRest*
         result->messages.push_back(
             "To put it back, save the lines from \"# Ladder\" on as a text file and run: "
             "domrek-tab make TEXTFILE " +
-            shellQuoted(absolutePath(path)));
+            file);
         std::string text = formatLadderText(decodeLadder(image), path);
         if (!text.empty() && text.back() == '\n') text.pop_back();
         result->messages.push_back(text);
         return;
     }
     result->messages.push_back("this session's ladder is kept in " + shownText(kept, 400));
-    // cp would write through a planted link: it goes first, where the
-    // folder lets the user remove it, and otherwise nothing is copied.
-    std::string destination = shellQuoted(absolutePath(path));
-    std::string removeLink = plantedLinkProblem(path).empty() ? "" : "rm -f " + destination + " && ";
-    result->messages.push_back("to put it back: " + removeLink + "cp " + shellQuoted(kept) + " " + destination +
+    // The tool writes by the rules of a save: a link planted at the file,
+    // then or when it is pasted, is refused, never written through.
+    result->messages.push_back("to put it back: domrek-tab restore " + shellQuoted(kept) + " " + file +
                                " (\"domrek-tab show\" shows it)");
+}
+
+// Why a ladder may not be written at path before anything is read or
+// made: a link someone else could have planted, or a folder that is not
+// the person's own.
+std::string placeProblem(const char* path) {
+    std::string planted = plantedLinkProblem(path);
+    return planted.empty() ? ladderFolderProblem(path) : planted;
+}
+
+// Writes a ladder file by the rules of every save: no link someone else
+// could have planted is followed, the person's folders are theirs (and
+// made, private, at the first save), the file is read again under the
+// lock, temporaries of killed saves go, and the file is replaced or, where
+// it must be, rewritten in place. image gets what was written (or would
+// have been) and *rest what follows it from a file (null for none);
+// false with *problem when nothing was written. The rest copied into a
+// rescue comes from a file kept open: it must be used before the next load.
+bool writeLadder(const char* path, const std::vector<uint8_t>* bytes, bool whole, std::vector<uint8_t>* image,
+                 const FileRest** rest, std::string* problem, LadderSave* result) {
+    auto own = [&] {
+        *rest = nullptr;
+        *image = bytes != nullptr ? *bytes : tableImage(rest);
+    };
+    if (std::string refused = placeProblem(path); !refused.empty()) {
+        own();
+        *problem = refused;
+        return false;
+    }
+    std::string folder = folderOf(path);
+    if (folder == userDataFolder() && !makePrivateFolders(folder)) {
+        int failure = errno;
+        own();
+        *problem = folder + ": " + std::strerror(failure);
+        return false;
+    }
+    // Made or not, the folders are looked at again: one may have been put
+    // in their place meanwhile.
+    if (std::string refused = ladderFolderProblem(path); !refused.empty()) {
+        own();
+        *problem = refused;
+        return false;
+    }
+    std::string lockProblem;
+    FileLock lock = lockFileOf(path, LockWait{lockWaitMs, hurriedLockWaitMs, ladderState.hurry}, &lockProblem);
+    const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
+    // The steps only; what follows them is copied from the file itself.
+    FileBytes& now = ladderState.readAgain;
+    now = readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit);
+    *rest = nullptr;
+    *image = bytes != nullptr ? *bytes : imageToWrite(path, now, whole, result, rest);
+    removeStaleTemporaries(path);
+    bool written = false;
+    if (now.partial) {
+        *problem = "it cannot be read again (" + now.problem + "), so rewriting it could lose data";
+    } else {
+        written = writeFileBytes(path, *image, now.complete ? &now.bytes : nullptr, problem, *rest, &now.rest);
+    }
+    bool locked = lock.held;
+    unlockFile(&lock);
+    // Only a save that wrote can have raced another one.
+    if (written && !locked)
+        result->messages.push_back(shownText(path) + ": could not be locked (" + shownText(lockProblem, 400) +
+                                   "), so another instance may have saved it at the same time");
+    return written;
+}
+
+// A save of the table: force writes it whole; keepCopy rescues it when
+// the file cannot be written.
+LadderSave saveTable(const char* path, bool force, bool keepCopy) {
+    LadderSave result;
+    if (!ladderState.table.changed && !force) return result;
+    if (ladderState.loadedPartly) {
+        const FileRest* rest = nullptr;
+        std::vector<uint8_t> own = tableImage(&rest);
+        rescue(path, own, rest,
+               "it was not read completely (" + ladderState.loadProblem + "), so rewriting it would lose data",
+               keepCopy, &result);
+        return result;
+    }
+    std::vector<uint8_t> image;
+    const FileRest* rest = nullptr;
+    std::string problem;
+    result.wrote = writeLadder(path, nullptr, force, &image, &rest, &problem, &result);
+    if (!result.wrote) {
+        // The lock's note, if any, is about a write that did not happen.
+        rescue(path, image, rest, problem, keepCopy, &result);
+    } else if (path == ladderState.filePath) {
+        dropFatalRescue();
+    }
+    return result;
+}
+
+// What a deadly signal would rescue (storage/fatal_rescue.h), prepared from
+// the table as committed now.
+void prepareCrashRescue() {
+    const LadderTable& t = ladderState.table;
+    if (!t.changed) {
+        dropFatalRescue();
+        return;
+    }
+    // The surplus stays in the table, and the rest in its open file, which
+    // nothing changes until the next load: the handler reads them there
+    // rather than from a second copy.
+    const FileRest& rest = ladderState.loadedRest;
+    prepareFatalRescue(stepsImage(t, !t.surplus.empty() || rest.size > 0), t.surplus.data(), t.surplus.size(),
+                       absoluteLadderPath(ladderPath()),
+                       FatalRescueRest{rest.file ? rest.file->fd() : -1, rest.offset, rest.size});
 }
 
 }  // namespace
 
 void resetLadder() {
+    dropFatalRescue();
     // The file named on the command line stays; a file only chosen goes,
     // so the next start chooses again.
     LadderState fresh;
@@ -157,6 +278,9 @@ bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error
     // The table shows exactly this file, whatever was loaded before; the
     // changed flag stays as it was.
     LadderState& st = ladderState;
+    dropFatalRescue();
+    char cwd[4096];
+    st.loadFolder = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
     bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
     // The steps are decoded from the bytes before what follows them: a
@@ -178,56 +302,48 @@ bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error
     return file.complete;
 }
 
-LadderSave saveLadderFile(const char* path, bool force) {
+LadderSave saveLadderFile(const char* path, bool force) { return saveTable(path, force, !force); }
+
+LadderSave saveLadderBytes(const char* path, const std::vector<uint8_t>& bytes) {
     LadderSave result;
-    if (!ladderState.table.changed && !force) return result;
-    const FileRest* ownRest = nullptr;
-    const std::vector<uint8_t> own = tableImage(&ownRest);
-    if (ladderState.loadedPartly) {
-        rescue(path, own, ownRest,
-               "it was not read completely (" + ladderState.loadProblem + "), so rewriting it would lose data", force,
-               &result);
-        return result;
-    }
-    // A link someone else could have planted is not even read again: what
-    // it leads to is no ladder to merge with, and is never written.
-    if (std::string planted = plantedLinkProblem(path); !planted.empty()) {
-        rescue(path, own, ownRest, planted, force, &result);
-        return result;
-    }
-    // The person's own ladder is made, folders and all, at its first save.
-    std::string personal = personalLadderPath();
-    if (!personal.empty() && personal == path) {
-        std::string folder = folderOf(personal);
-        if (!makePrivateFolders(folder)) {
-            int failure = errno;
-            rescue(path, own, ownRest, folder + ": " + std::strerror(failure), force, &result);
-            return result;
-        }
-    }
-    std::string lockProblem;
-    FileLock lock = lockFileOf(path, LockWait{lockWaitMs, hurriedLockWaitMs, ladderState.hurry}, &lockProblem);
-    const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    FileBytes now = readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit);
+    std::vector<uint8_t> image;
     const FileRest* rest = nullptr;
-    std::vector<uint8_t> image = imageToWrite(path, now, force, &result, &rest);
-    removeStaleTemporaries(path);
     std::string problem;
-    bool written = false;
-    if (now.partial) {
-        problem = "it cannot be read again (" + now.problem + "), so rewriting it could lose data";
-    } else {
-        written = writeFileBytes(path, image, now.complete ? &now.bytes : nullptr, &problem, rest);
-    }
-    bool locked = lock.held;
-    unlockFile(&lock);
-    result.wrote = written;
-    if (!written) rescue(path, image, rest, problem, force, &result);
-    // Only a save that wrote can have raced another one.
-    if (written && !locked)
-        result.messages.push_back(shownText(path) + ": could not be locked (" + shownText(lockProblem, 400) +
-                                  "), so another instance may have saved it at the same time");
+    result.wrote = writeLadder(path, &bytes, true, &image, &rest, &problem, &result);
+    if (!result.wrote) rescue(path, image, rest, problem, false, &result);
     return result;
+}
+
+LadderSave restoreLadder(const FileBytes& kept, const std::string& keptName, const char* path) {
+    LadderSave result;
+    result.saved = false;
+    if (!kept.complete) {
+        result.messages.push_back(shownText(keptName) + ": cannot read the ladder: " + kept.problem);
+        return result;
+    }
+    if (ladderLooksLikeText(kept.bytes)) {
+        result.messages.push_back(shownText(keptName) +
+                                  ": holds text, not a ladder file; a text table is made into one with "
+                                  "\"domrek-tab make\"");
+        return result;
+    }
+    // Refused before the file is even read, as at a save.
+    if (std::string refused = placeProblem(path); !refused.empty()) {
+        result.messages.push_back(shownText(path) + ": cannot write the ladder: " + refused);
+        return result;
+    }
+    // The file as it is now is what the rescued ladder replaces; another
+    // instance saving it meanwhile is merged with, as at every save.
+    std::string error;
+    if (!loadLadderFile(path, &error) && ladderState.loadedPartly) {
+        result.messages.push_back(error + ", so writing over it could lose data");
+        return result;
+    }
+    dropFatalRescue();
+    LadderTable rescued = decodeLadder(kept.bytes);
+    rescued.changed = true;
+    ladderState.table = std::move(rescued);
+    return saveTable(path, false, false);
 }
 
 void setLadderPath(const char* file) {
@@ -248,7 +364,8 @@ LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 bool ladderFileFound() { return ladderState.loadedFound; }
 
 bool ladderFileIsText(const char* path, std::string* error) {
-    // The bytes at load are the steps' and then what follows on disk.
+    // The bytes at load are the steps' and then what follows them, on disk
+    // or in the table.
     const std::vector<uint8_t>& surplus = ladderState.table.surplus;
     if (!ladderState.loadedFound || !ladderLooksLikeText(ladderState.loadedSteps) ||
         !fileRestLooksLikeText(ladderState.loadedRest) || (!surplus.empty() && !ladderLooksLikeText(surplus)))
@@ -262,6 +379,24 @@ bool ladderFileIsText(const char* path, std::string* error) {
 }
 
 bool ladderLoaded() { return ladderState.loaded; }
+
+std::string ladderReadProblem(const char* path) {
+    std::string planted = plantedLinkProblem(path);
+    if (!planted.empty() || folderOf(path) != userDataFolder()) return planted;
+    // Nothing there is nothing false to read: the save says what it must.
+    struct stat st;
+    if (lstat(path, &st) != 0 && errno == ENOENT) return "";
+    return dataFolderProblem();
+}
+
+std::string absoluteLadderPath(const char* path) {
+    if (path[0] == '/') return path;
+    char cwd[4096];
+    std::string folder = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ladderState.loadFolder;
+    if (folder.empty()) return "";
+    return folder + (folder == "/" ? "" : "/") + path;
+}
+
 
 void installLadder(const LadderTable& value) {
     resetLadder();
@@ -280,7 +415,11 @@ void setLadderSteps(const std::vector<LadderStep>& steps) {
 
 const LadderTable& currentLadder() { return ladderState.table; }
 
-void commitLadder(const LadderTable& edited) { takeSteps(ladderState.table, edited); }
+void commitLadder(const LadderTable& edited) {
+    takeSteps(ladderState.table, edited);
+    // From now on a crash keeps this ladder in a rescue file.
+    prepareCrashRescue();
+}
 
 int ladderCount() { return ladderState.table.stepCount; }
 

@@ -32,7 +32,8 @@ void loadLadder();
 // that could not be had). A line names the file it is about.
 struct LadderSave {
     bool saved = true;
-    bool wrote = false;  // the file was written
+    bool wrote = false;   // the file was written
+    std::string problem;  // why it was not, when it was not
     std::vector<std::string> messages;
 };
 
@@ -59,6 +60,30 @@ bool loadLadderFile(const char* path, std::string* error = nullptr);
 // for the file in the message.
 bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error = nullptr);
 LadderSave saveLadderFile(const char* path, bool force);
+
+// Writes bytes as the whole file at path by the rules of a save (no planted
+// link, the person's folders theirs, the lock, temporaries of killed saves
+// removed, in place where it must be), as a copy of a ladder is kept. On
+// failure nothing is rescued: the caller has the bytes.
+LadderSave saveLadderBytes(const char* path, const std::vector<uint8_t>& bytes);
+
+// Puts the ladder read from a rescue file (kept; keptName names it in
+// messages) back into the file at path, as the
+// session that could not save it would have: by the rules of a save, the
+// merge included (what another instance saves at the same time is kept
+// where the rescued ladder does not differ from the file as found). The
+// loaded ladder is then the rescued one. Nothing is rescued on failure.
+LadderSave restoreLadder(const FileBytes& kept, const std::string& keptName, const char* path);
+
+// Why the ladder at path is not to be read at all, or "": a symbolic link
+// someone else could have planted, or a ladder in a data folder that is not
+// the person's own (someone else could have put a false one there).
+std::string ladderReadProblem(const char* path);
+
+// path from the root, also once the current folder is gone (the folder the
+// ladder was loaded in then stands for it); "" when it cannot be known.
+std::string absoluteLadderPath(const char* path);
+
 // Whether the file loaded last (from path) holds text where records
 // should be, as a text table saved under the ladder's name does: its
 // "steps" would be garbage. True with *error naming the file and the way

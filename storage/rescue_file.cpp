@@ -87,12 +87,17 @@ std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* probl
     ignoreFileSizeSignal();
     std::string folder = userDataFolder();
     std::string firstProblem;
-    if (!folder.empty()) {
-        if (makePrivateFolders(folder)) {
+    // A data folder that is not the user's own takes nothing, a rescue
+    // neither: the temporary folder does, under a new private name.
+    std::string foreign = folder.empty() ? "" : dataFolderProblem();
+    if (!foreign.empty()) {
+        firstProblem = foreign;
+    } else if (!folder.empty()) {
+        if (makePrivateFolders(folder) && (foreign = dataFolderProblem()).empty()) {
             std::string kept = writeInUpToHardLimit(folder, bytes, rest, &firstProblem);
             if (!kept.empty()) return kept;
         } else {
-            firstProblem = folder + ": " + std::strerror(errno);
+            firstProblem = !foreign.empty() ? foreign : folder + ": " + std::strerror(errno);
         }
     }
     const char* tmpdir = std::getenv("TMPDIR");

@@ -58,6 +58,8 @@ struct SignalState {
     char resetStyle[256] = {};
     struct sigaction previous[NSIG] = {};
     bool installed = false;
+    void (*beforeRestore)() = nullptr;
+    void (*afterRestore)() = nullptr;
 };
 
 SignalState signalState;
@@ -130,9 +132,11 @@ void writeAllNow(const char* text) {
 void onFatal(int sig, siginfo_t* info, void*) {
     if (signalState.flags.restored == 0) {
         signalState.flags.restored = 1;
+        if (signalState.beforeRestore != nullptr) signalState.beforeRestore();
         if (signalState.flags.styleChanged != 0) writeAllNow(signalState.resetStyle);
         writeAllNow(signalState.resetAlways);
         tcsetattr(STDIN_FILENO, TCSANOW, &signalState.savedMode);
+        if (signalState.afterRestore != nullptr) signalState.afterRestore();
     }
     // Chain on to what was there before (the default action, or a
     // sanitizer's report). A fault comes back at the same instruction once
@@ -222,6 +226,11 @@ void removeTerminalSignals() {
     }
     signalState.flags = SignalState::Flags{};
     signalState.installed = false;
+}
+
+void setFatalSignalHooks(void (*beforeRestore)(), void (*afterRestore)()) {
+    signalState.beforeRestore = beforeRestore;
+    signalState.afterRestore = afterRestore;
 }
 
 void resetTerminalSignals() {

@@ -16,6 +16,12 @@ void removeTerminalSignals();
 // The handlers removed where installed, and everything noted forgotten.
 void resetTerminalSignals();
 
+// What a fatal signal's handler calls besides putting the terminal back:
+// before (to keep the user's work) and after (to say where it went, now
+// that the user's screen shows). Each must be async-signal-safe; null for
+// none. Set by the entry point, which knows what there is to keep.
+void setFatalSignalHooks(void (*beforeRestore)(), void (*afterRestore)());
+
 // What a fatal signal writes to the terminal before it restores the mode:
 // always, and in addition once the cursor style was changed. Each is cut at
 // 255 bytes.

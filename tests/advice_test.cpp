@@ -170,6 +170,14 @@ TEST(Advice, FiguresVerdictsAndBreakEvenMatchTheirOwnSums) {
                                      std::to_string(damage));
                         ClaimAdvice a =
                             adviseClaim(table, {l.gross, false, l.step, l.rate, years, claimed, damage, ownRisk});
+                        if (&l.ladder == &ladders[4].ladder && claimed == 2) {
+                            // A third claim leads from step 6 to 9: no figures from there.
+                            EXPECT_EQ(a.refusal, NoAdvice::OffLadder);
+                            EXPECT_EQ(a.offLadder.step, 6);
+                            EXPECT_EQ(a.offLadder.claims, 3);
+                            EXPECT_EQ(a.offLadder.next, 9);
+                            continue;
+                        }
                         ASSERT_EQ(a.refusal, NoAdvice::None);
                         const ClaimVerdict& v = adviceAnswer(a);
                         double extra = claimExtra(l.ladder, l.gross, l.step, l.rate, claimed, years);
@@ -346,6 +354,43 @@ TEST(Advice, QuestionsWithoutAVerdict) {
     EXPECT_EQ(formatAmount(almost.damage) + " " + formatAmount(almost.ownRisk), "0.00 0.00");
     // The same gross premium given as such works at a discount of 100 %.
     EXPECT_EQ(adviseClaim(full, question(500.0, 1, 0.10, 800.0)).refusal, NoAdvice::None);
+}
+
+TEST(Advice, NoVerdictWhenAStepOnTheWayLeadsOffTheLadder) {
+    // The sample ladder with step 13 leading after a claim-free year to 41,
+    // as a typo in a table would have it.
+    TestLadder broken = sampleLadder();
+    broken[12].next[0] = 41;
+    LadderTable table = tableOf(broken);
+    const struct {
+        int step;
+        int claimed;
+        int years;
+        bool refused;
+        int from, claims, to;  // the link named
+    } cases[] = {
+        {13, 0, 1, true, 13, 0, 41},   // the first claim-free year
+        {10, 0, 4, true, 13, 0, 41},   // 11, 12, 13, then off
+        {10, 0, 3, false, 0, 0, 0},    // three years end on 13: the typo is not on the way yet
+        {18, 0, 13, true, 13, 0, 41},  // the claim's way: 13, then off
+        {18, 1, 13, true, 13, 0, 41},  // already one claim: the way without this one goes there
+        {20, 2, 4, false, 0, 0, 0},    // two claims: 10 .. 13; three: 1 .. 4
+        {20, 2, 5, true, 13, 0, 41},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step) + " claimed " + std::to_string(c.claimed) + " years " +
+                     std::to_string(c.years));
+        ClaimAdvice a = adviseClaim(table, {1000.0, false, c.step, 0.10, c.years, c.claimed, 900.0, 0.0});
+        if (!c.refused) {
+            EXPECT_EQ(a.refusal, NoAdvice::None);
+            continue;
+        }
+        EXPECT_EQ(a.refusal, NoAdvice::OffLadder);
+        EXPECT_EQ(a.offLadder.step, c.from);
+        EXPECT_EQ(a.offLadder.claims, c.claims);
+        EXPECT_EQ(a.offLadder.next, c.to);
+        EXPECT_EQ(adviceAnswer(a).verdict, Verdict::Unknown);
+    }
 }
 
 TEST(Advice, TheDamageThresholdAndTheTurningInterestMatchTheirOwnSums) {

@@ -51,6 +51,8 @@ struct ViewRun {
 };
 
 ViewRun driveView(TestConsole& con, const std::vector<Step>& script, double gross, int step, int interest) {
+    // Each drive is a session of its own: the view starts from the values given.
+    resetAdviceView();
     ViewRun run;
     std::vector<int> marks = feedScript(con, script);
     watchKeys(con, [&](int index) {
@@ -68,25 +70,26 @@ ViewRun driveView(TestConsole& con, const std::vector<Step>& script, double gros
 }  // namespace
 
 TEST(AdviceView, WhatAPersonPaysGivesTheVerdictItsFiguresAndTheChart) {
-    // 1531 gross at step 12 is 612.40 net: the view starts from it, with the
-    // cursor on the damage, which is all it still needs.
-    Result r =
-        run({"1531", Key::Tab, "12", Key::Enter, "a", snap, "1350", Key::Tab, snap, Key::Esc, Key::F3}, sample());
+    // 1531 gross at step 12 is 612.40 net: the view opens on it, saying where
+    // it came from, so a premium that is not what the person pays is seen
+    // before the damage is typed.
+    Result r = run({"1531", Key::Tab, "12", Key::Enter, "a", snap, Key::Tab, Key::Tab, Key::Tab, Key::Tab, "1350", Key::Tab, snap, Key::Esc, Key::F3},
+                   sample());
     ASSERT_EQ(r.snaps.size(), 2u);
     const Screen& open = r.snaps[0];
-    EXPECT_EQ(windowRow(open, 3), "║ Netto jaarpremie . . . [612.40   ]  Schadebedrag . . . . . [         ]   ║");
-    EXPECT_EQ(windowRow(open, 6), "║ Bruto jaarpremie . . :  1531.00     Jaren. . . . . . . . . [13]          ║");
+    EXPECT_EQ(windowRow(open, 3), "║ Netto jaarpremie . . [612.40  ] per [jaar ] Schadebedrag . [         ]   ║");
+    EXPECT_EQ(windowRow(open, 4), "║ uit bruto 1531.00 op trede 12               Eigen risico . [0.00     ]   ║");
     EXPECT_EQ(answerLine(open, 1), "Vul het schadebedrag in");
     EXPECT_EQ(open.cursorRow, 3);
-    EXPECT_EQ(open.cursorCol, 64);
+    EXPECT_EQ(open.cursorCol, 26);
     EXPECT_EQ(slice(open, 24, 0, 68), "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help  ");
 
     const char* const answer[] = {
         "╔═ Advies: claimen of zelf betalen ════════════════════════════════════════╗",
-        "║ Netto jaarpremie . . . [612.40   ]  Schadebedrag . . . . . [1350.00  ]   ║",
-        "║ Trede. . . . . . . . . [12]         Eigen risico . . . . . [0.00     ]   ║",
-        "║ Al geclaimd dit jaar . [0]          Rente. . . . . . . . . [10   ] %     ║",
-        "║ Bruto jaarpremie . . :  1531.00     Jaren. . . . . . . . . [13]          ║",
+        "║ Netto jaarpremie . . [612.40  ] per [jaar ] Schadebedrag . [1350.00  ]   ║",
+        "║ uit bruto 1531.00 op trede 12               Eigen risico . [0.00     ]   ║",
+        "║ Trede. . . . . . . . [12]                   Rente. . . . . [10   ] %     ║",
+        "║ Al geclaimd dit jaar [0]                    Jaren. . . . . [13]          ║",
         "╟─ Advies voor de 1e schade dit jaar ──────────────────────────────────────╢",
         "║ Zelf betalen, bespaart 235.19                                            ║",
         "║ Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00       ║",
@@ -116,20 +119,21 @@ TEST(AdviceView, OwnRiskClaimsAlreadyMadeATypedNetPremiumAndNoPremium) {
         std::vector<std::string> lines;
     } cases[] = {
         {"an own risk: the insurer would pay 1450 against 1585.19",
-         {"1531", Key::Tab, "12", Key::Enter, "a", "1700", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
+         {"1531", Key::Tab, "12", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "1700", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Zelf betalen, bespaart 135.19", "Eigen risico 250.00 + extra premie 1585.19 = 1835.19, schade 1700.00",
           "Na 10 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1835.19",
           "Bij een rente onder 12.6 %: zelf betalen"}},
         {"one claim made: this damage is the second",
-         {"1000", Key::Tab, "14", Key::Enter, "a", "600", Key::ShiftTab, "1", Key::Tab, snap, Key::Esc, Key::F3},
+         {"1000", Key::Tab, "14", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, "1", Key::Tab, "600", Key::Tab, snap,
+          Key::Esc, Key::F3},
          "2e",
          {"Zelf betalen, bespaart 732.39", "Eigen risico 0.00 + extra premie 1332.39 = 1332.39, schade 600.00",
           "Na 2 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1332.39",
           "Bij elke rente van 0 tot 20 %: zelf betalen"}},
         {"the net premium typed with a comma, at the step typed after it",
-         {"1000", Key::Tab, "10", Key::Enter, "a", Key::Up, Key::Up, Key::Up, "612,40", Key::Tab, "12", Key::Tab,
-          Key::Tab, "1350", Key::Tab, snap, Key::Esc, Key::F3},
+         {"1000", Key::Tab, "10", Key::Enter, "a", "612,40", Key::Tab, Key::Tab, "12", Key::Tab, Key::Tab, "1350",
+          Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Zelf betalen, bespaart 235.19", "Eigen risico 0.00 + extra premie 1585.19 = 1585.19, schade 1350.00",
           "Na 9 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1585.19",
@@ -137,33 +141,33 @@ TEST(AdviceView, OwnRiskClaimsAlreadyMadeATypedNetPremiumAndNoPremium) {
         // Claiming costs the damage itself plus the extra premium: the
         // verdict's amount is the difference the figures show.
         {"a damage within the own risk",
-         {"1000", Key::Tab, "10", Key::Enter, "a", "200", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
+         {"1000", Key::Tab, "10", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "200", Key::Tab, "250", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Zelf betalen, bespaart 1245.99", "Schade 200.00 + extra premie 1245.99 = 1445.99, zelf betalen 200.00",
           "Schade 200.00 niet boven eigen risico 250.00: verzekeraar betaalt niets",
           "Na 1 jaar kost claimen meer dan de schade", "Claimen loont bij een schade boven 1495.99",
           "Bij elke rente van 0 tot 20 %: zelf betalen"}},
         {"a claim that wins, over eight years, and would not a tenth of a percent lower",
-         {"1531", Key::Tab, "12", Key::Enter, "a", "1350", Key::Tab, Key::Tab, Key::Tab, "8", Key::Enter, snap,
+         {"1531", Key::Tab, "12", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "1350", Key::Tab, Key::Tab, Key::Tab, "8", Key::Enter, snap,
           Key::Esc, Key::F3},
          "1e",
          {"Claimen, wint 2.32", "Eigen risico 0.00 + extra premie 1347.68 = 1347.68, schade 1350.00",
           "Binnen 8 jaar kost claimen niet meer dan de schade", "Claimen loont bij een schade boven 1347.68",
           "Bij een rente onder 10.0 %: zelf betalen"}},
         {"the form's start value, premium 0",
-         {Key::Enter, "a", "100", Key::Tab, snap, Key::Esc, Key::F3},
+         {Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "100", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Geen advies mogelijk", "Een premie van nul of minder geeft geen advies"}},
         {"a step off the ladder",
-         {"1000", Key::Tab, "25", Key::Enter, "a", "800", Key::Tab, snap, Key::Esc, Key::F3},
+         {"1000", Key::Tab, "25", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "800", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Geen advies mogelijk", "Trede 25 staat niet in de tabel (treden 1 tot 20)"}},
         {"a damage below zero",
-         {"1000", Key::Tab, "10", Key::Enter, "a", "-50", Key::Tab, snap, Key::Esc, Key::F3},
+         {"1000", Key::Tab, "10", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "-50", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Geen advies mogelijk", "Een schadebedrag onder nul geeft geen advies"}},
         {"an own risk below zero",
-         {"1000", Key::Tab, "10", Key::Enter, "a", "800", Key::Tab, "-1", Key::Tab, snap, Key::Esc, Key::F3},
+         {"1000", Key::Tab, "10", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "800", Key::Tab, "-1", Key::Tab, snap, Key::Esc, Key::F3},
          "1e",
          {"Geen advies mogelijk", "Een eigen risico onder nul geeft geen advies"}},
     };
@@ -187,7 +191,7 @@ TEST(AdviceView, OwnRiskClaimsAlreadyMadeATypedNetPremiumAndNoPremium) {
 
 TEST(AdviceView, AVisitToTheEditorOnAnEmptyLadderIsStillNoLadder) {
     // Enter, b, F3 on an empty ladder counts 20 steps, none with a value.
-    Result r = run({Key::Enter, "b", Key::F3, Key::Enter, "a", "800", Key::Tab, snap, Key::Esc, Key::F3});
+    Result r = run({Key::Enter, "b", Key::F3, Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "800", Key::Tab, snap, Key::Esc, Key::F3});
     ASSERT_EQ(r.snaps.size(), 1u);
     EXPECT_EQ(answerLine(r.snaps[0], 1), "Geen advies mogelijk");
     EXPECT_EQ(answerLine(r.snaps[0], 2), "Geen bonus/malus-tabel ingevoerd: geen trede heeft een waarde");
@@ -196,9 +200,10 @@ TEST(AdviceView, AVisitToTheEditorOnAnEmptyLadderIsStillNoLadder) {
 TEST(AdviceView, EscLeavesTheMainFormAsItWas) {
     // The form as it waits after the menu bar was left, before and after a
     // visit to the view in which every field was changed.
-    Result r = run({"1000", Key::Tab, "10", Key::Enter, Key::Esc, snap,     Key::Enter, "a",      "800", Key::Tab,
-                    "5",    Key::Tab, "4",  Key::Tab,   "3",      Key::Tab, "900",      Key::Tab, "5",   Key::Tab,
-                    "1",    Key::Esc, snap, Key::Enter, "r",      snap,     Key::Esc,   Key::F3},
+    Result r = run({"1000",   Key::Tab, "10",     Key::Enter, Key::Esc, snap,     Key::Enter, "a",      "800",
+                    Key::Tab, Key::Tab, "5",      Key::Tab,   "1",      Key::Tab, "900",      Key::Tab, "5",
+                    Key::Tab, "4",      Key::Tab, "3",        Key::Esc, snap,     Key::Enter, "r",      snap,
+                    Key::Esc, Key::F3},
                    sample());
     ASSERT_EQ(r.snaps.size(), 3u);
     EXPECT_EQ(r.snaps[1], r.snaps[0]);
@@ -212,7 +217,7 @@ TEST(AdviceView, F1ShowsItsHelpAndTheViewComesBack) {
         sample());
     ASSERT_EQ(r.snaps.size(), 3u);
     EXPECT_TRUE(showsSomewhere(r.snaps[1], "Toets              Betekenis"));
-    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Shift-Tab, Omhoog  vorig veld"));
+    EXPECT_TRUE(showsSomewhere(r.snaps[1], "Spatie, Enter      op \"per\": jaar of maand (j of m kiest)"));
     EXPECT_TRUE(showsSomewhere(r.snaps[1], "Druk op een toets om verder te gaan"));
     for (int row = 0; row < 25; ++row) EXPECT_EQ(r.snaps[2].row(row), r.snaps[0].row(row)) << row;
 }
@@ -222,7 +227,7 @@ TEST(AdviceView, FitsAScreenOf80By24WithItsStatusLineOnTheLastRow) {
     TempFolder folder;
     writeBytes("domrek.tab", sample());
     ASSERT_TRUE(loadLadderFile("domrek.tab"));
-    ViewRun v = driveView(con, {"1350", Key::Tab, snap, Key::Esc}, 1531.0, 12, 10);
+    ViewRun v = driveView(con, {Key::Tab, Key::Tab, Key::Tab, Key::Tab, "1350", Key::Tab, snap, Key::Esc}, 1531.0, 12, 10);
     ASSERT_EQ(v.snaps.size(), 1u);
     const Screen& s = v.snaps[0];
     EXPECT_EQ(slice(s, 2, 2, 3), "╔═ ");
@@ -245,15 +250,15 @@ TEST(AdviceView, ATextThatIsNoNumberIsRefusedAndTheFieldStaysOpen) {
     // open with the cursor on the wrong character, so it is typed afresh
     // there; a number out of range is replaced by the next typing.
     ViewRun v = driveView(con,
-                          {"12x", Key::Tab, snap, Key::Home, Key::CtrlDel, "1350", Key::ShiftTab, "3", Key::Tab, snap,
+                          {Key::Tab, Key::Tab, Key::Tab, Key::Tab, "12x", Key::Tab, snap, Key::Home, Key::CtrlDel, "1350", Key::ShiftTab, "3", Key::Tab, snap,
                            "1", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "31", Key::Tab, snap, Key::Esc},
                           1531.0, 12, 10);
     ASSERT_EQ(v.snaps.size(), 3u);
     EXPECT_EQ(v.snaps[0].cursorRow, 3);  // still the damage
     EXPECT_EQ(slice(v.snaps[0], 3, 64, 9), "12x      ");
     EXPECT_EQ(answerLine(v.snaps[0], 1), "Vul het schadebedrag in");
-    EXPECT_EQ(v.snaps[1].cursorRow, 5);  // claims already made: 0, 1 or 2
-    EXPECT_EQ(v.snaps[1].cursorCol, 28);
+    EXPECT_EQ(v.snaps[1].cursorRow, 6);  // claims already made: 0, 1 or 2
+    EXPECT_EQ(v.snaps[1].cursorCol, 26);
     EXPECT_EQ(slice(v.snaps[1], 24, 0, 33), "  Al geclaimd dit jaar: 0, 1 of 2");
     EXPECT_EQ(v.snaps[2].cursorRow, 6);  // the years: 1 to 30
     EXPECT_EQ(slice(v.snaps[2], 24, 0, 24), "  Jaren: 1 tot en met 30");
@@ -308,7 +313,8 @@ TEST(AdviceView, ShowsTheToolsFiguresForTheSameInputs) {
             ASSERT_EQ(std::sscanf(evenLine, "break-even: none; within %d", &years), 1) << t.out;
         }
 
-        std::vector<Step> keys = c.keys;
+        std::vector<Step> keys = {Key::Tab, Key::Tab, Key::Tab, Key::Tab};  // on to the damage
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
         keys.push_back(snap);
         keys.push_back(Key::Esc);
         int interest = std::stoi(c.tool[2]);
@@ -372,7 +378,7 @@ int yearRow(const Screen& s) {
 }  // namespace
 
 TEST(AdviceView, ThirtyYearsOnALongLadderAreEachCountedAndDrawnAt80By24) {
-    Result r = run({"900", Key::Tab, "31", Key::Tab, "3", Key::Enter, "a", "4000", Key::Tab, Key::Tab, Key::Tab, "30",
+    Result r = run({"900", Key::Tab, "31", Key::Tab, "3", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "4000", Key::Tab, Key::Tab, Key::Tab, "30",
                     Key::Tab, snap, Key::Esc, Key::F3},
                    longLadder(), 24);
     ASSERT_EQ(r.snaps.size(), 1u);
@@ -424,7 +430,7 @@ TEST(AdviceView, TheChartNamesTheTallestBarAndTheDamage) {
         {"thirty years", {"1700", Key::Tab, "250", Key::Tab, Key::Tab, "30", Key::Tab}, "1835.19", "1700.00"},
     };
     for (const auto& c : cases) {
-        std::vector<Step> script = {"1531", Key::Tab, "12", Key::Enter, "a"};
+        std::vector<Step> script = {"1531", Key::Tab, "12", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab};
         script.insert(script.end(), c.keys.begin(), c.keys.end());
         script.insert(script.end(), {snap, Key::Esc, Key::F3});
         Result r = run(script, sample(), 24);
@@ -479,7 +485,9 @@ TEST(AdviceView, EveryLineIsWholeWithItsCentsAndNoneReadsMinusZero) {
     writeBytes("domrek.tab", sample());
     for (const auto& c : cases) {
         std::vector<Step> script = {c.main[0].c_str(), Key::Tab, c.main[1].c_str(), Key::Tab, c.main[2].c_str(),
-                                    Key::Enter,        "a"};
+                                    Key::Enter,        "a",
+                                    Key::Tab,          Key::Tab,
+                                    Key::Tab,          Key::Tab};
         script.insert(script.end(), c.keys.begin(), c.keys.end());
         script.insert(script.end(), {snap, Key::Esc, Key::F3});
         Result r = run(script, sample(), 24);
@@ -510,7 +518,8 @@ TEST(AdviceView, EveryLineIsWholeWithItsCentsAndNoneReadsMinusZero) {
 }
 
 TEST(AdviceView, ItsHelpFitsBetweenTheTitleBarAndTheStatusLineAt80By24) {
-    Result r = run({"1531", Key::Tab, "12", Key::Enter, "a", "1700", Key::Tab, Key::F1, snap, "x", Key::Esc, Key::F3},
+    Result r = run({"1531", Key::Tab, "12", Key::Enter, "a", Key::Tab, Key::Tab, Key::Tab, Key::Tab, "1700", Key::Tab, Key::F1, snap, "x", Key::Esc,
+                    Key::F3},
                    sample(), 24);
     ASSERT_EQ(r.snaps.size(), 1u);
     const Screen& s = r.snaps[0];
@@ -519,6 +528,174 @@ TEST(AdviceView, ItsHelpFitsBetweenTheTitleBarAndTheStatusLineAt80By24) {
     EXPECT_EQ(slice(s, 0, 14, 40), std::string(40, ' '));
     EXPECT_TRUE(showsSomewhere(s, "10 % is alleen de beginwaarde, het advies zegt waar het omslaat."));
     EXPECT_EQ(slice(s, 23, 0, 24), "  Tab,Enter=Volgend veld");
+}
+
+namespace {
+
+// Tab from the net premium on to the damage: period, step, claims made.
+const std::vector<Step> toDamage = {Key::Tab, Key::Tab, Key::Tab, Key::Tab};
+
+std::vector<Step> joined(std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// The sample ladder with step 13 leading after a claim-free year to 41, as
+// one typo in a table would have it.
+Bytes brokenSample() {
+    Bytes b = sample();
+    const size_t nextAfterNone = 12 * 12 + 4;  // step 13's record, its first next step
+    b[nextAfterNone] = 41;
+    b[nextAfterNone + 1] = 0;
+    return b;
+}
+
+}  // namespace
+
+TEST(AdviceView, ADutchThousandsPointIsReadAsThousandsAndShownAsRead) {
+    // As typed in the damage field, each against the verdict of the plain
+    // number; "2.300" and "1.200" are thousands, "612.40" and "612,40" cents.
+    const struct {
+        const char* typed;
+        const char* plain;
+        const char* shown;  // the field once it closes
+    } cases[] = {
+        {"2.300", "2300", "2300.00  "},
+        {"1.200", "1200", "1200.00  "},
+        {"1.350,75", "1350.75", "1350.75  "},
+        {"612.40", "612.4", "612.40   "},
+        {"612,40", "612.4", "612.40   "},
+    };
+    for (const auto& c : cases) {
+        Result typed = run(joined({{"1000", Key::Tab, "14", Key::Enter, "a"}, toDamage, {c.typed, Key::Tab, snap},
+                                   {Key::Esc, Key::F3}}),
+                           sample());
+        Result plain = run(joined({{"1000", Key::Tab, "14", Key::Enter, "a"}, toDamage, {c.plain, Key::Tab, snap},
+                                   {Key::Esc, Key::F3}}),
+                           sample());
+        ASSERT_EQ(typed.snaps.size(), 1u) << c.typed;
+        ASSERT_EQ(plain.snaps.size(), 1u) << c.typed;
+        EXPECT_EQ(slice(typed.snaps[0], 3, 64, 9), c.shown) << c.typed;
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(answerLine(typed.snaps[0], n), answerLine(plain.snaps[0], n)) << c.typed;
+    }
+    // Neither cents nor thousands: refused, the field kept open on the wrong
+    // character, the status line saying what an amount takes.
+    const struct {
+        const char* typed;
+        int cursorCol;
+        const char* note;
+    } refused[] = {
+        {"1.2345", 69, "  Een punt scheidt duizendtallen (2.300) of staat voor de centen (612.40)"},
+        {"12.34,5", 66, "  Punten alleen tussen groepen van drie cijfers voor de komma: 1.350,75"},
+    };
+    for (const auto& c : refused) {
+        Result r = run(joined({{"1000", Key::Tab, "14", Key::Enter, "a"}, toDamage, {c.typed, Key::Tab, snap},
+                               {Key::Esc, Key::Esc, Key::F3}}),
+                       sample());
+        ASSERT_EQ(r.snaps.size(), 1u) << c.typed;
+        EXPECT_EQ(r.snaps[0].cursorRow, 3) << c.typed;
+        EXPECT_EQ(r.snaps[0].cursorCol, c.cursorCol) << c.typed;
+        EXPECT_EQ(slice(r.snaps[0], 24, 0, static_cast<int>(std::strlen(c.note))), c.note) << c.typed;
+        EXPECT_EQ(answerLine(r.snaps[0], 1), "Vul het schadebedrag in") << c.typed;
+    }
+}
+
+TEST(AdviceView, AMonthlyPremiumGivesTheVerdictOfTwelveOfThem) {
+    // 48,50 a month, the period toggled with Space, Enter or chosen with m,
+    // against 582 a year, on step 14 with an own risk of 135 and a damage of
+    // 900; and what the tool says for the same.
+    const std::vector<Step> rest = joined({{Key::Tab, Key::Tab}, {Key::Tab, "900", Key::Tab, "135", Key::Tab, snap}});
+    Result yearly = run(joined({{"1000", Key::Tab, "14", Key::Enter, "a", "582", Key::Tab}, rest, {Key::Esc, Key::F3}}),
+                        sample());
+    ASSERT_EQ(yearly.snaps.size(), 1u);
+    for (Step toggle : {Step(" "), Step(Key::Enter), Step("m")}) {
+        Result monthly = run(joined({{"1000", Key::Tab, "14", Key::Enter, "a", "48,50", Key::Tab, toggle}, rest,
+                                     {Key::Esc, Key::F3}}),
+                             sample());
+        ASSERT_EQ(monthly.snaps.size(), 1u);
+        const Screen& s = monthly.snaps[0];
+        EXPECT_EQ(slice(s, 3, 4, 43), "Netto maandpremie. . [48.50   ] per [maand]");
+        EXPECT_EQ(slice(s, 4, 4, 43), "per jaar 582.00, bruto 1662.86 op trede 14 ");
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(answerLine(s, n), answerLine(yearly.snaps[0], n)) << n;
+    }
+    TestConsole con;
+    TempFolder folder;
+    writeBytes("domrek.tab", sample());
+    ToolRun month = runTool({"advise", "48,50", "14", "10", "900", "--net", "--monthly", "--own-risk", "135"});
+    ToolRun year = runTool({"advise", "582", "14", "10", "900", "--net", "--own-risk", "135"});
+    EXPECT_EQ(month.status, 0) << month.err;
+    EXPECT_EQ(month.out, year.out);
+    EXPECT_NE(year.out.find("advice for the 1st claim this year: "), std::string::npos);
+}
+
+TEST(AdviceView, ThePeriodFieldTakesSpaceEnterJAndMAndRingsAtAnyOtherCharacter) {
+    // From the main form's premium the net follows the period: 612.40 a
+    // year is 51.03 a month, still from the same gross.
+    Result r = run({"1531", Key::Tab, "12", Key::Enter, "a", Key::Tab, " ", snap, "x", snap, "j", snap, Key::Esc,
+                    Key::F3},
+                   sample());
+    ASSERT_EQ(r.snaps.size(), 3u);
+    EXPECT_EQ(slice(r.snaps[0], 3, 4, 43), "Netto maandpremie. . [51.03   ] per [maand]");
+    EXPECT_EQ(slice(r.snaps[0], 4, 4, 43), "uit bruto 1531.00 op trede 12              ");
+    EXPECT_EQ(r.snaps[0].cursorCol, 41);
+    EXPECT_EQ(slice(r.snaps[1], 24, 0, 62), "  Spatie of Enter wisselt tussen jaar en maand (of typ j of m)");
+    EXPECT_EQ(r.tones, 1u);
+    EXPECT_EQ(slice(r.snaps[2], 3, 4, 43), "Netto jaarpremie . . [612.40  ] per [jaar ]");
+    EXPECT_EQ(slice(r.snaps[2], 24, 0, 25), "  Tab,Enter=Volgend veld ");
+}
+
+TEST(AdviceView, KeepsItsCaseForTheSessionAndFollowsTheMainFormWhereNothingWasTyped) {
+    // 612,40 typed as the net premium, a damage and an own risk; closed and
+    // opened again: the same case. The main form's step changed in between
+    // reaches the view's step, which was not typed in it.
+    Result r = run(joined({{"1000", Key::Tab, "14", Key::Enter, "a", "612,40", Key::Tab, snap},
+                           {Key::Tab, Key::Tab, Key::Tab, "1350", Key::Tab, "250", Key::Tab, snap, Key::Esc},
+                           {Key::Enter, "a", snap, Key::Esc, "12", Key::Enter, "a", snap, Key::Esc, Key::F3}}),
+                   sample());
+    ASSERT_EQ(r.snaps.size(), 4u);
+    EXPECT_EQ(slice(r.snaps[0], 3, 26, 8), "612.40  ");
+    EXPECT_EQ(r.snaps[0].cursorCol, 41);  // on to the period
+    for (int row = 3; row <= 21; ++row) EXPECT_EQ(windowRow(r.snaps[2], row), windowRow(r.snaps[1], row)) << row;
+    EXPECT_EQ(r.snaps[2].cursorRow, 3);  // opened on the net premium again
+    EXPECT_EQ(r.snaps[2].cursorCol, 26);
+    EXPECT_EQ(slice(r.snaps[3], 5, 26, 2), "12");
+    EXPECT_EQ(slice(r.snaps[3], 3, 26, 8), "612.40  ");
+    EXPECT_EQ(slice(r.snaps[3], 3, 64, 9), "1350.00  ");
+    EXPECT_EQ(answerLine(r.snaps[3], 2), "Eigen risico 250.00 + extra premie 1585.19 = 1835.19, schade 1350.00");
+}
+
+TEST(AdviceView, NoVerdictWhenTheWayLeadsOffTheLadderAndTheMainFormSaysSoFromTheStart) {
+    Result r = run(joined({{snap, "1000", Key::Tab, "10", Key::Enter, "a"}, toDamage,
+                           {"900", Key::Tab, snap, Key::Esc, Key::Esc, Key::F3}}),
+                   brokenSample());
+    ASSERT_EQ(r.snaps.size(), 2u);
+    EXPECT_EQ(slice(r.snaps[0], 10, 2, 72), "Trede 13 gaat na een schadevrij jaar naar 41; die staat niet in de tabel");
+    EXPECT_EQ(answerLine(r.snaps[1], 1), "Geen advies mogelijk");
+    EXPECT_EQ(answerLine(r.snaps[1], 2), "Trede 13 gaat na een schadevrij jaar naar 41; die staat niet in de tabel");
+    for (int row = 12; row <= 20; ++row) EXPECT_EQ(slice(r.snaps[1], row, 3, 74), std::string(74, ' ')) << row;
+    // The tool says the same and gives no figures.
+    writeBytes("broken.tab", brokenSample());
+    ToolRun t = runTool({"advise", "1000", "10", "10", "900", "broken.tab"});
+    EXPECT_EQ(t.status, 1);
+    EXPECT_EQ(t.out, "");
+    EXPECT_EQ(t.err,
+              "domrek-tab: no advice: step 13 leads after a claim-free year to 41, which is not on the ladder (steps "
+              "1 to 20)\n");
+}
+
+TEST(AdviceView, AKeyTheFieldHasNoRoomForRingsAndSaysSoAtOnce) {
+    // "582" into the two cells of "Trede": the "2" rings and the status line
+    // says so before Tab; put right, the step is taken.
+    Result r = run({"1000", Key::Tab, "14", Key::Enter, "a", Key::Tab, Key::Tab, "582", snap, Key::Backspace,
+                    Key::Backspace, "12", Key::Tab, snap, Key::Esc, Key::F3},
+                   sample());
+    ASSERT_EQ(r.snaps.size(), 2u);
+    EXPECT_EQ(slice(r.snaps[0], 24, 0, 46), "  Te lang voor dit veld: er passen 2 tekens in");
+    EXPECT_EQ(slice(r.snaps[0], 5, 26, 2), "58");
+    EXPECT_EQ(r.tones, 1u);
+    EXPECT_EQ(slice(r.snaps[1], 5, 26, 2), "12");
+    EXPECT_EQ(slice(r.snaps[1], 24, 0, 25), "  Tab,Enter=Volgend veld ");
 }
 
 // Every field of the view answers a click, found as a person finds it: by
@@ -567,7 +744,7 @@ TEST(AdviceView, AClickOnAnyCellOfAFieldMovesThere) {
             }
         }
     }
-    EXPECT_GE(fields, 7);
+    EXPECT_GE(fields, 8);
 }
 
 // Clicked and typed into as a new user does: the digits land in the field
@@ -577,20 +754,22 @@ TEST(AdviceView, WhatIsTypedAfterAClickLandsInTheFieldClicked) {
     TempFolder folder;
     writeBytes("domrek.tab", sample());
     const struct {
-        int col;  // on the net premium's row; its "[" stands at 27
+        int col;  // on the net premium's row; its "[" stands at 25
         const char* typed;
         const char* net;
     } cases[] = {
-        {27, "700", "700.00   "},  // the bracket: the text offered, typed over
-        {32, "5", "612.50   "},    // on the 4 of 612.40: that digit corrected
-        {35, "9", "9.00     "},    // a blank past the text: offered, typed over
+        {25, "700", "700.00  "},  // the bracket: the text offered, typed over
+        {30, "5", "612.50  "},    // on the 4 of 612.40: that digit corrected
+        {33, "9", "9.00    "},    // a blank past the text: offered, typed over
     };
     for (const auto& c : cases) {
         TestConsole con;
         ASSERT_TRUE(loadLadderFile("domrek.tab"));
-        ViewRun v = driveView(con, {Step::click(3, c.col), c.typed, Key::Tab, snap, Key::Esc}, 1531.0, 12, 10);
+        // From the period, so the net premium is another field than the one edited.
+        ViewRun v =
+            driveView(con, {Key::Tab, Step::click(3, c.col), c.typed, Key::Tab, snap, Key::Esc}, 1531.0, 12, 10);
         ASSERT_EQ(v.snaps.size(), 1u);
-        EXPECT_EQ(slice(v.snaps[0], 3, 28, 9), c.net) << c.col;
+        EXPECT_EQ(slice(v.snaps[0], 3, 26, 8), c.net) << c.col;
         EXPECT_EQ(slice(v.snaps[0], 3, 64, 9), "         ") << c.col;  // the damage still blank
     }
 }

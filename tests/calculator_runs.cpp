@@ -78,5 +78,7 @@ void becomeUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
         if (geteuid() == uid) return;
         _exit(3);
     }
+    // The data folder is the user's own, as a person's must be.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && chown(data, uid, gid) != 0) _exit(3);
     if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(3);
 }

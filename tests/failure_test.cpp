@@ -119,7 +119,9 @@ TEST(SaveFailure, EveryFailedSaveKeepsTheLadderInARescueFile) {
         std::vector<std::string> kept = rescue.files();
         ASSERT_EQ(kept.size(), 1u) << c.name << ": " << o.error;
         EXPECT_NE(o.error.find("kept in " + kept[0]), std::string::npos) << o.error;
-        EXPECT_NE(o.error.find("cp '" + kept[0] + "' '" + dir.path() + "/domrek.tab'"), std::string::npos) << o.error;
+        EXPECT_NE(o.error.find("to put it back: domrek-tab restore '" + kept[0] + "' '" + dir.path() + "/domrek.tab'"),
+                  std::string::npos)
+            << o.error;
         // Without a file the editor's commit leaves 20 steps, all but step 1 zero.
         Bytes expected = withStep1At55(c.old.empty() ? Bytes(240) : c.old);
         EXPECT_EQ(readBytes(kept[0]), expected) << c.name;

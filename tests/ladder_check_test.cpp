@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "core/ladder_text.h"
 #include "storage/ladder.h"
 #include "tests/support.h"
@@ -24,10 +26,10 @@ class LadderCheck : public ::testing::Test {
 
 void writeText(const std::string& path, const std::string& text) { writeBytes(path, {text.begin(), text.end()}); }
 
-// A ladder file from a table, through the tool.
+// A ladder file from a table, through the tool, whatever check finds in it.
 void makeLadder(const std::string& table, const std::string& file) {
     writeText("table.txt", table);
-    ToolRun made = runTool({"make", "table.txt", file});
+    ToolRun made = runTool({"make", "table.txt", file, "--force"});
     ASSERT_EQ(made.status, 0) << made.err;
 }
 
@@ -121,7 +123,15 @@ TEST_F(LadderCheck, FileLengthAndTextWhereRecordsShouldBe) {
 TEST_F(LadderCheck, ShowAndMakeSayTheSameOnStderrAndStillDoTheirWork) {
     const std::string table = "1 0 2 1 1 1\n2 10 3 1 1 1\n3 120 9 1 1 1\n";
     writeText("table.txt", table);
-    ToolRun made = runTool({"make", "table.txt", "t.tab"});
+    // A next step off the ladder is refused, naming where it stands, and
+    // nothing is written; --force makes the ladder all the same.
+    ToolRun refused = runTool({"make", "table.txt", "t.tab"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "domrek-tab: table.txt:3: column 3: step 3 leads after a claim-free year to 9, which is not on the "
+              "ladder (steps 1 to 3); nothing is written (--force makes the ladder all the same)\n");
+    EXPECT_EQ(access("t.tab", F_OK), -1);
+    ToolRun made = runTool({"make", "--force", "table.txt", "t.tab"});
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(made.out, "");
     const std::string findings[] = {"step 3: the discount 120.0 % is above 100 %: the premium turns negative",

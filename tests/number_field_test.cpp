@@ -83,3 +83,32 @@ TEST(NumberField, TextLeftAsOfferedIsNotCheckedAndEscPutsTheOfferBack) {
         EXPECT_EQ(con.tones().size(), 2u);  // the character without room, then the refusal
     }
 }
+
+TEST(NumberField, AKeyWithoutRoomRingsAndSaysSoAtOnce) {
+    TestConsole con;
+    putStringAt(statusRow(), 0, 0x30, "  de toetsen");
+    char buffer[16] = "";
+    // "123" into two cells: the "3" rings and the note shows before the next
+    // key; Backspace and "5" then give "15", which Tab takes.
+    con.feedText("123");
+    con.feedKeys({Key::Backspace});
+    con.feedText("5");
+    con.feedKeys({Key::Tab});
+    std::string note;
+    size_t tonesThen = 0;
+    int reads = 0;
+    con.setOnRead([&](int) {
+        if (++reads == 4) {
+            note = con.rowText(statusRow(), 0, 46);
+            tonesThen = con.tones().size();
+        }
+    });
+    EXPECT_EQ(editNumberField(row, col, 2, 0x70, buffer, digitsOnly), Key::Tab);
+    con.setOnRead(nullptr);
+    EXPECT_EQ(note, "  Te lang voor dit veld: er passen 2 tekens in");
+    EXPECT_EQ(tonesThen, 1u);
+    EXPECT_STREQ(buffer, "15");
+    EXPECT_EQ(con.attrAt(row, col + 1), 0x70);  // typed after the note, in the field's colour
+    EXPECT_EQ(con.tones().size(), 1u);
+    EXPECT_EQ(con.rowText(statusRow(), 0, 12), "  de toetsen");
+}

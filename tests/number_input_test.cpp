@@ -21,10 +21,11 @@ struct Case {
 
 constexpr NumberKind A = NumberKind::Amount;
 constexpr NumberKind W = NumberKind::Whole;
+constexpr NumberKind M = NumberKind::Money;
 
 }  // namespace
 
-TEST(NumberInput, CommaAndPointAreDecimalSeparatorsAndPointsGroupThousandsBeforeAComma) {
+TEST(NumberInput, CommaAndPointAreDecimalSeparatorsAndPointsGroupThousandsBeforeACommaOrInMoney) {
     const Case cases[] = {
         {"612,40", A, 612.40, F::None, 0},
         {"612.40", A, 612.40, F::None, 0},
@@ -39,6 +40,17 @@ TEST(NumberInput, CommaAndPointAreDecimalSeparatorsAndPointsGroupThousandsBefore
         {"0", A, 0.0, F::None, 0},
         {"007", A, 7.0, F::None, 0},
         {"1.350", A, 1.35, F::None, 0},  // without a comma the point is the decimal point
+        // In money a point before exactly three digits groups the thousands;
+        // before one or two it stands for the cents.
+        {"2.300", M, 2300.0, F::None, 0},
+        {"1.200", M, 1200.0, F::None, 0},
+        {"1.350.000", M, 1350000.0, F::None, 0},
+        {"-2.300 ", M, -2300.0, F::None, 0},
+        {"1.350,75", M, 1350.75, F::None, 0},  // with a comma as for any amount
+        {"612.40", M, 612.40, F::None, 0},
+        {"612.4", M, 612.4, F::None, 0},
+        {"0.500", M, 0.5, F::None, 0},  // a leading zero is no thousands
+        {".25", M, 0.25, F::None, 0},
         {"10", W, 10.0, F::None, 0},
         {"-9", W, -9.0, F::None, 0},
         {"2147483647", W, 2147483647.0, F::None, 0},
@@ -76,6 +88,15 @@ TEST(NumberInput, TextThatIsNoNumberIsRefusedAtItsFirstWrongCharacter) {
         {"1x.5", W, 0, F::NotADigit, 1},
         {"2147483648", W, 0, F::TooLarge, 0},
         {" 1-", W, 0, F::SignInMiddle, 2},
+        {"1.2345", M, 0, F::Grouping, 5},      // neither cents nor a group of three
+        {"12.34,5", M, 0, F::Grouping, 2},     // before a comma as for any amount
+        {"1234.567", M, 0, F::Grouping, 4},    // a first group of four
+        {"012.345", M, 0, F::Grouping, 3},     // a leading zero before three digits
+        {"1.35.000", M, 0, F::Grouping, 1},    // a short group
+        {"1.350.0000", M, 0, F::Grouping, 9},  // a long last group
+        {"1.2x", M, 0, F::NotADigit, 3},
+        {"1.2-3", M, 0, F::SignInMiddle, 3},
+        {"-.", M, 0, F::NoDigits, 2},
     };
     for (const Case& c : cases) {
         TypedNumber n = readTypedNumber(c.text, c.kind);

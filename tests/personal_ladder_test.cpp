@@ -15,36 +15,9 @@
 #include "storage/ladder.h"
 #include "storage/user_folder.h"
 #include "tests/scenario.h"
+#include "tests/support.h"
 
 using namespace scenario;
-
-namespace {
-
-// Sets or clears an environment variable for one scope.
-class EnvSetting {
-  public:
-    EnvSetting(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvSetting() {
-        if (old_) {
-            setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
-}  // namespace
 
 TEST(PersonalLadder, LivesUnderXdgDataHomeElseHomeAndOnlyAbsolutePathsCount) {
     struct Case {

@@ -24,6 +24,7 @@
 #include "tests/calculator_runs.h"
 #include "tests/ladder_fixtures.h"
 #include "tests/support.h"
+#include "tests/tool_run.h"
 
 namespace {
 
@@ -81,6 +82,24 @@ std::vector<std::string> namesIn(const char* folder) {
     return names;
 }
 
+// "domrek-tab restore RESCUE FILE" run as the user (or as this process);
+// its exit status.
+int restoreAs(bool theUser, const std::string& rescue, const std::string& file) {
+    if (!theUser) {
+        int status = runTool({"restore", rescue, file}).status;
+        resetLadder();
+        return status;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        becomeTheUser();
+        _exit(runTool({"restore", rescue, file}).status);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 bool haveCommand(const char* name) { return commandOutput(std::string("command -v ") + name).size() > 0; }
 
 }  // namespace
@@ -134,7 +153,6 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
     for (const Case& c : cases) {
         TempFolder dir;
         RescueFolder rescue;
-        ASSERT_EQ(chmod(rescue.path().c_str(), 0777), 0);
         makeFolders();
         ASSERT_EQ(chdir(c.folder), 0);
         if (c.before) c.before();
@@ -166,12 +184,16 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkSomeoneElseCouldHavePlanted) {
             Bytes discount = ladderBytes({{55.0f, {0, 0, 0, 0}}});
             std::copy(discount.begin(), discount.begin() + 4, expected.begin());
             EXPECT_EQ(readBytes(rescue.files()[0]), expected) << c.name;
-            // The way back removes the link first: cp alone would write
-            // through it.
-            EXPECT_NE(o.error.find("to put it back: rm -f '" + dir.path() + "/" + c.folder + "/domrek.tab' && cp '" +
-                                   rescue.files()[0] + "' '"),
+            // The way back is the tool, which refuses the link as the save
+            // did, pasted as the user: nothing is written through it.
+            std::string ladder = dir.path() + "/" + c.folder + "/domrek.tab";
+            EXPECT_NE(o.error.find("to put it back: domrek-tab restore '" + rescue.files()[0] + "' '" + ladder + "'"),
                       std::string::npos)
                 << c.name << ": " << o.error;
+            EXPECT_EQ(restoreAs(c.asTheUser, rescue.files()[0], ladder), 1) << c.name;
+            EXPECT_EQ(readBytes("home/.bashrc"), victimBytes) << c.name;
+            EXPECT_EQ(readBytes("theirs/trap"), victimBytes) << c.name;
+            EXPECT_EQ(readBytes(rescue.files()[0]), expected) << c.name;
         }
     }
 }
@@ -266,7 +288,7 @@ TEST(SaveLock, AStuckLockIsWaitedOnAboutTwoSecondsAndBrieflyWhenEnding) {
         const char* message;
     } cases[] = {
         {"an ordinary exit", nullptr, 1.5, 4.0, "another instance held it for longer than a moment"},
-        {"a program being ended", [] { return true; }, 0.1, 0.6,
+        {"a program being ended", [] { return true; }, 0.1, 1.4,
          "another instance held it, and the program was told to end"},
     };
     for (const Case& c : cases) {

@@ -280,7 +280,9 @@ TEST_F(Saving, AnExistingLadderThatCannotBeReadIsRefusedAtStart) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"domrek.tab"});
     EXPECT_TRUE(rescued.files().empty());
 
-    // Nothing was drawn: the screen was never taken.
+    // Nothing was drawn: the screen was never taken. The data folder the
+    // child was given is this user's again.
+    ASSERT_EQ(chown(rescued.path().c_str(), geteuid(), getegid()), 0);
     resetLadder();
     std::string error;
     EXPECT_TRUE(loadCalculatorLadder(&error)) << error;  // root reads it; a missing file is fine too

@@ -104,6 +104,23 @@ std::vector<std::string> TempFolder::names() const {
     return result;
 }
 
+EnvSetting::EnvSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+EnvSetting::~EnvSetting() {
+    if (old_) {
+        setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
+}
+
 RescueFolder::RescueFolder() {
     if (const char* old = std::getenv("XDG_DATA_HOME")) {
         hadValue_ = true;
@@ -112,8 +129,8 @@ RescueFolder::RescueFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "domrek-rescue-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern;
-    // Open to the unprivileged user some tests run as.
-    chmod(path_.c_str(), 0777);
+    // Private, as a person's data folder must be; a child that becomes
+    // another user is given it (becomeUser).
     setenv("XDG_DATA_HOME", path_.c_str(), 1);
 }
 

@@ -56,6 +56,21 @@ class SchermSetting {
     std::optional<std::string> old_;
 };
 
+// An environment variable set (or, for a null value, unset) for the
+// object's lifetime; what it held before, or its absence, comes back
+// afterwards.
+class EnvSetting {
+  public:
+    EnvSetting(const char* name, const char* value);
+    ~EnvSetting();
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
 // Points XDG_DATA_HOME at a new empty folder for the object's lifetime, so a
 // rescued ladder lands there; the old value comes back afterwards.
 class RescueFolder {
@@ -96,4 +111,3 @@ class TempFolder {
 
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-

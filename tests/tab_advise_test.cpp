@@ -252,18 +252,18 @@ TEST_F(TabAdvise, QuestionsWithoutAdviceAndBadArgumentsAreRefused) {
          "domrek-tab: the premiums grow past any number: the premium is far too large\n"},
         {{"advise", "1000", "1", "10", "x"},
          1,
-         "domrek-tab: DAMAGE \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
+         "domrek-tab: DAMAGE \"x\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
         {{"advise", "1000", "1", "10", "inf"},
          1,
-         "domrek-tab: DAMAGE \"inf\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
+         "domrek-tab: DAMAGE \"inf\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
         {{"advise", "1000", "1", "10", "-50"}, 1, "domrek-tab: DAMAGE \"-50\" is below zero: no damage to weigh\n"},
         {{"advise", "1000", "1", "10", "800", "--own-risk", "-5"}, 1, "domrek-tab: the own risk -5.00 is below zero\n"},
         {{"advise", "1000", "1", "10", "800", "--own-risk", "veel"},
          1,
-         "domrek-tab: --own-risk \"veel\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
+         "domrek-tab: --own-risk \"veel\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
         {{"advise", "1000", "1", "10", "800", "--claimed", "3"},
          1,
          "domrek-tab: --claimed \"3\" is not a whole number from 0 to 2\n"},
@@ -292,6 +292,20 @@ TEST_F(TabAdvise, QuestionsWithoutAdviceAndBadArgumentsAreRefused) {
         {{"project", "1000", "1", "10", "--net"},
          2,
          "domrek-tab: --net belongs to advise\nTry \"domrek-tab project --help\".\n"},
+        {{"project", "1000", "1", "10", "--monthly"},
+         2,
+         "domrek-tab: --monthly belongs to advise\nTry \"domrek-tab project --help\".\n"},
+        {{"advise", "1000", "1", "10", "800", "--force"},
+         2,
+         "domrek-tab: --force belongs to make\nTry \"domrek-tab advise --help\".\n"},
+        {{"advise", "1000", "1", "10", "1.2345"},
+         1,
+         "domrek-tab: DAMAGE \"1.2345\" is not an amount: at character 6, a point stands before the cents "
+         "(612.40) or between groups of three digits (2.300)\n"},
+        {{"advise", "1000", "1", "10", "12.34,5"},
+         1,
+         "domrek-tab: DAMAGE \"12.34,5\" is not an amount (points stand between groups of three digits before the "
+         "comma at character 3); write it as 612,40, 612.40, 2.300 or 1.350,75\n"},
         {{"project", "1000", "1", "10", "--own-risk", "100"},
          2,
          "domrek-tab: --own-risk, --claimed and --years belong to advise\nTry \"domrek-tab project --help\".\n"},
@@ -305,4 +319,34 @@ TEST_F(TabAdvise, QuestionsWithoutAdviceAndBadArgumentsAreRefused) {
     ToolRun help = runTool({"advise", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("  --own-risk AMOUNT  the policy's own risk"), std::string::npos) << help.out;
+}
+
+TEST_F(TabAdvise, AmountsWithAThousandsPointAndAMonthlyPremiumGiveThePlainFigures) {
+    // Each pair prints the same: a second claim with a damage of 2.300, an
+    // own risk of 1.200 against 1200, cents with a point or a comma,
+    // and 48,50 a month against 582 a year.
+    const struct {
+        std::vector<std::string> typed;
+        std::vector<std::string> plain;
+    } cases[] = {
+        {{"612,40", "14", "10", "2.300", "--net", "--own-risk", "135", "--claimed", "1"},
+         {"612.4", "14", "10", "2300", "--net", "--own-risk", "135", "--claimed", "1"}},
+        {{"1.531", "12", "10", "1.350,75", "--own-risk", "1.200"},
+         {"1531", "12", "10", "1350.75", "--own-risk", "1200"}},
+        {{"48,50", "14", "10", "900", "--net", "--monthly", "--own-risk", "135"},
+         {"582", "14", "10", "900", "--net", "--own-risk", "135"}},
+        {{"48.50", "14", "10", "900", "--monthly"}, {"582", "14", "10", "900"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> typed{"advise"}, plain{"advise"};
+        typed.insert(typed.end(), c.typed.begin(), c.typed.end());
+        plain.insert(plain.end(), c.plain.begin(), c.plain.end());
+        ToolRun a = runTool(typed);
+        ToolRun b = runTool(plain);
+        EXPECT_EQ(a.status, 0) << a.err;
+        EXPECT_EQ(a.out, b.out) << c.typed[3];
+        EXPECT_NE(a.out.find("advice for the "), std::string::npos);
+    }
+    ToolRun second = runTool({"advise", "612,40", "14", "10", "2.300", "--net", "--own-risk", "135", "--claimed", "1"});
+    EXPECT_NE(second.out.find("paying yourself 2300.00\n"), std::string::npos) << second.out;
 }

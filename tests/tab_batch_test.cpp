@@ -98,7 +98,7 @@ TEST_F(TabBatch, ABadRowIsNamedWithItsNumberAndTheOthersAreAnswered) {
     EXPECT_EQ(rows[1].rfind("1,1,1000.00,1245.99,800.00,pay,445.99,0.00,13,0,6,", 0), 0u) << rows[1];
     std::vector<std::string> said = linesOf(r.err);
     const char* expected[] = {
-        "domrek-tab: cases.csv: row 2: premium \"abc\" is not a number",
+        "domrek-tab: cases.csv: row 2: premium \"abc\" is not an amount",
         "domrek-tab: cases.csv: row 3: STEP 40 is not on the ladder",
         "domrek-tab: cases.csv: row 4: net \"yes\" is not 0 or 1",
         "domrek-tab: cases.csv: row 5: 3 values where the header names 5",

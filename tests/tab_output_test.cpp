@@ -63,7 +63,8 @@ std::vector<std::vector<std::string>> csvLines(const std::string& csv) {
 TEST_F(TabOutput, EveryFileReadOrWrittenCanBeAStandardStream) {
     // A table on standard input makes a file; the file on standard input
     // is shown, checked and used.
-    ToolRun made = runTool({"make", "-", "x.tab"}, oneStep);
+    // Its next step is off the ladder, so that check finds something to say.
+    ToolRun made = runTool({"make", "--force", "-", "x.tab"}, oneStep);
     ASSERT_EQ(made.status, 0) << made.err;
     ASSERT_TRUE(loadLadderFile("x.tab"));
     EXPECT_EQ(ladderCount(), 1);
@@ -81,25 +82,28 @@ TEST_F(TabOutput, EveryFileReadOrWrittenCanBeAStandardStream) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* out;  // a line of standard output
+        const char* out;  // a line of standard output, or of standard error when refused
     } cases[] = {
         {{"check", "-"}, 1, "standard input: step 1: the next step after 0 claims, 2, is outside the ladder"},
         {{"project", "1000", "1", "10", "-", "--csv"}, 0, "corrected,,0.00,0.00,0.00"},
-        {{"advise", "1000", "1", "10", "500", "-", "--csv"}, 0, "1,1000.00,0.00,500.00,claim,500.00,0.00,13,0,"},
+        {{"advise", "1000", "1", "10", "500", "-", "--csv"},
+         1,
+         "domrek-tab: no advice: step 1 leads after a claim-free year to 2, which is not on the ladder (step 1 only)"},
     };
     for (const Case& c : cases) {
         ToolRun r = runTool(c.args, ladder);
         EXPECT_EQ(r.status, c.status) << c.args[0] << r.err;
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args[0] << "\n" << r.out;
+        const std::string& said = c.args[0] == "advise" ? r.err : r.out;
+        EXPECT_NE(said.find(c.out), std::string::npos) << c.args[0] << "\n" << said;
     }
 
     // The ladder's bytes on standard output, table from a file or from
     // standard input: nothing is written beside it, nothing said.
-    ToolRun toOut = runTool({"make", "-", "-"}, oneStep);
+    ToolRun toOut = runTool({"make", "--force", "-", "-"}, oneStep);
     ASSERT_EQ(toOut.status, 0) << toOut.err;
     EXPECT_EQ(toOut.out, ladder);
     writeBytes("t.txt", {oneStep.begin(), oneStep.end()});
-    ToolRun fromFile = runTool({"make", "t.txt", "-"});
+    ToolRun fromFile = runTool({"make", "t.txt", "-", "--force"});
     EXPECT_EQ(fromFile.out, ladder);
     EXPECT_EQ(fromFile.err,
               "domrek-tab: warning: t.txt: step 1: the next step after 0 claims, 2, is outside the "

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "core/ladder_text.h"
 #include "core/premium.h"
 #include "storage/ladder.h"
+#include "tests/ladder_fixtures.h"
 #include "tests/support.h"
 #include "tests/tool_run.h"
 #include "tool/tab_tool.h"
@@ -102,7 +106,7 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
                                  " 55.000004 ", "  0.1 ", " 80.0 "})
         EXPECT_NE(shown.out.find(shortest), std::string::npos) << shortest << "\n" << shown.out;
     writeText("odd.txt", shown.out);
-    ToolRun made = tool({"make", "odd.txt", "back.tab"});
+    ToolRun made = tool({"make", "--force", "odd.txt", "back.tab"});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(readBytes("back.tab"), readBytes("odd.tab"));
 }
@@ -125,6 +129,72 @@ TEST_F(TabTool, MakeReadsCommasCommentsAnyOrderAndCrlf) {
     EXPECT_NE(shown.out.find("empty.tab: no steps."), std::string::npos) << shown.out;
 }
 
+// A 31-step ladder as an insurer publishes it: claim-free years, step,
+// discount, and the next step after 0, 1, 2, 3 and 4 or more claims, in
+// Dutch or English column names; and the same ladder in the six columns
+// of the text form.
+struct PublishedTables {
+    std::string dutch;
+    std::string english;
+    std::string plain;
+};
+
+PublishedTables publishedTables() {
+    PublishedTables t;
+    t.dutch = "# Bonus/malus-ladder\nsvj trede korting na0 na1 na2 na3 na4+\n";
+    t.english = "claim-free years\tstep\tdiscount\tafter 0\tafter 1\tafter 2\tafter 3\tafter 4+\n";
+    for (int step = 31; step >= 1; --step) {
+        double discount = step <= 6 ? -50 + 10 * (step - 1) : std::min(80.0, 5.0 + 2.5 * (step - 7));
+        std::string years = step == 31 ? ">=26" : step > 6 ? std::to_string(step - 6) : "-";
+        int next[5] = {std::min(step + 1, 31), std::max(step - 5, 1), std::max(step - 10, 1), std::max(step - 15, 1),
+                       1};
+        char line[160];
+        std::snprintf(line, sizeof line, "%s %d %.1f %d %d %d %d %d\n", years.c_str(), step, discount, next[0],
+                      next[1], next[2], next[3], next[4]);
+        t.dutch += line;
+        std::string tabbed = line;
+        for (char& c : tabbed)
+            if (c == ' ') c = '\t';
+        t.english += tabbed;
+        std::snprintf(line, sizeof line, "%d %.1f %d %d %d %d\n", step, discount, next[0], next[1], next[2],
+                      next[3]);
+        t.plain += line;
+    }
+    return t;
+}
+
+TEST_F(TabTool, MakeReadsAPublishedTableWithAHeaderLine) {
+    PublishedTables t = publishedTables();
+    writeText("plain.txt", t.plain);
+    ToolRun plain = tool({"make", "plain.txt", "plain.tab"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "domrek-tab: wrote plain.tab\n");
+    ASSERT_EQ(readBytes("plain.tab").size(), 31u * 12u);
+    for (const std::string* text : {&t.dutch, &t.english}) {
+        writeText("published.txt", *text);
+        ToolRun made = tool({"make", "published.txt", "published.tab"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(readBytes("published.tab"), readBytes("plain.tab"));
+        // Said once, for the whole table.
+        const std::string column = text == &t.dutch ? "na4+" : "after 4+";
+        EXPECT_EQ(made.err, "domrek-tab: published.txt: the column \"" + column +
+                                "\" is not kept: the ladder file holds one next step for 3 or more claims, taken "
+                                "from the column for 3\ndomrek-tab: wrote published.tab\n");
+        std::remove("published.tab");
+        std::remove("published.tab~");
+    }
+    // With a column for 3 or more claims nothing is left out; columns may
+    // come in any order and a discount may carry its percent sign.
+    writeText("few.txt", "step korting% na3+ na2 na1 na0\n1 -30% 1 1 1 2\n2 10,5% 1 1 1 2\n");
+    ToolRun few = tool({"make", "few.txt", "few.tab"});
+    ASSERT_EQ(few.status, 0) << few.err;
+    EXPECT_EQ(few.err, "domrek-tab: wrote few.tab\n");
+    ASSERT_TRUE(loadLadderFile("few.tab"));
+    EXPECT_EQ(ladderDiscount(2), 10.5f);
+    EXPECT_EQ(ladderNextStep(1, 0), 2);
+    EXPECT_EQ(ladderNextStep(1, 3), 1);
+}
+
 TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
     struct Case {
         const char* text;
@@ -143,6 +213,24 @@ TEST_F(TabTool, MakeRefusesABadTableAndLeavesTheFileAlone) {
         {"1 0 1 1 1 x\n", "bad.txt:1: the next step after 3 or more claims \"x\" is not a whole number"},
         {"1 0 1 1 1 1\n\n1 5 1 1 1 1\n", "bad.txt:3: step 1 given twice (also on line 1)"},
         {"1 0 1 1 1 1\n3 0 1 1 1 1\n", "bad.txt: step 2 is missing (the table goes up to step 3)"},
+        {"1 0 1 1 1 1\n2 0 1 3 1 1\n",
+         "bad.txt:2: column 4: step 2 leads after 1 claim to 3, which is not on the ladder (steps 1 to 2); nothing "
+         "is written (--force makes the ladder all the same)"},
+        // A header line naming the columns, as a published table has one.
+        {"trede korting na0 na1 na2 foo\n1 0 1 1 1 1\n",
+         "bad.txt:1: the header names a column \"foo\" that a ladder table has not; the names are svj, trede, "
+         "korting, na0, na1, na2, na3 (or na3+), na4+, or claim-free years, step, discount, after 0 .. after 3 (or "
+         "after 3+), after 4+"},
+        {"# published\nsvj trede korting na0 na1 na2 na3 na4+\n- 1 0 1 1 1 1\n",
+         "bad.txt:3: expected 8 values, one for each column the header names (svj, trede, korting, na0, na1, na2, "
+         "na3, na4+), found 7"},
+        {"trede korting na0 na1 na2\n", "bad.txt:1: the header names no column for 3 or more claims: na3+ (after "
+                                         "3+), or na3 and na4+"},
+        {"step discount after 0 after 1 step after 2 after 3+\n",
+         "bad.txt:1: column 5 (\"step\") names the same column as column 1"},
+        {"trede korting na0 na1 na2 na4+\n", "bad.txt:1: the header names a column for 4 or more claims but none "
+                                              "for 3"},
+        {"svj trede korting na0 na1 na2 na3+\n>=26 1 abc 1 1 1 1\n", "bad.txt:2: the discount \"abc\" is not a number"},
     };
     writeBytes("domrek.tab", readBytes(sampleTab));
     for (const Case& c : cases) {
@@ -233,10 +321,19 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         int status;
         const char* inOut;  // text expected on stdout, or on stderr when the status is not 0
     } cases[] = {
-        {{}, 2, "domrek-tab: a command is needed: show, make, check, project or advise\nTry \"domrek-tab --help\".\n"},
+        {{},
+         2,
+         "domrek-tab: a command is needed: show, make, restore, check, project or advise\nTry \"domrek-tab "
+         "--help\".\n"},
+        {{"restore", "--help"}, 0, "Usage: domrek-tab restore RESCUE [FILE]\n"},
+        {{"restore"}, 2, "domrek-tab: restore takes RESCUE and at most one FILE\nTry \"domrek-tab restore --help\".\n"},
+        {{"restore", "a", "b", "c"}, 2, "domrek-tab: restore takes RESCUE and at most one FILE\n"},
+        {{"restore", "none.tab", "x.tab"},
+         1,
+         "domrek-tab: none.tab: cannot read the ladder: No such file or directory\n"},
         {{"--help"}, 0, "Usage: domrek-tab COMMAND [ARGUMENTS]\n"},
         {{"show", "--help"}, 0, "Usage: domrek-tab show [FILE] [--json]\n"},
-        {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE]\n"},
+        {{"make", "-h"}, 0, "Usage: domrek-tab make TEXT [FILE] [--force]\n"},
         {{"project", "1", "--help"}, 0, "RATE     the interest in percent, as on the main form: 10 means 10 %\n"},
         {{"frob"}, 2, "domrek-tab: unknown command \"frob\"\n"},
         {{"show", "a", "b"}, 2, "domrek-tab: show takes at most one FILE\nTry \"domrek-tab show --help\".\n"},
@@ -254,13 +351,13 @@ TEST_F(TabTool, UsageHelpAndBadArguments) {
         {{"project", "1000", "5", "10", "--csv", "--json"}, 2, "domrek-tab: --csv and --json do not go together\n"},
         {{"project", "x", "5", "10"},
          1,
-         "domrek-tab: PREMIUM \"x\" is not a number (not a digit at character 1); write it as 612,40, 612.40 or "
-         "1.350,75\n"},
-        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not a number (not a digit at character 1)"},
+         "domrek-tab: PREMIUM \"x\" is not an amount (not a digit at character 1); write it as 612,40, 612.40, "
+         "2.300 or 1.350,75\n"},
+        {{"project", "nan", "5", "10"}, 1, "domrek-tab: PREMIUM \"nan\" is not an amount (not a digit at character 1)"},
         {{"project", "1,2,3", "5", "10"},
          1,
-         "PREMIUM \"1,2,3\" is not a number (a second decimal separator at character 4)"},
-        {{"project", "1e3", "5", "10"}, 1, "PREMIUM \"1e3\" is not a number (not a digit at character 2)"},
+         "PREMIUM \"1,2,3\" is not an amount (a second decimal separator at character 4)"},
+        {{"project", "1e3", "5", "10"}, 1, "PREMIUM \"1e3\" is not an amount (not a digit at character 2)"},
         {{"project", "1.35,0", "5", "10"},
          1,
          "(points stand between groups of three digits before the comma at character 2)"},
@@ -333,7 +430,8 @@ TEST_F(TabTool, MessagesEscapeControlBytesAndCutHugeFields) {
         {{"show", "\x1b[2J.tab"}, nullptr, "\\e[2J.tab: cannot read the ladder: No such file or directory"},
         {{"project", "1\x1b[H", "1", "0"},
          nullptr,
-         "PREMIUM \"1\\e[H\" is not a number (not a digit at character 2); write it as 612,40, 612.40 or 1.350,75"},
+         "PREMIUM \"1\\e[H\" is not an amount (not a digit at character 2); write it as 612,40, 612.40, 2.300 or "
+         "1.350,75"},
         {{"unknown\x07"}, nullptr, "unknown command \"unknown\\x07\""},
     };
     for (const Case& c : cases) {
@@ -372,6 +470,35 @@ TEST_F(TabTool, MakeKeepsTheLadderItReplacesWhenTheyDiffer) {
     EXPECT_EQ(made.err.rfind("domrek-tab: domrek.tab~: cannot keep the ladder domrek.tab holds now (", 0), 0u)
         << made.err;
     EXPECT_EQ(readBytes("domrek.tab").size(), 5u * 12);
+}
+
+// FILE~ is written as the ladder is: under its own lock, and temporaries
+// that killed runs left beside it go.
+TEST_F(TabTool, MakeKeepsTheReplacedLadderByTheLaddersOwnRules) {
+    writeText("five.txt", fiveStepText);
+    writeBytes("domrek.tab", readBytes(sampleTab));
+    writeBytes("domrek.tab~", workedExampleLadder());
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    writeBytes("domrek.tab~.new-" + std::to_string(dead) + "-0", {1, 2, 3});
+    // Another holder of FILE~'s lock lets go after a while: make waits
+    // for it.
+    int holder = open("domrek.tab~", O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    auto start = std::chrono::steady_clock::now();
+    std::thread other([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        close(holder);
+    });
+    ToolRun made = tool({"make", "five.txt", "domrek.tab"});
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    other.join();
+    EXPECT_GE(took, 0.3) << "FILE~ was written without its lock";
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(readBytes("domrek.tab~"), readBytes(sampleTab));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"domrek.tab", "domrek.tab~", "five.txt"}));
 }
 
 TEST_F(TabTool, WithoutALadderHereThePersonsOwnIsUsedAndMadeWithItsFolders) {

@@ -89,7 +89,8 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
         {"advice view",
          {Key::Enter, "a"},
          "  Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help",
-         {"Toets              Betekenis", "", "Tab, Enter, Omlaag volgend veld", "Shift-Tab, Omhoog  vorig veld",
+         {"Toets              Betekenis", "", "Tab, Enter, Omlaag volgend veld (Shift-Tab, Omhoog: vorig)",
+          "Spatie, Enter      op \"per\": jaar of maand (j of m kiest)",
           "Esc, F3            terug; het hoofdscherm blijft zoals het was", "",
           "Claimen kost het eigen risico (of de schade, als die kleiner is)",
           "plus de extra premie van deze schade over de jaren (tot 30: de",
@@ -98,7 +99,8 @@ TEST(Views, EachViewNamesItsKeysAndF1ShowsThem) {
           "kost de schade. Gearceerde balken: claimen kost dan meer.",
           "Rente: wat het geld elders per jaar zou opbrengen (spaarrente);",
           "10 % is alleen de beginwaarde, het advies zegt waar het omslaat.",
-          "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).", "",
+          "Netto jaarpremie: wat u betaalt; bruto = netto / (1 - korting).",
+          "",
           "Druk op een toets om verder te gaan"}},
     };
     for (const View& v : views) {
@@ -201,7 +203,7 @@ TEST(Views, TheMainFormsClicksAtTheEdgesOfTitlesAndFields) {
     } cases[] = {
         {1, 25, 4, 20, "Trede   Korting"},   // the table's title, last cell: the editor
         {1, 26, 3, 32, "Bruto jaarpremie"},  // one past it: the form as it was
-        {1, 28, 3, 64, "Advies: claimen"},   // the advice title, first cell
+        {1, 28, 3, 26, "Advies: claimen"},   // the advice title, first cell: on its net premium
         {4, 31, 4, 32, "Bruto jaarpremie"},  // the step's "[": offered from its start
         {5, 32, 5, 32, "Bruto jaarpremie"},  // the interest's text
         {5, 33, 5, 33, "Bruto jaarpremie"},  // its last cell, "10"'s 0

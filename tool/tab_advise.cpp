@@ -18,7 +18,8 @@
 
 const char* const adviseHelp =
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
-    "                         [--claimed N] [--years N] [--net] [--csv | --json]\n"
+    "                         [--claimed N] [--years N] [--net] [--monthly]\n"
+    "                         [--csv | --json]\n"
     "       domrek-tab advise --batch CASES [FILE] [--json]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
@@ -31,17 +32,18 @@ const char* const adviseHelp =
     "claiming pays, and the interest from 0 to 20 % (in tenths) from which the\n"
     "verdict turns; then, as if the damage were the 1st, 2nd or 3rd claim this\n"
     "year, the extra premium and verdict of each.\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50, 1.000,50 or 1.000\n"
     "  STEP     the step at the start of the insurance year, before its claims\n"
     "  RATE     the interest in percent: what the money would earn elsewhere in a\n"
     "           year, such as a savings rate; 10 means 10 %\n"
-    "  DAMAGE   the amount of the damage\n"
+    "  DAMAGE   the amount of the damage, e.g. 2.300 (2300) or 612.40\n"
     "  --own-risk AMOUNT  the policy's own risk (eigen risico), default 0\n"
     "  --claimed N        claims already made this year, 0 to 2, default 0\n"
     "  --years N          the years weighed, 1 to 30, default 13: the claim-free\n"
     "                     years go with you to another insurer or car\n"
     "  --net    PREMIUM is the net premium paid at STEP; the gross premium is\n"
     "           worked out from the step's discount\n"
+    "  --monthly PREMIUM is paid per month: twelve of them make the year's\n"
     "  --csv    comma-separated values with a header row, a row per claim this\n"
     "           year: claim (1 to 3), gross_premium, extra_premium, damage, advice\n"
     "           (pay, claim or even), amount (what it gains), own_risk, years,\n"
@@ -60,9 +62,12 @@ const char* const adviseHelp =
     "           A bad row is named on stderr with its number, the others are\n"
     "           answered (status 1).\n"
     "FILE \"-\" reads the ladder from standard input.\n"
-    "Amounts are taken to the cent. No advice (status 1, the reason on stderr)\n"
-    "for a premium at or below zero, a step not on the ladder, a ladder without\n"
-    "values, a damage or an own risk below zero.\n";
+    "In amounts a point before three digits groups the thousands (2.300 is\n"
+    "2300), one before one or two digits the cents; they are taken to the cent.\n"
+    "No advice (status 1, the reason on stderr) for a premium at or below zero,\n"
+    "a step not on the ladder, a ladder without values, a damage or an own risk\n"
+    "below zero, or a step on the way the advice follows that leads off the\n"
+    "ladder.\n";
 
 namespace {
 
@@ -169,6 +174,7 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
         return std::string(names.damage) + " \"" + words[3] + "\" is below zero: no damage to weigh";
     case NoAdvice::OwnRisk: return "the own risk " + formatAmount(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
+    case NoAdvice::OffLadder: return "no advice: " + linkOffLadderText(ladder, a.offLadder);
     case NoAdvice::Claimed:
     case NoAdvice::Years:
     case NoAdvice::None: break;
@@ -191,10 +197,11 @@ bool readCount(const std::optional<std::string>& word, const char* option, long 
     return true;
 }
 
-// An amount as readNumber reads it, its message kept in *error.
-bool readAmount(const std::string& word, const char* name, double* value, std::string* error) {
+// A number as the command line's are read (money as readMoney reads it,
+// with the thousands point), its message kept in *error.
+bool readAmount(const std::string& word, const char* name, bool money, double* value, std::string* error) {
     std::ostringstream said;
-    if (readNumber(word, name, value, said)) return true;
+    if (money ? readMoney(word, name, value, said) : readNumber(word, name, value, said)) return true;
     *error = said.str();
     const std::string prefix = "domrek-tab: ";
     if (error->rfind(prefix, 0) == 0) error->erase(0, prefix.size());
@@ -234,20 +241,20 @@ bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestio
     AdviceQuestion q{0.0, c.net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
     double ratePercent = 0.0;
     const std::vector<std::string>& words = c.words;
-    if (!readAmount(words[0], names.premium, &q.premium, error)) return false;
+    if (!readAmount(words[0], names.premium, true, &q.premium, error)) return false;
+    // Paid per month: the year's premium is twelve of them.
+    if (c.values.monthly) q.premium *= 12.0;
     long step = 0;
     if (!readWholeWord(words[1], -32768, 32767, &step)) {
         *error =
             std::string(names.step) + " \"" + shownText(words[1]) + "\" is not a whole number from -32768 to 32767";
         return false;
     }
-    if (!readAmount(words[2], names.rate, &ratePercent, error)) return false;
-    if (!readAmount(words[3], names.damage, &q.damage, error)) return false;
-    if (c.values.ownRisk && !readAmount(*c.values.ownRisk, names.ownRisk, &q.ownRisk, error)) return false;
+    if (!readAmount(words[2], names.rate, false, &ratePercent, error)) return false;
+    if (!readAmount(words[3], names.damage, true, &q.damage, error)) return false;
+    if (c.values.ownRisk && !readAmount(*c.values.ownRisk, names.ownRisk, true, &q.ownRisk, error)) return false;
     if (!readCount(c.values.claimed, names.claimed, 0, adviceMaxClaimed, &q.claimed, error)) return false;
     if (!readCount(c.values.years, names.years, 1, adviceMaxYears, &q.years, error)) return false;
-    // Twelve months make the year's premium.
-    if (c.monthly) q.premium *= 12.0;
     q.step = static_cast<int>(step);
     // As the main form passes it: the percentage as a fraction.
     q.rate = ratePercent / 100.0;
@@ -266,7 +273,7 @@ bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable
 
 int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
               OutputForm form, std::ostream& out, std::ostream& err) {
-    AdviseCase c{words, values, net, false};
+    AdviseCase c{words, values, net};
     AdviceQuestion q{};
     ClaimAdvice a{};
     std::string error;

@@ -14,11 +14,13 @@
 
 extern const char* const adviseHelp;
 
-// The values of --own-risk, --claimed and --years, as given.
+// The values of --own-risk, --claimed and --years, as given, and whether
+// --monthly says the premium is paid per month.
 struct AdviseValues {
     std::optional<std::string> ownRisk;
     std::optional<std::string> claimed;
     std::optional<std::string> years;
+    bool monthly = false;
     bool given() const { return ownRisk || claimed || years; }
 };
 
@@ -34,13 +36,12 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
               OutputForm form, std::ostream& out, std::ostream& err);
 
 // One case as the command line or a row of a batch gives it: the words
-// PREMIUM, STEP, RATE and DAMAGE, the option values, and whether the
-// premium is the net one and a month's.
+// PREMIUM, STEP, RATE and DAMAGE, the option values (--monthly among
+// them), and whether the premium is the net one.
 struct AdviseCase {
     std::vector<std::string> words;
     AdviseValues values;
     bool net = false;
-    bool monthly = false;
 };
 
 // What a message calls each value: the command line's names, or the

@@ -133,10 +133,10 @@ bool caseOfRow(const std::vector<std::string>& fields, const std::array<int, col
     c->values.claimed = optional(Claimed);
     c->values.years = optional(Years);
     c->net = false;
-    c->monthly = false;
+    c->values.monthly = false;
     if (const std::string* net = cell(Net); net != nullptr && !readFlag(*net, "net", &c->net, error)) return false;
     if (const std::string* monthly = cell(Monthly);
-        monthly != nullptr && !readFlag(*monthly, "monthly", &c->monthly, error))
+        monthly != nullptr && !readFlag(*monthly, "monthly", &c->values.monthly, error))
         return false;
     return true;
 }

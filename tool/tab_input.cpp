@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/ladder_value.h"
+#include "core/message_text.h"
 #include "storage/ladder.h"
 
 namespace {
@@ -50,6 +51,14 @@ FileBytes readToolInput(const std::string& file, size_t limit) {
 }
 
 bool loadToolLadder(const std::string& file, std::string* error) {
+    // A link someone else could have planted, or a ladder in a data folder
+    // that is not the user's, is not read: it could be a false one.
+    if (!isStandardStream(file)) {
+        if (std::string refused = ladderReadProblem(file.c_str()); !refused.empty()) {
+            *error = shownText(file) + ": not used: " + refused;
+            return false;
+        }
+    }
     const size_t limit = size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit;
     toolInput.loaded = readToolInput(file, limit);
     return loadLadderBytes(toolInput.loaded, inputName(file), error);

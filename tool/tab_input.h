@@ -23,7 +23,8 @@ std::string inputName(const std::string& file);
 FileBytes readToolInput(const std::string& file, size_t limit);
 
 // Loads the ladder in file (or on standard input) as the current one; false
-// with *error saying why when it could not be read whole.
+// with *error saying why when it could not be read whole, or must not be read
+// at all (storage's ladderReadProblem).
 bool loadToolLadder(const std::string& file, std::string* error);
 // Whether the ladder loaded from file holds text where its records should
 // be; true with *error saying so and how to make a ladder of such a table.

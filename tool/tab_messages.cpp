@@ -47,6 +47,21 @@ bool readNumber(const std::string& word, const char* name, double* value, std::o
     return true;
 }
 
+bool readMoney(const std::string& word, const char* name, double* value, std::ostream& err) {
+    TypedNumber n = readTypedNumber(word, NumberKind::Money);
+    if (n.ok) {
+        *value = n.value;
+        return true;
+    }
+    std::string what = std::string(name) + " \"" + shownText(word) + "\" is not an amount";
+    if (n.fault == NumberFault::Grouping && word.find(',') == std::string::npos)
+        badInput(err, what + ": at character " + std::to_string(n.wrongAt + 1) +
+                          ", a point stands before the cents (612.40) or between groups of three digits (2.300)");
+    else
+        badInput(err, what + " (" + numberFault(n) + "); write it as 612,40, 612.40, 2.300 or 1.350,75");
+    return false;
+}
+
 bool readWholeWord(const std::string& word, long low, long high, long* value) {
     TypedNumber n = readTypedNumber(word, NumberKind::Whole);
     if (!n.ok || n.value < static_cast<double>(low) || n.value > static_cast<double>(high)) return false;

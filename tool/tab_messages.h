@@ -19,5 +19,8 @@ int badInput(std::ostream& err, const std::string& what);
 // word; otherwise false, with the message for the argument called name,
 // saying what is wrong and where, on err.
 bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err);
+// The same for an amount of money, in which a point before exactly three
+// digits groups the thousands ("2.300" is 2300; "612.40" stays 612.40).
+bool readMoney(const std::string& word, const char* name, double* value, std::ostream& err);
 // A whole number from low to high as the whole word.
 bool readWholeWord(const std::string& word, long low, long high, long* value);

@@ -37,12 +37,13 @@ const char* const toolHelp =
     "\n"
     "Commands:\n"
     "  show [FILE] [--json]                     the ladder as a text table\n"
-    "  make TEXT [FILE]                         write FILE from a text table\n"
+    "  make TEXT [FILE] [--force]               write FILE from a text table\n"
+    "  restore RESCUE [FILE]                    put a rescued ladder back into FILE\n"
     "  check [FILE]                             what looks wrong in the ladder\n"
     "  project PREMIUM STEP RATE [FILE] [--csv | --json]\n"
     "                                           the thirteen-year claim projection\n"
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
-    "         [--years N] [--net] [--csv | --json]\n"
+    "         [--years N] [--net] [--monthly] [--csv | --json]\n"
     "                                           claim the damage or pay it yourself\n"
     "  advise --batch CASES [FILE] [--json]     the same for every row of a CSV\n"
     "\n"
@@ -50,7 +51,8 @@ const char* const toolHelp =
     "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
     "A FILE or TEXT of \"-\" is standard input (standard output for the FILE that\n"
     "make writes).\n"
-    "Amounts are written as 612,40, 612.40 or 1.350,75.\n"
+    "Amounts are written as 612,40, 612.40 or 1.350,75; in money a point before\n"
+    "three digits groups the thousands (2.300 is 2300).\n"
     "\"domrek-tab COMMAND --help\" tells more about a command;\n"
     "\"domrek-tab --version\" shows the version.\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
@@ -69,19 +71,38 @@ const char* const showHelp =
     "           next_step_2_claims, next_step_3_claims\n";
 
 const char* const makeHelp =
-    "Usage: domrek-tab make TEXT [FILE]\n"
+    "Usage: domrek-tab make TEXT [FILE] [--force]\n"
     "Writes FILE (default: see \"domrek-tab --help\") from the text table in TEXT,\n"
     "the form \"show\" prints. Each line holds six numbers: the step (1 to 31), its\n"
     "discount in percent (a decimal comma is fine), and the next step after 0, 1,\n"
     "2 and 3 or more claims (-32768 to 32767). Lines may come in any order, but\n"
     "every step from 1 to the highest must be there once. # starts a comment.\n"
+    "A table as an insurer publishes it is read too: its first line that is not a\n"
+    "comment names the columns, in any order, such as\n"
+    "  svj trede korting na0 na1 na2 na3 na4+\n"
+    "  claim-free years, step, discount, after 0 .. after 3, after 4+ (or after 3+)\n"
+    "The claim-free years are read past (\">=26\" is fine). With na3 and na4+ the\n"
+    "file keeps na3 for 3 or more claims, and says once that na4+ is not kept.\n"
+    "A next step that is not on the ladder is refused, naming its line and\n"
+    "column, unless --force is given.\n"
     "FILE is replaced whole, under the lock a calculator saving it takes too; on\n"
     "any error it is left as it was. When it held a different ladder, that one is\n"
     "kept as FILE~ first (if it cannot be kept, FILE is not replaced). Which file\n"
     "was written, and what \"check\" would find in the new ladder, is said on\n"
-    "stderr; the file is written all the same.\n"
+    "stderr.\n"
     "TEXT \"-\" reads the table from standard input; FILE \"-\" writes the ladder's\n"
     "bytes to standard output (no lock, no FILE~, no \"wrote\" line).\n";
+
+const char* const restoreHelp =
+    "Usage: domrek-tab restore RESCUE [FILE]\n"
+    "Puts the ladder kept in the rescue file RESCUE (where the calculator keeps\n"
+    "one when it cannot save, or when it fails) back into FILE (default: see\n"
+    "\"domrek-tab --help\"), as a save of the calculator writes it: never through a\n"
+    "symbolic link someone else could have planted, nor into a data folder that\n"
+    "is not yours; under the lock a calculator saving FILE takes too; steps\n"
+    "another instance changed in FILE while RESCUE was made, and RESCUE leaves as\n"
+    "they were, are kept. RESCUE itself is left as it was; on any error so is FILE.\n"
+    "RESCUE \"-\" reads the rescued ladder from standard input.\n";
 
 const char* const checkHelp =
     "Usage: domrek-tab check [FILE]\n"
@@ -99,7 +120,7 @@ const char* const projectHelp =
     "claims this year cost in total through that year than a claim-free year, and\n"
     "those extras corrected for interest: the numbers of the calculator's\n"
     "projection screen, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
-    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50 or 1.000,50\n"
+    "  PREMIUM  the gross yearly premium, e.g. 1000, 1000,50, 1.000,50 or 1.000\n"
     "  STEP     the current step on the ladder\n"
     "  RATE     the interest in percent, as on the main form: 10 means 10 %\n"
     "  --csv    comma-separated values with a header row, for a spreadsheet: the\n"
@@ -118,6 +139,7 @@ struct Arguments {
     bool csv = false;
     bool json = false;
     bool net = false;
+    bool force = false;
     // Options that take a value ("--years 5" or "--years=5"), as given.
     AdviseValues values;
     std::optional<std::string> batch;  // --batch CASES
@@ -166,6 +188,10 @@ Arguments argumentsOf(int argc, const char* const* argv, int first) {
             a.json = true;
         } else if (options && w == "--net") {
             a.net = true;
+        } else if (options && w == "--monthly") {
+            a.values.monthly = true;
+        } else if (options && w == "--force") {
+            a.force = true;
         } else if (options && takeValued(a, w, argc, argv, &i)) {
             continue;
         } else if (options && w.size() > 1 && w[0] == '-' &&
@@ -248,11 +274,11 @@ bool keepReplacedLadder(const std::string& file, std::string* backup, std::strin
     FileBytes old = readFileBytes(file.c_str(), limit);
     if (!old.complete || old.bytes == encodeLadder(currentLadder())) return true;
     std::string name = file + "~";
-    FileBytes before = readFileBytes(name.c_str(), limit);
-    std::string why;
-    if (!writeFileBytes(name.c_str(), old.bytes, before.complete ? &before.bytes : nullptr, &why)) {
-        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + why + "), so " +
-                   shownText(file) + " is left as it was";
+    // Written as the ladder itself is, links, folders, lock and all.
+    LadderSave kept = saveLadderBytes(name.c_str(), old.bytes);
+    if (!kept.wrote) {
+        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + kept.problem +
+                   "), so " + shownText(file) + " is left as it was";
         return false;
     }
     *backup = name;
@@ -266,9 +292,19 @@ int runMake(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!text.complete) return badInput(err, shownText(textName) + ": cannot read the table: " + text.problem);
     std::vector<LadderStep> steps;
     std::string error;
-    if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error))
+    LadderTextSource source;
+    if (!parseLadderText(std::string(text.bytes.begin(), text.bytes.end()), textName, &steps, &error, &source))
         return badInput(err, error);
+    if (!source.note.empty()) err << "domrek-tab: " << shownText(textName) << ": " << source.note << "\n";
     setLadderSteps(steps);
+    // A next step off the ladder makes every projection through it up: such
+    // a table is a typo until the person says otherwise.
+    StepLink off = firstLinkOffLadder(currentLadder());
+    if (off.found && !a.force)
+        return badInput(err, shownText(textName) + ":" + std::to_string(source.lines[static_cast<size_t>(off.step - 1)]) +
+                                 ": column " + std::to_string(source.nextColumn[off.claims]) + ": " +
+                                 linkOffLadderText(currentLadder(), off) +
+                                 "; nothing is written (--force makes the ladder all the same)");
     printWarnings(err, textName, ladderStepWarnings(currentLadder()));
     const std::string file = fileArgument(a, 1);
     if (isStandardStream(file)) {
@@ -322,12 +358,27 @@ std::vector<TableRow> projectionRows(const ClaimProjection& p) {
     return rows;
 }
 
+int runRestore(const Arguments& a, std::ostream& err) {
+    if (a.words.empty() || a.words.size() > 2)
+        return usageError(err, "restore takes RESCUE and at most one FILE", "restore");
+    const std::string file = fileArgument(a, 1);
+    if (isStandardStream(file))
+        return usageError(err, "restore writes a ladder file by the rules of a save, not standard output", "restore");
+    // RESCUE "-" is read from standard input.
+    const std::string kept = inputName(a.words[0]);
+    const size_t limit = size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit;
+    LadderSave save = restoreLadder(readToolInput(a.words[0], limit), kept, file.c_str());
+    if (save.wrote) err << "domrek-tab: wrote " << shownText(file) << " from " << shownText(kept) << "\n";
+    for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
+    return save.saved ? statusDone : statusBadInput;
+}
+
 int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() < 3 || a.words.size() > 4)
         return usageError(err, "project takes PREMIUM, STEP, RATE and at most one FILE", "project");
     double premium = 0.0;
     double ratePercent = 0.0;
-    if (!readNumber(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
+    if (!readMoney(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
     if (!readWholeWord(a.words[1], -32768, 32767, &step))
         return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
@@ -372,7 +423,7 @@ int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc < 2) return usageError(err, "a command is needed: show, make, check, project or advise", nullptr);
+    if (argc < 2) return usageError(err, "a command is needed: show, make, restore, check, project or advise", nullptr);
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         out << toolHelp;
@@ -384,6 +435,7 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     const char* help = command == "show"      ? showHelp
                        : command == "make"    ? makeHelp
+                       : command == "restore" ? restoreHelp
                        : command == "check"   ? checkHelp
                        : command == "project" ? projectHelp
                        : command == "advise"  ? adviseHelp
@@ -402,12 +454,15 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return usageError(err, "--json belongs to show, project and advise", argv[1]);
     if (a.csv && a.json) return usageError(err, "--csv and --json do not go together", argv[1]);
     if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
+    if (a.values.monthly && command != "advise") return usageError(err, "--monthly belongs to advise", argv[1]);
+    if (a.force && command != "make") return usageError(err, "--force belongs to make", argv[1]);
     if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
     if (a.batch && command != "advise") return usageError(err, "--batch belongs to advise", argv[1]);
     if (a.values.given() && command != "advise")
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);
     if (command == "make") return runMake(a, out, err);
+    if (command == "restore") return runRestore(a, err);
     if (command == "check") return runCheck(a, out, err);
     if (command == "advise") return runAdviseCommand(a, out, err);
     return runProject(a, out, err);

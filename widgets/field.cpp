@@ -33,6 +33,8 @@ struct Field {
     bool untouched;
     // A typed character found no room since the text last changed.
     bool overflowed;
+    const FieldNoRoom* noRoom;
+    int attr;
 };
 
 bool isBlank(const Field& f, int i) { return f.text[i] == ' '; }
@@ -58,11 +60,21 @@ void blankAll(Field& f) {
     gotoRowCol(f.row, f.col);
 }
 
+// A typed character the field has no room for: the tone, and the caller's
+// word for it; the cursor goes back where it was.
+void refuseNoRoom(Field& f) {
+    f.beeper->beep();
+    f.overflowed = true;
+    if (f.noRoom == nullptr || f.noRoom->say == nullptr) return;
+    f.noRoom->say(f.noRoom->context);
+    // What the caller wrote leaves the field's attribute current again.
+    setAttr(f.attr);
+}
+
 void typeChar(Field& f, int c) {
     if (f.untouched) blankAll(f);
     if (f.pos >= f.width) {
-        f.beeper->beep();
-        f.overflowed = true;
+        refuseNoRoom(f);
         return;
     }
     f.overflowed = false;
@@ -73,8 +85,7 @@ void typeChar(Field& f, int c) {
     }
     // Insert: the blank in the last cell makes room; without one the field is full.
     if (!isBlank(f, f.width - 1)) {
-        f.beeper->beep();
-        f.overflowed = true;
+        refuseNoRoom(f);
         return;
     }
     for (int i = f.width - 1; i > f.pos; --i) f.text[i] = f.text[i - 1];
@@ -208,7 +219,8 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer) {
     return editFieldFrom(row, col, width, attr, buffer, -1, nullptr);
 }
 
-KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int startPos, bool* overflowed) {
+KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int startPos, bool* overflowed,
+                      const FieldNoRoom* noRoom) {
     Beeper beeper;
     // A field of no cells edits nothing; a negative width or a missing buffer
     // gets a one-byte stand-in, so nothing is written outside the caller's bytes.
@@ -220,7 +232,7 @@ KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int s
     padBuffer(buffer, width);
     bool offered = startPos < 0;
     int pos = offered ? 0 : startPos < width ? startPos : width > 0 ? width - 1 : 0;
-    Field f{row, col, width, buffer, pos, &beeper, offered, false};
+    Field f{row, col, width, buffer, pos, &beeper, offered, false, noRoom, attr};
 
     gotoRowCol(row, col);
     setAttr(attr);

@@ -26,8 +26,15 @@ KeyCode editField(int row, int col, int width, int attr, char* buffer);
 // offered for replacement; with startPos below 0 it is editField. When
 // overflowed is given it says whether a typed character found no room
 // (typed past the end, or inserted into a full field) since the text last
-// changed.
-KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int startPos, bool* overflowed);
+// changed. When noRoom is given, its say is called at once each time a
+// typed character finds no room (after the tone), so the person is told
+// while typing, not only when the field closes.
+struct FieldNoRoom {
+    void (*say)(void* context);
+    void* context;
+};
+KeyCode editFieldFrom(int row, int col, int width, int attr, char* buffer, int startPos, bool* overflowed,
+                      const FieldNoRoom* noRoom = nullptr);
 
 // The cells a field of width cells at (row, col) is drawn on with its
 // brackets, "[" at col - 1 and "]" at col + width: a click on any of them

@@ -52,6 +52,17 @@ void putBack(int row, int col, int width, int attr, char* buffer, const char* of
     putFieldAt(row, col, width, attr, buffer);
 }
 
+// What the field says the moment a typed character finds no room.
+struct NoRoomNote {
+    StatusKeeper* status;
+    int width;
+};
+
+void sayNoRoom(void* context) {
+    const NoRoomNote* note = static_cast<const NoRoomNote*>(context);
+    showNote(*note->status, tooLong(note->width).note);
+}
+
 }  // namespace
 
 KeyCode editNumberField(int row, int col, int width, int attr, char* buffer, NumberCheck check) {
@@ -65,10 +76,12 @@ KeyCode editNumberFieldFrom(int row, int col, int width, int attr, char* buffer,
     std::string offered(static_cast<size_t>(width), ' ');
     for (int i = 0; i < width && buffer[i] != '\0'; ++i) offered[static_cast<size_t>(i)] = buffer[i];
     StatusKeeper status;
+    NoRoomNote note{&status, width};
+    const FieldNoRoom noRoom{sayNoRoom, &note};
     KeyCode key = 0;
     for (;;) {
         bool overflowed = false;
-        key = editFieldFrom(row, col, width, attr, buffer, startPos, &overflowed);
+        key = editFieldFrom(row, col, width, attr, buffer, startPos, &overflowed, &noRoom);
         if (!overflowed && offered == buffer) break;
         FieldVerdict verdict = overflowed ? tooLong(width) : check(buffer);
         if (verdict.ok) break;

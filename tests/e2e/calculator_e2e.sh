@@ -204,9 +204,11 @@ advice | advice24)
   pane | sed 1d >"$E2E_DIR/form-before"
   send_key Enter a
   wait_for "Vul het schadebedrag in"
-  pane_shows "Netto jaarpremie . . . [612.40   ]" || fail "the view does not start from the net premium"
-  pane_shows "Bruto jaarpremie . . :  1531.00" || fail "the view does not show the gross premium"
+  pane_shows "Netto jaarpremie . . [612.40  ] per [jaar ]" || fail "the view does not start from the net premium"
+  pane_shows "uit bruto 1531.00 op trede 12" || fail "the view does not say where the net premium came from"
   pane_shows "Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help" || fail "no status line of the view"
+  # From the net premium past the period, the step and the claims made.
+  send_key Tab Tab Tab Tab
   check_answer 1350 0 1531 12 10
   pane_shows "Zelf betalen, bespaart 235.19" || fail "1350: not the worked case"
   expect_chart ─ "║          │  ██  ██  ██  ██  ██  ██  ██  ██  ▓▓  ▓▓  ▓▓  ▓▓  ▓▓           ║"
@@ -216,16 +218,32 @@ advice | advice24)
   pane_shows "Claimen, wint " || fail "2500: no claim verdict"
   # One claim already made: 350.00 paid at step 14 (65 %) is 1000.00 gross,
   # and a damage of 600.00 is the second claim.
-  send_key BTab BTab BTab 350 Tab 14 Tab 1 Tab 600 Tab 0 Tab
+  send_key BTab BTab BTab BTab 350 Tab Tab 14 Tab 1 Tab 600 Tab 0 Tab
   wait_for "extra premie 1332.39"
   pane_shows "Advies voor de 2e schade dit jaar" || fail "not the second claim"
   expected=$(expected_answer 350 14 10 600 --net --claimed 1)
   [ "$(shown_answer)" = "$expected" ] || fail "the second claim differs from the tool's: $expected"
   pane_shows "Zelf betalen, bespaart 732.39" || fail "600 as a second claim: not the worked case"
   # A premium of 0: no verdict.
-  send_key BTab BTab BTab BTab BTab 0 Tab
+  send_key BTab BTab BTab BTab BTab BTab 0 Tab
   wait_for "Geen advies mogelijk"
   pane_shows "Een premie van nul of minder geeft geen advies" || fail "no reason for premium 0"
+  # 48,50 a month, and a damage typed with a thousands point: the tool's
+  # advice for the same.
+  send_key BTab 48,50 Tab Space
+  wait_for "per jaar 582.00"
+  pane_shows "Netto maandpremie. . [48.50   ] per [maand]" || fail "the period did not toggle"
+  send_key Tab Tab Tab 2.300 Tab
+  wait_for "schade 2300.00"
+  expected=$(expected_answer 48,50 14 10 2.300 --net --monthly --claimed 1)
+  [ "$(shown_answer)" = "$expected" ] || fail "a monthly premium and 2.300 differ from the tool's: $expected"
+  # Closed and opened again: the same case.
+  send_key Escape
+  wait_gone "Advies: claimen"
+  send_key Enter a
+  wait_for "Advies: claimen"
+  pane_shows "per jaar 582.00" || fail "the view did not keep its case"
+  pane_shows "[2300.00  ]" || fail "the view did not keep its damage"
   # The window ends on row 21, its shadow on row 22; the status line is last.
   pane | sed -n 22p | grep -q '^  ╚══' || fail "the window does not end on row 21"
   last=$(pane | sed -n "${layout_rows}p")
@@ -256,6 +274,7 @@ advice_latin1)
   wait_for "Enter=Verwerk"
   send_key 1531 Tab 12 Enter a
   wait_for "Vul het schadebedrag in"
+  send_key Tab Tab Tab Tab
   check_answer 1350 0 1531 12 10
   # Frames in the terminal's lines, the blocks as # and the shade as its
   # checkerboard: the crossing year still shows.
@@ -292,14 +311,20 @@ clicks)
   wait_for "Netto jaarpremie . . . . . :  612.40"
   click 1 28
   wait_for "Vul het schadebedrag in"
-  # The "[" of the net premium: the field, its text offered; then its 4.
-  click 3 27
-  cursor_at 3 28
-  click 3 32
-  cursor_at 3 32
+  # On to the period, then the "[" of the net premium: the field, its text
+  # offered; then its 4.
+  send_key Tab
+  cursor_at 3 41
+  click 3 25
+  cursor_at 3 26
+  click 3 30
+  cursor_at 3 30
   send_key -l 5
   send_key Tab
-  wait_for "Netto jaarpremie . . . [612.50   ]  Schadebedrag . . . . . [         ]"
+  wait_for "Netto jaarpremie . . [612.50  ] per [jaar ] Schadebedrag . [         ]"
+  # A click on the period toggles it.
+  click 3 43
+  wait_for "Netto maandpremie. . [612.50  ] per [maand]"
   # The last cell of the years, "[13]": there, on the 3.
   click 6 65
   cursor_at 6 65

@@ -35,11 +35,14 @@ for page in "$pages"/domrek.1 "$pages"/domrek-tab.1 "$pages"/domrek.tab.5; do
     typed=$(printf '%s' "$line" | sed "s|/usr/share/domrek|$sample|g")
     case " $typed" in
     *" domrek "* | *" domrek")
-      # The calculator: its screen, then F3.
+      # The calculator: its whole form, then F3; the shell gets the next
+      # line only once the calculator has given the terminal back, or the
+      # calculator would read it as keys.
       type_line "$typed"
-      wait_for "DOMREK"
+      wait_for "Netto jaarpremie"
       pane_lacks "Geen bonus/malus-tabel" || fail "$(basename "$page"): \"$line\" found no ladder"
       send_key F3
+      wait_gone "Netto jaarpremie"
       ;;
     *) type_line "$typed" ;;
     esac

@@ -5,7 +5,8 @@
 # a file-size limit ends in a rescue file with the terminal restored; a
 # ladder that cannot be read is refused before the screen is taken; a
 # write-protected one is rescued; a killed save's temporary file goes;
-# under umask 000 the temporary file is private from its creation.
+# under umask 000 the temporary file is private from its creation; a
+# deadly signal after a commit leaves the committed ladder in a rescue file.
 # Usage: saving.sh DOMREK SAMPLE_TAB
 . "$(dirname "$0")/lib.sh"
 binary=$1 sample=$2
@@ -19,6 +20,7 @@ rescue="$E2E_DIR/data"
 start_instance() {
   n=$1 limit=${2:-} before=${3:-} wrap=${4:-}
   [ "$n" -gt "$E2E_STARTS" ] && E2E_STARTS=$n
+  rm -f "$E2E_DIR/before-$n" "$E2E_DIR/after-$n"
   limit_cmd=""
   [ -n "$limit" ] && limit_cmd="ulimit -S -f $limit;"
   [ -n "$before" ] && limit_cmd="$limit_cmd $before;"
@@ -65,6 +67,8 @@ leave() {
   [ "$got" = "$2" ] || fail "instance $1: exit status $got, expected $2: $(cat "$E2E_DIR/stderr-$1")"
   flags=$(tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag}')
   [ "$flags" = "0 1 0" ] || fail "instance $1: terminal flags after exit: $flags"
+  # The pane shows the status before the shell has saved the mode after it.
+  wait_until "instance $1: no mode saved after the exit" test -s "$E2E_DIR/after-$1"
   cmp -s "$E2E_DIR/before-$1" "$E2E_DIR/after-$1" || fail "instance $1: terminal mode changed"
 }
 
@@ -142,7 +146,7 @@ leave 4 1
 grep -q "^domrek: domrek.tab: cannot write the ladder: the file is write-protected$" "$E2E_DIR/stderr-4" ||
   fail "write-protected file: $(cat "$E2E_DIR/stderr-4")"
 kept=$(ls "$rescue"/domrek/domrek-*.tab 2>/dev/null)
-[ -n "$kept" ] && grep -qF "cp '$kept' '$shared/domrek.tab'" "$E2E_DIR/stderr-4" ||
+[ -n "$kept" ] && grep -qF "domrek-tab restore '$kept' '$shared/domrek.tab'" "$E2E_DIR/stderr-4" ||
   fail "no way back named: $(cat "$E2E_DIR/stderr-4")"
 [ "$(file_bytes "$kept" 0 4)" = "00 00 cc c1" ] || fail "the rescue file lacks the change"
 cmp -s "$shared/domrek.tab" "$sample" || fail "the write-protected file changed"
@@ -176,12 +180,44 @@ else
   echo "temporary file's mode: needs strace that may trace here, not checked"
 fi
 
+# A deadly signal after a commit: the ladder as committed in a rescue file,
+# the terminal given back, the file and the way back named, and the program
+# dead of that signal.
+for sig in SEGV ABRT; do
+  fresh_folder
+  start_instance 6
+  change 1 -25.5
+  # The pane's shell waits for the program, its only child.
+  pid=$(pgrep -P "$(tm display -p '#{pane_pid}')" | head -n 1)
+  [ -n "$pid" ] || fail "$sig: the program's process not found"
+  kill -s "$sig" "$pid"
+  wait_until "$sig: the program did not end" pane_matches "exit status [0-9]"
+  got=$(pane | sed -n 's/.*exit status \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  [ "$got" -gt 128 ] || fail "$sig: exit status $got, not death by a signal"
+  flags=$(tm display -p '#{alternate_on} #{cursor_flag} #{keypad_flag}')
+  [ "$flags" = "0 1 0" ] || fail "$sig: terminal flags after the signal: $flags"
+  wait_until "$sig: no mode saved after the exit" test -s "$E2E_DIR/after-6"
+  cmp -s "$E2E_DIR/before-6" "$E2E_DIR/after-6" || fail "$sig: terminal mode changed"
+  kept=$(ls "$rescue"/domrek/domrek-*.tab 2>/dev/null)
+  [ -n "$kept" ] && [ "$(echo "$kept" | wc -l)" = 1 ] || fail "$sig: no single rescue file: $kept $(cat "$E2E_DIR/stderr-6")"
+  [ "$(file_bytes "$kept" 0 4)" = "00 00 cc c1" ] || fail "$sig: the rescue file lacks the committed change"
+  grep -qF "domrek: the program failed; the ladder as last committed is kept in $kept" "$E2E_DIR/stderr-6" ||
+    fail "$sig: the rescue file not named: $(cat "$E2E_DIR/stderr-6")"
+  grep -qF "domrek-tab restore '$kept' '$(cd "$shared" && pwd -P)/domrek.tab'" "$E2E_DIR/stderr-6" ||
+    fail "$sig: no way back: $(cat "$E2E_DIR/stderr-6")"
+  cmp -s "$shared/domrek.tab" "$sample" || fail "$sig: the ladder file changed"
+  tm kill-server >/dev/null 2>&1
+done
+
 # A ladder the user may not read: one line, status 1, before the screen.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
   fresh_folder
   chmod 755 "$E2E_DIR" "$shared"
   chmod 000 "$shared/domrek.tab"
-  out=$(cd "$shared" && TERM=tmux-256color setpriv --reuid=65534 --regid=65534 --clear-groups "$binary" 2>&1 </dev/null)
+  # A copy the other user may run: the checkout may lie in a folder only
+  # its owner may enter.
+  cp "$binary" "$E2E_DIR/domrek-copy" && chmod 755 "$E2E_DIR/domrek-copy" || fail "cannot copy the program"
+  out=$(cd "$shared" && TERM=tmux-256color setpriv --reuid=65534 --regid=65534 --clear-groups "$E2E_DIR/domrek-copy" 2>&1 </dev/null)
   status=$?
   [ "$status" = 1 ] || fail "unreadable ladder: status $status"
   [ "$out" = "domrek: domrek.tab: cannot read the ladder: Permission denied" ] || fail "unreadable ladder said: $out"

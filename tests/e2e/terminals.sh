@@ -57,6 +57,7 @@ styles=$(tr -d '\n' <"$E2E_DIR/out" | grep -o "$e\[[0-9] q" | tr '\n' ' ' | cat 
 # left after the end.
 pane_lacks "DOMREK key test" || fail "the form stays after the end under screen"
 pane_lacks "╔" || fail "the frame stays after the end under screen"
+wait_until "no mode saved after the exit" test -s "$E2E_DIR/after"
 cmp -s "$E2E_DIR/before" "$E2E_DIR/after" || fail "terminal mode changed under screen"
 
 # screen as a Latin-1 terminal: its display here is UTF-8, so the pane shows

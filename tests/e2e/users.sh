@@ -6,11 +6,16 @@
 # while the program runs, in place of the ladder or before there is one,
 # leaves the file it leads to byte for byte as it was: at the start it is
 # refused, later the save fails, the ladder is rescued and the status is 1.
-# A ladder with an access list keeps getfacl's output after a save.
+# A ladder with an access list keeps getfacl's output after a save. The
+# way back printed after a failed save, pasted while the other user keeps
+# planting the link again, never writes the file the link leads to.
+# The programs run from copies in the test's folder, which both users may
+# enter: the checkout may lie in a folder only its owner may (a home folder
+# of mode 0700).
 # Needs root, useradd and setpriv; skipped otherwise.
-# Usage: users.sh DOMREK SAMPLE_TAB
+# Usage: users.sh DOMREK SAMPLE_TAB [DOMREK_TAB]
 . "$(dirname "$0")/lib.sh"
-binary=$1 sample=$2
+sample=$2
 
 [ "$(id -u)" = 0 ] || { echo "skipped: needs root to make two users"; exit 77; }
 for tool in useradd userdel groupadd groupdel setpriv; do
@@ -20,7 +25,9 @@ done
 # Names of this run only, so runs side by side do not meet.
 team="dteam$$" owner="downer$$" planter="dplant$$"
 # The panes first: a user with a process left cannot be removed.
+planting=""
 remove_users() {
+  [ -n "$planting" ] && kill "$planting" 2>/dev/null
   cleanup
   i=0
   while [ "$i" -lt 40 ] && ps -u "$owner" >/dev/null 2>&1; do
@@ -45,6 +52,15 @@ as() {
 }
 
 chmod 755 "$E2E_DIR"
+mkdir "$E2E_DIR/bin"
+cp "$1" "$E2E_DIR/bin/domrek" || fail "cannot copy $1"
+binary="$E2E_DIR/bin/domrek"
+tool=""
+if [ -n "${3:-}" ]; then
+  cp "$3" "$E2E_DIR/bin/domrek-tab" || fail "cannot copy $3"
+  tool="$E2E_DIR/bin/domrek-tab"
+fi
+chmod 755 "$E2E_DIR/bin" "$E2E_DIR/bin/"*
 home="$E2E_DIR/home" data="$E2E_DIR/data"
 bashrc_text='export EDITOR=vi'
 
@@ -135,6 +151,33 @@ as "$planter" sh -c "rm -f '$E2E_DIR/team/domrek.tab' && ln -s ../home/.bashrc '
   fail "the planter could not replace the ladder"
 send_key F3
 rescued "2775, the ladder replaced while running"
+
+# The way back, pasted as the owner while the planter plants the link again
+# and again: the restore refuses the link or writes the owner's own new
+# file, never the file the link leads to.
+if [ -n "$tool" ]; then
+  way_back=$(sed -n 's/^domrek: to put it back: \(domrek-tab restore .*\) ("domrek-tab show" shows it)$/\1/p' "$E2E_DIR/stderr")
+  case $way_back in
+    "domrek-tab restore '$data/domrek/domrek-"*".tab' '$E2E_DIR/team/domrek.tab'") ;;
+    *) fail "no way back with paths from the root: $(cat "$E2E_DIR/stderr")" ;;
+  esac
+  # Started straight from here, so that its process is the one killed.
+  setpriv --reuid="$planter" --regid="$planter" --init-groups sh -c \
+    "while :; do rm -f '$E2E_DIR/team/domrek.tab'; ln -s ../home/.bashrc '$E2E_DIR/team/domrek.tab' 2>/dev/null; done" \
+    </dev/null >/dev/null 2>&1 &
+  planting=$!
+  i=0 restored=0
+  while [ "$i" -lt 20 ]; do
+    as "$owner" env PATH="$E2E_DIR/bin:$PATH" XDG_DATA_HOME="$data" sh -c "$way_back" >/dev/null 2>&1 &&
+      restored=$((restored + 1))
+    i=$((i + 1))
+  done
+  kill "$planting"
+  wait "$planting" 2>/dev/null
+  planting=""
+  bashrc_untouched "the way back pasted 20 times ($restored of them wrote the owner's file)"
+  echo "the way back pasted 20 times beside a planter: $restored wrote the owner's own file, none the link's"
+fi
 
 # The sticky folder, before there is a ladder: at the start, and while running.
 fresh_folders

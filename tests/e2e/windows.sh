@@ -45,7 +45,8 @@ for rows in 24 25; do
 
   send_key Enter a
   wait_for "Advies: claimen of zelf betalen"
-  send_key 800 Tab
+  # The view opens on the net premium: on past it to the damage.
+  send_key Tab Tab Tab Tab 800 Tab
   wait_for "Claimen, wint"
   expect_last_row "Tab,Enter=Volgend veld  Shift-Tab=Vorig veld  Esc=Terug  F1=Help"
   [ "$(count_rows "╔═ Advies")" = 1 ] && [ "$(count_rows "╚═════")" = 1 ] || fail "$rows rows: the advice view is not whole"
