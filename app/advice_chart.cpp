@@ -147,4 +147,9 @@ void drawAdviceChart(const ChartPlace& place, const ClaimAdvice& a, const ClaimV
                                     Glyph::FullBlock, Glyph::FullBlock, Glyph::DarkShade, Glyph::DarkShade,
                                     Glyph::SingleHorizontal, Glyph::SingleHorizontal);
     putStringAt(c.bottomRow + 2, c.labelCol, attrText(), legend.c_str());
+    // The swatches in the bars' own colours, so they match in every mode.
+    for (size_t i = 0; i < legend.size(); ++i) {
+        if (legend[i] == Glyph::FullBlock || legend[i] == Glyph::DarkShade)
+            putCharAt(c.bottomRow + 2, c.labelCol + static_cast<int>(i), attrOutput(), legend[i]);
+    }
 }

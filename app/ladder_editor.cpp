@@ -83,8 +83,9 @@ void formatCell(char* buffer, const LadderStep& step, int column) {
 // Edits one cell and reads it back, whatever key ended the edit. A cell left
 // with its text as offered keeps its exact value (11.25 offered as " 11.2",
 // a NaN's bits, a next step beyond two digits), so merely passing through
-// the table changes nothing. The text stays as the editor left it, in the
-// colour its value now asks for.
+// the table changes nothing. A changed text read as a value is shown in the
+// column's format at once ("35" as " 35.0"), in the colour its value now
+// asks for; one that cannot be read stays as typed.
 KeyCode editCell(WorkingCopy& copy, const Cursor& at) {
     LadderStep& step = copy.table.stepSlots[at.step];
     char buffer[lineSize];
@@ -96,10 +97,14 @@ KeyCode editCell(WorkingCopy& copy, const Cursor& at) {
                                   at.column == 1 ? checkAmount : checkWhole);
     if (std::strcmp(buffer, offered) != 0) {
         int next = 0;
-        if (at.column == 1)
-            readDiscountCell(buffer, &step.discountPercent);
-        else if (readNextCell(buffer, &next))
+        bool read = false;
+        if (at.column == 1) {
+            read = readDiscountCell(buffer, &step.discountPercent);
+        } else if (readNextCell(buffer, &next)) {
             step.nextStep[at.column - 2] = static_cast<int16_t>(next);  // two digits at most
+            read = true;
+        }
+        if (read) formatCell(buffer, step, at.column);
     }
     copy.shown[at.step] = true;
     drawCellText(copy, at.page, at.step, at.column, buffer);

@@ -4,25 +4,40 @@
 #include <unistd.h>
 
 #include <climits>
+#include <string_view>
 
+#include "core/utf8.h"
+#include "screen/cp437.h"
 #include "storage/file_bytes.h"
 #include "storage/ladder.h"
 #include "storage/user_folder.h"
 #include "widgets/boxes.h"
+
+std::string cellsOfOutsideText(const std::string& text) {
+    std::string out;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        Utf8Char c = readUtf8(rest);
+        rest.remove_prefix(c.length);
+        if (c.read != Utf8Read::Character || c.code < 0x20 || c.code == 0x7F || (c.code >= 0x80 && c.code < 0xA0)) {
+            out += '?';
+            continue;
+        }
+        int glyph = unicodeToCp437(c.code);
+        if (glyph < 0x20) glyph = spareCellFor(c.code);
+        out += glyph < 0 ? '?' : static_cast<char>(glyph);
+    }
+    return out;
+}
 
 namespace {
 
 // The widest path line that keeps the box and its shadow on 80 columns.
 constexpr int pathRoom = 70;
 
-// Control bytes (a new line would split a line) as '?', and a text too
-// long for width shortened at its start.
+// The name as cells, and a text too long for width shortened at its start.
 std::string shortened(const std::string& text, int width) {
-    std::string out;
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        out += c < 0x20 || c == 0x7F ? '?' : ch;
-    }
+    std::string out = cellsOfOutsideText(text);
     size_t room = width > 0 ? static_cast<size_t>(width) : 0;
     if (out.size() <= room) return out;
     if (room <= 3) return out.substr(out.size() - room);

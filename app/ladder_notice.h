@@ -33,5 +33,12 @@ std::string ladderFaultNote(int width);
 
 // The ladder file in use, from the root, in at most width characters: a
 // longer path loses its start ("..." and the end of the path), where the
-// folders the user knows least are. Control bytes show as '?'.
+// folders the user knows least are.
 std::string ladderFileShown(int width);
+
+// Text from outside (a file name, a path) as screen cells, one per
+// character: the character itself where code page 437 has it, or a spare
+// cell that shows it (spareCellFor); "?" for a control character, a byte
+// that is no UTF-8, or a character once the spare cells are taken. A
+// terminal that cannot show a spare cell's character shows "?" too.
+std::string cellsOfOutsideText(const std::string& text);

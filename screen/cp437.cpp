@@ -274,7 +274,55 @@ const char32_t glyphs[256] = {
 
 }  // namespace
 
+namespace {
+
+// The glyphs of control codes the screens never draw (the arrows 0x18 and
+// 0x19 they do; 0x00..0x0D are left alone, as text treats some of them as
+// controls), in the order they are given out.
+constexpr uint8_t spareBytes[] = {0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
+                                  0x16, 0x17, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
+constexpr int spareCount = static_cast<int>(sizeof spareBytes);
+
+struct SpareCellState {
+    char32_t shown[spareCount] = {};  // 0: not given out
+};
+
+SpareCellState spareCellState;
+
+int spareIndex(uint8_t b) {
+    for (int i = 0; i < spareCount; ++i) {
+        if (spareBytes[i] == b) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
 char32_t cp437ToUnicode(uint8_t b) { return glyphs[b]; }
+
+int spareCellFor(char32_t cp) {
+    if (cp == 0) return -1;
+    for (int i = 0; i < spareCount; ++i) {
+        if (spareCellState.shown[i] == cp) return spareBytes[i];
+        if (spareCellState.shown[i] == 0) {
+            spareCellState.shown[i] = cp;
+            return spareBytes[i];
+        }
+    }
+    return -1;
+}
+
+bool isSpareCell(uint8_t b) {
+    int i = spareIndex(b);
+    return i >= 0 && spareCellState.shown[i] != 0;
+}
+
+char32_t cellCharacter(uint8_t b) {
+    int i = spareIndex(b);
+    return i >= 0 && spareCellState.shown[i] != 0 ? spareCellState.shown[i] : glyphs[b];
+}
+
+void resetSpareCells() { spareCellState = SpareCellState{}; }
 
 int unicodeToCp437(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
@@ -306,6 +354,6 @@ void appendUtf8(std::string& out, char32_t cp) {
 std::string cp437ToUtf8(const char* bytes, size_t n) {
     std::string out;
     out.reserve(n);
-    for (size_t i = 0; i < n; ++i) appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(bytes[i])));
+    for (size_t i = 0; i < n; ++i) appendUtf8(out, cellCharacter(static_cast<uint8_t>(bytes[i])));
     return out;
 }

@@ -16,5 +16,18 @@ int unicodeToCp437(char32_t cp);
 // Appends cp to out as UTF-8.
 void appendUtf8(std::string& out, char32_t cp);
 
+// Characters from outside (a file name) that code page 437 lacks, such as
+// the euro sign, get one of a few spare cell bytes, glyphs of control codes
+// the screens never draw: from then on that byte shows that character. The
+// byte for cp, the same one each time; -1 once the spare bytes are taken.
+int spareCellFor(char32_t cp);
+// The character a cell byte shows: its spare character where it has one,
+// else its code page 437 glyph.
+char32_t cellCharacter(uint8_t b);
+// Whether b stands for a spare character.
+bool isSpareCell(uint8_t b);
+// No spare byte given out, as before start-up.
+void resetSpareCells();
+
 // The UTF-8 text that shows n cells' worth of code page 437 bytes.
 std::string cp437ToUtf8(const char* bytes, size_t n);

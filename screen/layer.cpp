@@ -2,6 +2,7 @@
 
 #include "screen/colours.h"
 #include "screen/console.h"
+#include "screen/cp437.h"
 #include "screen/output.h"
 #include "screen/screen.h"
 
@@ -10,4 +11,5 @@ void resetScreenLayer() {
     resetColourState();
     resetOutputState();
     resetConsoleState();
+    resetSpareCells();
 }

@@ -1,7 +1,6 @@
 #include "terminal/charset.h"
 
 #include <langinfo.h>
-#include <strings.h>
 
 #include <climits>
 #include <clocale>
@@ -130,36 +129,17 @@ bool asciiLocale() {
     return set == nullptr || std::strcmp(set, "ANSI_X3.4-1968") == 0 || std::strcmp(set, "ASCII") == 0;
 }
 
-// The locale the environment asks for, as setlocale reads it.
-const char* localeSetting() {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (v != nullptr && *v != '\0') return v;
-    }
-    return nullptr;
-}
-
-bool namesUtf8(const char* locale) {
-    if (locale == nullptr) return false;
-    for (const char* p = locale; *p != '\0'; ++p) {
-        if (strncasecmp(p, "utf-8", 5) == 0 || strncasecmp(p, "utf8", 4) == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool chooseLocaleCharacters() {
-    const char* found = std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_CTYPE, "");
     const char* set = nl_langinfo(CODESET);
     if (set != nullptr && std::strcmp(set, "UTF-8") == 0) return true;
-    // C, POSIX or a locale of another character set: its own bytes.
-    if (found != nullptr) return false;
-    // A locale that is not installed: its name says what the terminal
-    // expects. The C library's own locale is C then, which holds no UTF-8.
-    if (!namesUtf8(localeSetting())) return false;
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
-    return true;
+    // C, POSIX, a locale of another character set, or one that is not
+    // installed (the C library then keeps C): ASCII and the line-drawing
+    // set. A name that says UTF-8 is not taken on trust: GNU screen, for
+    // one, runs its window in ASCII when it cannot load that locale either.
+    return false;
 }
 
 std::string characterInLocale(char32_t cp) {

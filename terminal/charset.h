@@ -47,9 +47,9 @@ std::array<int16_t, 128> typedHighBytes(const ByteDecoder& decode);
 
 // The locale's side. Takes LC_CTYPE from the environment (numbers keep
 // their C format): true when the frames are UTF-8, which they are in a UTF-8
-// locale and in one that is not installed but names UTF-8 (the program then
-// runs in C.UTF-8); false for C, POSIX (ASCII and the line-drawing set) and
-// any locale of another character set.
+// locale the C library has; false for C, POSIX, a locale that is not
+// installed whatever its name says (ASCII and the line-drawing set) and any
+// locale of another character set.
 bool chooseLocaleCharacters();
 // The bytes of cp in the locale's set, empty when it lacks it; the Unicode
 // character of one byte in that set, or -1.

@@ -2,7 +2,8 @@
 // rows higher or lower than the terminal does are moved there by the
 // terminal's scroll region (within left and right margins where it has
 // them), so a list that scrolls by a row costs the row it brings in rather
-// than every row. Every coordinate here is the terminal's, as moveTo's.
+// than every row. Rows and columns here are the grid's, as everywhere in
+// the writer; they become window cells (place_) only in scrollBytes.
 #include <algorithm>
 #include <climits>
 
@@ -22,9 +23,11 @@ constexpr int runCost = 8;
 // The bytes that move rows top..bottom, columns left..right, by shift rows
 // (up when positive), the region set back to the whole screen after.
 std::string FrameWriter::scrollBytes(int top, int bottom, int left, int right, int shift) {
+    // Without margins whole window rows move; with them only the grid's
+    // columns given.
     const bool margins = left > 0 || right < termCols_ - 1;
-    std::string out = strings_.scrollRegion(top, bottom);
-    if (margins) out += strings_.sideMargins(left, right);
+    std::string out = strings_.scrollRegion(top + place_.top, bottom + place_.top);
+    if (margins) out += strings_.sideMargins(left + place_.left, right + place_.left);
     const int count = std::abs(shift);
     const std::function<std::string(int)>& many = shift > 0 ? strings_.scrollUp : strings_.scrollDown;
     std::string moved = many ? many(count) : std::string();
@@ -32,7 +35,7 @@ std::string FrameWriter::scrollBytes(int top, int bottom, int left, int right, i
         // One row at a time, from the edge the rows leave by.
         const std::string& one = shift > 0 ? strings_.scrollUpOne : strings_.scrollDownOne;
         if (one.empty() || !strings_.moveTo) return std::string();
-        moved = strings_.moveTo(shift > 0 ? bottom : top, left);
+        moved = strings_.moveTo((shift > 0 ? bottom : top) + place_.top, left + place_.left);
         for (int i = 0; i < count; ++i) moved += one;
     }
     out += moved;
@@ -65,8 +68,9 @@ void FrameWriter::scrollToMatch(std::string& out, const std::vector<uint8_t>& ce
     }
     // Only a change over several rows can be a scroll.
     if (right < 0 || changedRows < 3) return;
-    // Without margins whole rows move: the cells past the grid too, which
-    // no frame draws, so those must match as they are.
+    // Without margins whole rows move: the window's cells beside the grid
+    // too, which no frame draws (blank in the terminal's own colours), and
+    // in shown_ the columns past the grid, which must match as they are.
     if (!haveMargins) {
         left = 0;
         right = termCols_ - 1;
@@ -143,7 +147,8 @@ void FrameWriter::scrollToMatch(std::string& out, const std::vector<uint8_t>& ce
     if (move.empty() || static_cast<size_t>(bestGain) <= move.size()) return;
     // Rows brought in are blanked in the background in force on some
     // terminals: past the grid that must be the terminal's own.
-    if (!haveMargins && visibleCols < termCols_ && strings_.clearUsesBackground) setPen(out, Pen{});
+    if (!haveMargins && (visibleCols < termCols_ || place_.left > 0) && strings_.clearUsesBackground)
+        setPen(out, Pen{});
     out += move;
     attrRunEnd_ = std::string::npos;
     placeKnown_ = false;

@@ -1,5 +1,7 @@
 #include "terminal/frame_writer.h"
 
+#include <cwchar>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -32,23 +34,24 @@ std::string repeated(const std::string& one, int count) {
 
 }  // namespace
 
-FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth, bool readableColours)
+FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth, std::optional<Palette> readable)
     : strings_(std::move(strings)), depth_(depth), looks_() {
     for (int attr = 0; attr < 256; ++attr) {
-        looks_[static_cast<size_t>(attr)] = readableColours ? readableCellLook(attr, depth) : cellLook(attr, depth);
+        looks_[static_cast<size_t>(attr)] = readable ? terminalCellLook(attr, depth, *readable) : cellLook(attr, depth);
     }
 }
 
-void FrameWriter::redrawAll(int termRows, int termCols) {
+void FrameWriter::redrawAll(int termRows, int termCols, WindowPlace place) {
     termRows_ = std::max(termRows, 0);
     termCols_ = std::max(termCols, 0);
+    place_ = place;
     shown_.assign(static_cast<size_t>(termRows_) * static_cast<size_t>(termCols_), unknownCell);
     mustClear_ = true;
     placeKnown_ = false;
 }
 
 void FrameWriter::forgetTerminal() {
-    redrawAll(termRows_, termCols_);
+    redrawAll(termRows_, termCols_, place_);
     penKnown_ = false;
     styleKnown_ = false;
     lineDrawingKnown_ = false;
@@ -64,7 +67,7 @@ FrameWriter::Pen FrameWriter::penOf(uint8_t attr) const {
     Pen pen;
     if (depth_ != ColourDepth::Mono) {
         PairColours colours = pairColours(look.pair, depth_);
-        pen.foreground = colours.foreground;
+        pen.foreground = foregroundCode(look, depth_);
         pen.background = colours.background;
     }
     pen.bold = look.bold;
@@ -77,13 +80,14 @@ std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int 
                                CursorStyle style) {
     std::string out;
     attrRunEnd_ = std::string::npos;
-    int visibleRows = std::min(rows, termRows_);
-    int visibleCols = std::min(cols, termCols_);
+    int visibleRows = std::max(0, std::min(rows, termRows_ - place_.top));
+    int visibleCols = std::max(0, std::min(cols, termCols_ - place_.left));
     if (cells.size() < 2 * static_cast<size_t>(std::max(rows, 0)) * static_cast<size_t>(std::max(cols, 0))) {
         visibleRows = 0;
     }
     if (mustClear_) {
-        clearScreen(out, cells, visibleRows, cols, rows >= termRows_ && cols >= termCols_);
+        clearScreen(out, cells, visibleRows, cols,
+                    rows >= termRows_ && cols >= termCols_ && place_.top == 0 && place_.left == 0);
     } else {
         scrollToMatch(out, cells, visibleRows, visibleCols, cols);
     }
@@ -91,7 +95,8 @@ std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int 
         for (int c = 0; c < visibleCols; ++c) {
             if (shownAt(r, c) == cellValue(cells, r, c, cols)) continue;
             // Drawing there would scroll the whole screen up a line.
-            if (strings_.lastCellScrolls && r == termRows_ - 1 && c == termCols_ - 1) continue;
+            if (strings_.lastCellScrolls && r + place_.top == termRows_ - 1 && c + place_.left == termCols_ - 1)
+                continue;
             int erased = eraseRun(out, r, c, visibleCols, cells, cols);
             if (erased > 0) {
                 c += erased - 1;
@@ -135,6 +140,18 @@ void FrameWriter::noteAttrsOff() {
 // on or off for them.
 void FrameWriter::appendGlyph(std::string& out, uint8_t b) {
     const CharacterSet& set = strings_.characters;
+    if (isSpareCell(b)) {
+        // A character from outside: itself where the terminal shows it in
+        // one cell, else a visible "?", never another character ("?" is the
+        // same in the line-drawing set).
+        char32_t cp = cellCharacter(b);
+        bool shows = set.utf8 && wcwidth(static_cast<wchar_t>(cp)) == 1;
+        if (shows)
+            appendUtf8(out, cp);
+        else
+            out += '?';
+        return;
+    }
     if (set.utf8) {
         appendUtf8(out, cp437ToUnicode(b));
         return;
@@ -164,7 +181,7 @@ void FrameWriter::clearScreen(std::string& out, const std::vector<uint8_t>& cell
     if (strings_.clearScreen.empty()) return;  // every cell is drawn
     std::array<int, 256> counts{};
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < std::min(cols, termCols_); ++c)
+        for (int c = 0; c < std::min(cols, termCols_ - place_.left); ++c)
             ++counts[static_cast<size_t>(cellValue(cells, r, c, cols) >> 8)];
     }
     uint8_t common = static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
@@ -178,8 +195,9 @@ void FrameWriter::clearScreen(std::string& out, const std::vector<uint8_t>& cell
     out += strings_.characters.enable;
     out += strings_.clearScreen;
     attrRunEnd_ = std::string::npos;
-    row_ = 0;
-    col_ = 0;
+    // The clear leaves the cursor in the window's top-left cell.
+    row_ = -place_.top;
+    col_ = -place_.left;
     placeKnown_ = true;
     // The cleared cells show blanks in the fill; a cell whose attribute
     // draws a blank just so is already right.
@@ -234,7 +252,7 @@ void FrameWriter::setPen(std::string& out, const Pen& want) {
 
 void FrameWriter::moveTo(std::string& out, int row, int col, const std::vector<uint8_t>& cells, int cols) {
     if (placeKnown_ && row_ == row && col_ == col) return;
-    std::string best = strings_.moveTo ? strings_.moveTo(row, col) : std::string();
+    std::string best = strings_.moveTo ? strings_.moveTo(row + place_.top, col + place_.left) : std::string();
     auto consider = [&best](std::string candidate) {
         if (!candidate.empty() && (best.empty() || candidate.size() < best.size())) best = std::move(candidate);
     };
@@ -247,8 +265,8 @@ void FrameWriter::moveTo(std::string& out, int row, int col, const std::vector<u
         if (row > row_) relative(std::string(), strings_.moveDown, row - row_);
     }
     if (placeKnown_ && row_ == row) {
-        if (col == 0) consider("\r");
-        if (strings_.moveToColumn) consider(strings_.moveToColumn(col));
+        if (col + place_.left == 0) consider("\r");
+        if (strings_.moveToColumn) consider(strings_.moveToColumn(col + place_.left));
         if (col < col_) relative(strings_.cursorLeft, strings_.moveLeft, col_ - col);
         if (col > col_) relative(strings_.cursorRight, strings_.moveRight, col - col_);
         if (col > col_ && col - col_ <= longestGap && penKnown_) {
@@ -298,7 +316,7 @@ int FrameWriter::eraseRun(std::string& out, int row, int col, int visibleCols, c
     }
     // Erasing leaves the cursor where it was; the next cell needs a move.
     std::string erase;
-    if (col + run == termCols_) erase = strings_.eraseToEnd;
+    if (col + place_.left + run == termCols_) erase = strings_.eraseToEnd;
     if (erase.empty() && strings_.eraseChars) erase = strings_.eraseChars(run);
     if (erase.empty() || erase.size() + 4 >= static_cast<size_t>(changed)) return 0;
     moveTo(out, row, col, cells, cols);
@@ -318,7 +336,7 @@ void FrameWriter::drawCell(std::string& out, int row, int col, const std::vector
     shownAt(row, col) = v;
     // After the last column the cursor waits to wrap: its place is not
     // the same on every terminal, so the next move is an absolute one.
-    if (col + 1 >= termCols_) {
+    if (col + place_.left + 1 >= termCols_) {
         placeKnown_ = false;
     } else {
         col_ = col + 1;
@@ -356,10 +374,10 @@ void FrameWriter::placeCursor(std::string& out, int row, int col, CursorStyle st
 // where it covers the least of the form.
 void FrameWriter::parkCursor(std::string& out) {
     if (termRows_ <= 0 || termCols_ <= 0 || !strings_.moveTo) return;
-    int row = termRows_ - 1;
-    int col = termCols_ - 1;
+    int row = termRows_ - 1 - place_.top;
+    int col = termCols_ - 1 - place_.left;
     if (placeKnown_ && row_ == row && col_ == col) return;
-    std::string move = strings_.moveTo(row, col);
+    std::string move = strings_.moveTo(row + place_.top, col + place_.left);
     if (move.empty()) return;
     out += move;
     attrRunEnd_ = std::string::npos;

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "terminal/charset.h"
 #include "terminal/terminal_look.h"
+#include "terminal/window_place.h"
 
 // A terminal's control strings, without padding marks. An empty string (or
 // function result) means the terminal lacks that capability.
@@ -39,6 +41,7 @@ struct TerminalStrings {
     std::function<std::string(int count)> moveDown;
     // Blanks this many cells from the cursor on; the cursor stays.
     std::function<std::string(int count)> eraseChars;
+    // A foreground code: a colour 0..15, or a shade (foregroundCode).
     std::function<std::string(int colour)> foreground;
     std::function<std::string(int colour)> background;
     // The cursor style string for an underline or a block cursor.
@@ -65,12 +68,14 @@ struct TerminalStrings {
 
 class FrameWriter {
   public:
-    // readableColours: the terminal keeps its own colours, and a pair hard
-    // to read in them is drawn in a readable one (readableCellLook).
-    FrameWriter(TerminalStrings strings, ColourDepth depth, bool readableColours = false);
+    // readable: the terminal's palette, in which every pair hard to read is
+    // drawn readable (terminalCellLook); without one, the attributes'
+    // colours as they are.
+    FrameWriter(TerminalStrings strings, ColourDepth depth, std::optional<Palette> readable = std::nullopt);
 
-    // The next frame clears a terminal of this size and draws every cell.
-    void redrawAll(int termRows, int termCols);
+    // The next frame clears a terminal of this size and draws every cell,
+    // the grid's top-left cell at the place's window cell.
+    void redrawAll(int termRows, int termCols, WindowPlace place = {});
     // Tells the writer the cursor is hidden (the terminal was set up so).
     void cursorIsHidden();
     // The terminal was someone else's for a while: its cells, attributes,
@@ -131,6 +136,7 @@ class FrameWriter {
     std::array<CellLook, 256> looks_;  // per attribute, worked out once
     int termRows_ = 0;
     int termCols_ = 0;
+    WindowPlace place_;  // the grid's place; every other place here is a grid cell
     bool mustClear_ = true;
     std::vector<int> shown_;  // per terminal cell: byte | attr << 8, or -1 if not known
     Pen pen_;

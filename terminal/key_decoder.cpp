@@ -139,6 +139,7 @@ void KeyDecoder::decode(long long nowMs) {
             places_.push_back(step.place);
         }
         if (step.scan == Scan::Answer) protocolAnswered_ = true;
+        if (step.scan == Scan::CursorStyle) cursorStyleAnswer_ = step.key;
         used += step.length;
     }
     pending_.erase(0, used);
@@ -153,8 +154,10 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
         return {glyph > 0 ? Scan::Key : Scan::Drop, 1, glyph > 0 ? glyph : 0};
     }
 
-    // UTF-8: the character's code page 437 byte, or nothing when it has
-    // none. Bytes that do not form a character are dropped one by one.
+    // UTF-8: the character's code page 437 byte. One it has no glyph for is
+    // typed as "?", so a field shows that something was typed and refuses
+    // it as it refuses any other character it cannot take. Bytes that do
+    // not form a character are dropped one by one.
     Utf8Char c = readUtf8(s);
     if (c.read == Utf8Read::Cut) return settled ? Step{Scan::Drop, c.length, 0} : Step{Scan::Wait, 0, 0};
     if (c.read == Utf8Read::Invalid) return {Scan::Drop, c.length, 0};
@@ -162,8 +165,8 @@ KeyDecoder::Step KeyDecoder::stepAt(std::string_view s, bool settled) const {
     char32_t cp = c.code;
     int glyph = unicodeToCp437(cp);
     // A character whose glyph sits on a control code would read as that
-    // control key (the smiley as Ctrl-A); it is dropped instead.
-    if (glyph < 0x20) return {Scan::Drop, length, 0};
+    // control key (the smiley as Ctrl-A): "?" too.
+    if (glyph < 0x20) return {Scan::Key, length, '?'};
     return {Scan::Key, length, glyph};
 }
 
@@ -182,8 +185,31 @@ KeyDecoder::TableMatch KeyDecoder::tableStep(std::string_view s) const {
     return {{Scan::Key, best->bytes.size(), best->key}, isPrefix};
 }
 
+// A status report, Esc P 0|1 $ r ... Esc \ (BEL also ends it): no key. The
+// one asked for at start is the cursor style's, "1$r" N " q".
+KeyDecoder::Step KeyDecoder::statusStep(std::string_view s, bool settled) const {
+    constexpr size_t longestReport = 64;
+    size_t end = 2;
+    while (end < s.size() && end < longestReport && s[end] != '\x07' && s[end] != esc) ++end;
+    bool ended = end < s.size() && (s[end] == '\x07' || (end + 1 < s.size() && s[end + 1] == '\\'));
+    if (!ended) {
+        if (end >= longestReport || (end + 1 < s.size() && s[end] == esc)) return {Scan::Drop, end, 0};
+        return settled ? Step{Scan::Drop, s.size(), 0} : Step{Scan::Wait, 0, 0};
+    }
+    size_t length = end + (s[end] == esc ? 2 : 1);
+    std::string_view body = s.substr(2, end - 2);
+    if (body.size() == 6 && body.substr(0, 3) == "1$r" && body[3] >= '0' && body[3] <= '6' && body.substr(4) == " q")
+        return {Scan::CursorStyle, length, body[3] - '0'};
+    return {Scan::Drop, length, 0};
+}
+
 KeyDecoder::Step KeyDecoder::escapeStep(std::string_view s, bool settled) const {
     if (s.size() == 1) return settled ? Step{Scan::Key, 1, Key::Esc} : Step{Scan::Wait, 0, 0};
+    // Esc P then 0 or 1 and $ is a status report; Esc P alone is Alt-P.
+    if (s[1] == 'P' && s.size() >= 3 && (s[2] == '0' || s[2] == '1') && (s.size() == 3 || s[3] == '$')) {
+        if (s.size() == 3 && settled) return {Scan::Key, 2, altLetterKey('P')};
+        return s.size() == 3 ? Step{Scan::Wait, 0, 0} : statusStep(s, settled);
+    }
 
     // What the terminal's own description says comes first.
     TableMatch fromTable = tableStep(s);

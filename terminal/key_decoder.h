@@ -56,9 +56,13 @@ class KeyDecoder {
     // True once the terminal has answered the keyboard protocol query
     // (Esc [ ? u): it speaks the protocol.
     bool protocolAnswered() const { return protocolAnswered_; }
+    // The cursor style (0..6, as the standard cursor-style sequence numbers
+    // them) the terminal reported in answer to the status request for it
+    // (Esc P $ q SP q Esc \\); -1 until it answers with a valid one.
+    int cursorStyleAnswer() const { return cursorStyleAnswer_; }
 
   private:
-    enum class Scan { Key, Drop, Wait, Answer, Pointer };
+    enum class Scan { Key, Drop, Wait, Answer, Pointer, CursorStyle };
     struct Step {
         Scan scan;
         size_t length;
@@ -66,6 +70,7 @@ class KeyDecoder {
         PointerPlace place{0, 0};  // for a pointer report
     };
     Step pointerStep(std::string_view params, bool press, size_t length) const;
+    Step statusStep(std::string_view s, bool settled) const;
 
     void decode(long long nowMs);
     Step stepAt(std::string_view s, bool settled) const;
@@ -86,6 +91,7 @@ class KeyDecoder {
     std::deque<int> out_;
     std::deque<PointerPlace> places_;
     bool protocolAnswered_ = false;
+    int cursorStyleAnswer_ = -1;
     bool singleByte_ = false;
     std::array<int16_t, 128> highBytes_{};
 };

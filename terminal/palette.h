@@ -45,3 +45,19 @@ constexpr double leastContrast = 4.5;
 // are the same colour (a character meant not to show); otherwise the
 // foreground nearest to fg that reaches leastContrast.
 int readableForeground(int fg, int bg);
+
+// The colour a terminal shows for c in the 256-colour or 24-bit palette:
+// the nearest entry's colour, or c itself.
+RgbColour shownColour(Palette palette, RgbColour c);
+// The contrast of any two colours, counted as xtermContrast does.
+double contrast(RgbColour a, RgbColour b);
+// The foreground colour (ANSI fg 0..15) drawn on background bg in the
+// 256-colour or 24-bit palette: the PC colour itself where it is readable
+// there, or the same colour as the background (a character meant not to
+// show); otherwise the least darker or lighter shade of it that reaches
+// leastContrast, so the hue stays. Darker where black stands out more on
+// that background than white does, lighter otherwise. For Indexed the
+// colour of an entry, which nearestIndexed gives back exactly.
+RgbColour readableShade(Palette palette, int fg, int bg);
+// Whether that shade is another colour than the PC colour as shown.
+bool needsShade(Palette palette, int fg, int bg);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "terminal/keyboard_protocol.h"
 #include "terminal/mouse_mode.h"
@@ -39,6 +40,18 @@ std::string colourString(const char* cap, bool foreground, int colour) {
     case Palette::Rgb: return rgbSequence(foreground, pcColour(colour));
     }
     return filledIn(cap, colour);
+}
+
+// The readable shade of foreground pair >> 4 on background pair & 15.
+std::string shadeString(const char* cap, int pair) {
+    int fg = pair >> 4;
+    int bg = pair & 15;
+    switch (capabilitiesState.palette) {
+    case Palette::Own: break;
+    case Palette::Indexed: return filledIn(cap, nearestIndexed(readableShade(Palette::Indexed, fg, bg)));
+    case Palette::Rgb: return rgbSequence(true, readableShade(Palette::Rgb, fg, bg));
+    }
+    return filledIn(cap, fg);
 }
 
 }  // namespace
@@ -117,13 +130,16 @@ TerminalStrings terminalStrings() {
     t.scrollUpOne = expanded(capability("ind"));
     t.scrollDownOne = expanded(capability("ri"));
     // Worked out once: the frames ask for them at every change of colour.
-    std::array<std::string, 16> fg;
+    // Foreground codes past 15 are the readable shades of a colour on a
+    // background (foregroundCode).
+    std::vector<std::string> fg(16 + 256);
     std::array<std::string, 16> bg;
     for (int c = 0; c < 16; ++c) {
         fg[static_cast<size_t>(c)] = colourString(setaf, true, c);
         bg[static_cast<size_t>(c)] = colourString(setab, false, c);
     }
-    t.foreground = [fg](int colour) { return fg[static_cast<size_t>(colour & 15)]; };
+    for (int code = 16; code < 16 + 256; ++code) fg[static_cast<size_t>(code)] = shadeString(setaf, code - 16);
+    t.foreground = [fg](int code) { return fg[static_cast<size_t>(code < 0 || code >= 16 + 256 ? code & 15 : code)]; };
     t.background = [bg](int colour) { return bg[static_cast<size_t>(colour & 15)]; };
     // Blinking, as a PC text cursor: 1 block, 3 underline.
     t.cursorStyle = [](CursorStyle style) {
@@ -216,6 +232,17 @@ void prepareResets() {
     for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"})
         if (std::string(name) != "clear" || blankBeforeLeaving()) always += withoutPadding(capability(name));
     setTerminalResetBytes(always.c_str(), capabilitiesState.styleReset.c_str());
+}
+
+std::string cursorStyleQuery() {
+    // Only a terminal with a cursor style is asked; its answer is read with
+    // the keys (KeyDecoder::cursorStyleAnswer).
+    return capabilitiesState.styleOn.empty() ? std::string() : std::string("\x1bP$q q\x1b\\");
+}
+
+void noteUsersCursorStyle(int style) {
+    if (capabilitiesState.styleOn.empty()) return;
+    capabilitiesState.styleReset = "\x1b[" + std::to_string(style) + " q";
 }
 
 void prepareCursorStyle(const char* term) {

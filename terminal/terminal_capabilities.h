@@ -30,6 +30,12 @@ std::string handBackBytes(const std::string& attrsOff);
 // What a fatal signal writes before the mode is put back.
 void prepareResets();
 void prepareCursorStyle(const char* term);
+// The request for the cursor style in force, sent at start where the
+// terminal has a cursor style; empty elsewhere.
+std::string cursorStyleQuery();
+// The terminal reported the user's cursor style (0..6): the hand-back, a
+// stop and a fatal signal give exactly that one back.
+void noteUsersCursorStyle(int style);
 
 // The looks chosen for this terminal, which the control strings follow:
 // UTF-8 or the locale's own character set, the colour depth and palette.

@@ -38,6 +38,10 @@ bool inputReady() {
         writeTerminal(keyboardProtocolAnswered());
         prepareResets();
     }
+    if (int style = takeCursorStyleAnswer(); style >= 0) {
+        noteUsersCursorStyle(style);
+        prepareResets();
+    }
     return ready;
 }
 
@@ -47,7 +51,7 @@ class TerminalConsole : public CellGrid {
   public:
     TerminalConsole(int cols, int rows, int colourBits)
         : CellGrid(cols, rows, colourBits),
-          writer_(terminalStrings(), colourDepthInUse(), paletteInUse() == Palette::Own) {
+          writer_(terminalStrings(), colourDepthInUse(), paletteInUse()) {
         // The set-up left the cursor hidden.
         writer_.cursorIsHidden();
     }
@@ -125,7 +129,11 @@ class TerminalConsole : public CellGrid {
         bool cursorChanged = !cursorKnown_ || style != shownStyle_ ||
                              (style != CursorStyle::Hidden && (cursorRow_ != shownRow_ || cursorCol_ != shownCol_));
         if (!anyDirty_ && !cursorChanged) return;
-        if (repaint_) writer_.redrawAll(LINES, COLS);
+        if (repaint_) {
+            WindowPlace place = placeInWindow(LINES, COLS, rows_, cols_);
+            placePointerCells(place, rows_, cols_);
+            writer_.redrawAll(LINES, COLS, place);
+        }
         repaint_ = false;
         anyDirty_ = false;
         cursorKnown_ = true;
@@ -225,6 +233,7 @@ void closeTerminalConsole() {
     std::string attrsOff = consoleState.theConsole->finish();
     installConsole(nullptr);
     consoleState.theConsole.reset();
+    placePointerCells(WindowPlace{}, 0, 0);
     endTerminal(&attrsOff);
 }
 

@@ -241,6 +241,7 @@ int takeTerminal(std::string* message) {
     // that set-up through an update of the library's own blank screen.
     if (curs_set(0) == ERR) doupdate();
     writeTerminal(keyboardProtocolStart());
+    writeTerminal(cursorStyleQuery());
     writeTerminal(mouseModeStart(terminalReportsMouse()));
     prepareResets();
     return 0;

@@ -12,6 +12,7 @@
 #include "input/keys.h"
 #include "input/pointer.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/window_place.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ struct TerminalInputState {
     bool afterPrefix = false;  // a 0 was read; its scan code comes next
     bool gone = false;
     bool answerTaken = false;  // the keyboard protocol's answer was handed on
+    bool styleTaken = false;   // the cursor style's answer was handed on
+    // Where the console stands in the window, for the pointer's cells.
+    WindowPlace place;
+    int consoleRows = 0;
+    int consoleCols = 0;
     Seen seen = Seen::Unknown;
     // When a read last took everything standard input held (-1: not since
     // the last wait). Looking again within drainedForMs of that would find
@@ -54,7 +60,13 @@ void notePointerKey(int scan) {
     if (terminalInputState.places.empty()) return;
     KeyDecoder::PointerPlace place = terminalInputState.places.front();
     terminalInputState.places.pop_front();
-    notePointerEvent(scan << 8, place.row, place.col);
+    int row = place.row;
+    int col = place.col;
+    // Without a console (the input read on its own) the cells are as sent.
+    if (terminalInputState.consoleRows > 0)
+        windowToConsole(terminalInputState.place, terminalInputState.consoleRows, terminalInputState.consoleCols, &row,
+                        &col);
+    notePointerEvent(scan << 8, row, col);
 }
 
 void leave() {
@@ -197,6 +209,19 @@ bool takeKeyboardProtocolAnswer() {
     if (terminalInputState.answerTaken || !terminalInputState.decoder.protocolAnswered()) return false;
     terminalInputState.answerTaken = true;
     return true;
+}
+
+void placePointerCells(WindowPlace place, int consoleRows, int consoleCols) {
+    terminalInputState.place = place;
+    terminalInputState.consoleRows = consoleRows;
+    terminalInputState.consoleCols = consoleCols;
+}
+
+int takeCursorStyleAnswer() {
+    int style = terminalInputState.decoder.cursorStyleAnswer();
+    if (terminalInputState.styleTaken || style < 0) return -1;
+    terminalInputState.styleTaken = true;
+    return style;
 }
 
 void waitTerminalInput(int timeoutMs) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "terminal/key_decoder.h"
+#include "terminal/window_place.h"
 
 void startTerminalInput(KeyTable table, int escDelayMs);
 void stopTerminalInput();
@@ -27,6 +28,13 @@ int takeTerminalInput();
 bool terminalKeyboardGone();
 // True once, when the terminal has answered the keyboard protocol query.
 bool takeKeyboardProtocolAnswer();
+// The cursor style the terminal reported (0..6), once, when it has; -1
+// otherwise.
+int takeCursorStyleAnswer();
+// Where the console's cells stand in the window (the console says so at
+// each new window size): a pointer's window cell is handed on as the
+// console's cell there. Console size 0: the cells as the terminal sent them.
+void placePointerCells(WindowPlace place, int consoleRows, int consoleCols);
 
 // Waits at most timeoutMs (-1: without limit) for a byte, a signal, or the
 // moment undecided bytes are settled by the Esc delay, whichever is first.

@@ -73,8 +73,29 @@ CellLook readableCellLook(int attr, ColourDepth depth) {
         look.bold = shown >= 8;
         shown &= 7;
     }
+    bool red = (colours.foreground & 7) == 1;
     look.pair = pairOf(shown, colours.background, depth);
+    if (red && (shown & 7) != 1) look.underline = true;
     return look;
+}
+
+CellLook terminalCellLook(int attr, ColourDepth depth, Palette palette) {
+    if (palette == Palette::Own || depth != ColourDepth::Sixteen) return readableCellLook(attr, depth);
+    CellLook look = cellLook(attr, depth);
+    PairColours colours = pairColours(look.pair, depth);
+    look.shaded = needsShade(palette, colours.foreground, colours.background);
+    // A red hot key darkened to be readable comes close to its title's
+    // black: underlined, it still stands out.
+    if (look.shaded && (colours.foreground & 7) == 1) {
+        RgbColour shade = readableShade(palette, colours.foreground, colours.background);
+        look.underline = shade.red < shownColour(palette, pcColour(colours.foreground)).red;
+    }
+    return look;
+}
+
+int foregroundCode(const CellLook& look, ColourDepth depth) {
+    PairColours colours = pairColours(look.pair, depth);
+    return look.shaded ? 16 + 16 * colours.foreground + colours.background : colours.foreground;
 }
 
 CursorStyle cursorStyleOf(const CursorShape& shape) {

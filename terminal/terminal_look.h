@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screen/console.h"
+#include "terminal/palette.h"
 
 // What the terminal can show, as the backend uses it.
 enum class ColourDepth {
@@ -41,12 +42,24 @@ struct CellLook {
     bool underline;
     bool reverse;
     bool blank;  // the character is not shown (black on black on Mono)
+    // The foreground is drawn in a shade of its colour that is readable on
+    // this background (256 colours and 24-bit: readableShade).
+    bool shaded = false;
 };
 CellLook cellLook(int attr, ColourDepth depth);
 // The look on a terminal that keeps its own 8 or 16 colours: a pair hard to
 // read in xterm's default palette gets the nearest readable foreground (on
 // 8 colours a bright one is bold, as ever). Mono as cellLook.
+// Red is the hot keys' colour: where no readable red exists on that
+// background, the letter is underlined, so it still stands out from its
+// title.
 CellLook readableCellLook(int attr, ColourDepth depth);
+// The look a terminal with this palette gets: readableCellLook on its own
+// colours; on 256 colours and 24-bit every pair that needs it shaded.
+CellLook terminalCellLook(int attr, ColourDepth depth, Palette palette);
+// The foreground code a pen of that look sends: the ANSI colour 0..15, or
+// for a shaded one 16 + 16 * foreground + background.
+int foregroundCode(const CellLook& look, ColourDepth depth);
 
 enum class CursorStyle { Hidden, Underline, Block };
 // Visible shapes of 8 or more of the 16 scan lines are a block, thinner

@@ -107,6 +107,15 @@ TEST(AdviceView, WhatAPersonPaysGivesTheVerdictItsFiguresAndTheChart) {
         "╚══════════════════════════════════════════════════════════════════════════╝",
     };
     for (int row = 0; row < 20; ++row) EXPECT_EQ(windowRow(r.snaps[1], 2 + row), answer[row]) << row;
+    // The legend's swatches in the bars' colours, its words and the damage
+    // line in the text's.
+    const Screen& chart = r.snaps[1];
+    int legendRow = 2 + 18;
+    int barRow = 2 + 16;
+    int barAttr = chart.attr(barRow, 16);
+    EXPECT_NE(barAttr, chart.attr(barRow, 12));
+    for (int col : {4, 5, 43, 44}) EXPECT_EQ(chart.attr(legendRow, col), barAttr) << col;
+    for (int col : {7, 58, 59}) EXPECT_EQ(chart.attr(legendRow, col), chart.attr(barRow, 12)) << col;
     EXPECT_EQ(r.snaps[1].cursorRow, 4);  // on to the own risk
     EXPECT_EQ(r.status, 0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/ladder_notice.h"
 #include "input/keys.h"
+#include "screen/cp437.h"
 #include "storage/ladder.h"
 #include "tests/scenario.h"
 
@@ -78,6 +80,61 @@ TEST(LadderNotice, NamesTheFileWhereTheUserWouldLook) {
     EXPECT_EQ(line.size(), 70u);
     EXPECT_EQ(line.substr(0, 3), "...");
     EXPECT_EQ(line.substr(line.size() - 10), "la?der.tab");
+}
+
+// Names from outside as the characters they are: code page 437's own, a
+// spare cell for one it lacks (shown as that character), "?" for a control
+// character, for bytes that are no UTF-8 and once the spare cells are taken.
+TEST(LadderNotice, NamesFromOutsideAsTheCharactersTheyAre) {
+    TestConsole con;
+    struct Case {
+        const char* name;
+        const char* cells;  // as the screen shows them
+    } cases[] = {
+        {"ladder.tab", "ladder.tab"},
+        {"ladder\xE2\x82\xAC.tab", "ladder\u20AC.tab"},     // the euro sign: a spare cell
+        {"caf\xC3\xA9.tab", "caf\u00E9.tab"},                // é: code page 437's 0x82
+        {"\xE2\x98\xBA.tab", "\u263A.tab"},                  // ☺: its glyph is a control code
+        {"caf\xE9.tab", "caf?.tab"},                          // Latin-1 bytes: no UTF-8
+        {"a\tb\x7F\xC2\x85" "c", "a?b??c"},                  // control characters
+        {"\xE2\x82", "?"},                                    // a character cut off
+        {"\xF0\x9F\x98\x80", "\U0001F600"},                  // an emoji: a spare cell (a terminal may show ?)
+    };
+    for (const Case& c : cases) {
+        std::string cells = cellsOfOutsideText(c.name);
+        EXPECT_EQ(cp437ToUtf8(cells.data(), cells.size()), c.cells) << c.name;
+    }
+    EXPECT_EQ(cellsOfOutsideText("\xE2\x82\xAC"), cellsOfOutsideText("\xE2\x82\xAC"));  // one cell per character
+    // Once the spare cells are taken, a further new character is "?".
+    std::string many;
+    for (char32_t cp = 0x4E00; cp < 0x4E00 + 20; ++cp) appendUtf8(many, cp);
+    std::string cells = cellsOfOutsideText(many);
+    EXPECT_EQ(cells.size(), 20u);
+    EXPECT_EQ(cells.back(), '?');
+}
+
+// The editor's frame names "ladder€.tab" as it is.
+TEST(LadderNotice, TheEditorsFrameNamesTheFileAsItIs) {
+    TempFolder folder;
+    TestConsole con;
+    {
+        std::FILE* f = std::fopen("ladder\xE2\x82\xAC.tab", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    setLadderPath("ladder\xE2\x82\xAC.tab");
+    con.feedKeys({Key::Esc, Key::Enter, 'b'});
+    std::vector<Screen> shots;
+    watchKeys(con, [&](int) { shots.push_back(takeScreen(con)); });
+    con.feedKeys({Key::Esc, Key::F3});
+    runCalculator(nullptr);
+    con.setOnRead(nullptr);
+    setLadderPath(nullptr);
+    bool named = false;
+    for (const Screen& s : shots) {
+        for (int r = 0; r < 25; ++r) named |= s.row(r).find("/ladder\u20AC.tab ") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
 }
 
 TEST(LadderNotice, ShowsOverTheFormWithoutALadderUntilAnyKey) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "terminal/frame_writer.h"
+#include "terminal/window_place.h"
 
 namespace {
 
@@ -229,12 +230,21 @@ std::vector<uint8_t> formWithList(int first, int highlighted, bool besideText) {
     return cells;
 }
 
+// The grid drawn on a terminal of its size, or in the middle of a larger
+// window at place.
+struct Window {
+    int rows = screenRows;
+    int cols = screenCols;
+    WindowPlace place{};
+};
+
 struct Drawing {
     FrameWriter writer;
     Screen screen;
-    explicit Drawing(TerminalStrings strings) : writer(std::move(strings), ColourDepth::Sixteen), screen(screenRows, screenCols) {
+    explicit Drawing(TerminalStrings strings, Window window = {})
+        : writer(std::move(strings), ColourDepth::Sixteen), screen(window.rows, window.cols) {
         screen.reset();
-        writer.redrawAll(screenRows, screenCols);
+        writer.redrawAll(window.rows, window.cols, window.place);
         writer.cursorIsHidden();
     }
     size_t show(const std::vector<uint8_t>& cells) {
@@ -245,8 +255,8 @@ struct Drawing {
 };
 
 // The screen a fresh writer draws for cells, to compare with.
-Screen drawnFresh(const std::vector<uint8_t>& cells) {
-    Drawing fresh(scrollingStrings(false));
+Screen drawnFresh(const std::vector<uint8_t>& cells, Window window = {}) {
+    Drawing fresh(scrollingStrings(false), window);
     fresh.show(cells);
     return fresh.screen;
 }
@@ -267,15 +277,19 @@ TEST(FrameScroll, TheScreenAfterEveryScrollIsTheGrid) {
     // down by a row, a few rows, back, a page, to the end and back.
     const int moves[][2] = {{1, 1}, {1, 19}, {2, 20}, {3, 21}, {6, 24}, {5, 23}, {4, 22}, {13, 31},
                             {12, 30}, {1, 1}, {2, 20}, {1, 19}};
-    for (bool beside : {false, true}) {
-        for (const Terminal& t : terminals) {
-            Drawing run(t.strings);
-            for (const auto& m : moves) {
-                std::vector<uint8_t> cells = formWithList(m[0], m[1], beside);
-                run.show(cells);
-                ASSERT_TRUE(run.screen == drawnFresh(cells))
-                    << t.name << (beside ? ", text beside" : "") << ", list from " << m[0] << "\n"
-                    << run.screen.differences(drawnFresh(cells));
+    const Window windows[] = {{}, {43, 132, {9, 26}}};
+    for (const Window& window : windows) {
+        for (bool beside : {false, true}) {
+            for (const Terminal& t : terminals) {
+                Drawing run(t.strings, window);
+                for (const auto& m : moves) {
+                    std::vector<uint8_t> cells = formWithList(m[0], m[1], beside);
+                    run.show(cells);
+                    ASSERT_TRUE(run.screen == drawnFresh(cells, window))
+                        << t.name << (beside ? ", text beside" : "") << ", window " << window.cols << " x "
+                        << window.rows << ", list from " << m[0] << "\n"
+                        << run.screen.differences(drawnFresh(cells, window));
+                }
             }
         }
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "screen/cp437.h"
 #include "terminal/frame_writer.h"
 
 namespace {
@@ -365,6 +367,70 @@ TEST(FrameWriter, ATerminalLargerThanTheGridKeepsItsOwnColoursOutsideIt) {
     same.redrawAll(2, 4);
     same.cursorIsHidden();
     EXPECT_EQ(frameOf(same, g), "\x1b[0;97;44m<clear>AB");
+}
+
+// A window larger than the grid shows it in its middle: every place sent is
+// the grid's cell moved by the place, the cursor too, and a pointer's
+// window cell comes back as the grid's.
+TEST(FrameWriter, TheGridInTheMiddleOfALargerWindow) {
+    Grid g(2, 4);
+    for (int r = 0; r < 2; ++r) g.put(r, 0, "    ", 0x1F);
+    g.put(0, 0, "AB", 0x1F);
+    WindowPlace place = placeInWindow(5, 8, 2, 4);
+    EXPECT_EQ(place.top, 1);
+    EXPECT_EQ(place.left, 2);
+    FrameWriter w(testStrings(), ColourDepth::Sixteen);
+    w.redrawAll(5, 8, place);
+    w.cursorIsHidden();
+    EXPECT_EQ(frameOf(w, g), "\x1b[m<clear>\x1b[2;3H\x1b[97;44mAB  \x1b[3;3H    ");
+    EXPECT_EQ(frameOf(w, g, CursorStyle::Block, 1, 1), "\b\b\b<show><s1>");
+    // The start of a grid row is not the start of the window's row.
+    g.put(1, 0, "C", 0x1F);
+    EXPECT_EQ(frameOf(w, g, CursorStyle::Block, 1, 0), "\bC\b");
+    g.put(0, 3, "D", 0x1F);
+    EXPECT_EQ(frameOf(w, g, CursorStyle::Block, 0, 0), "\x1b[2;6HD\x1b[3G");
+
+    struct Case {
+        int windowRows, windowCols, row, col, consoleRow, consoleCol;
+    };
+    const Case cases[] = {
+        {43, 132, 9, 26, 0, 0},    // the form's top-left cell in 132 x 43
+        {43, 132, 33, 105, 24, 79},  // its bottom-right cell
+        {43, 132, 8, 40, -1, -1},  // above it
+        {43, 132, 20, 25, -1, -1}, // left of it
+        {43, 132, 20, 106, -1, -1}, // right of it
+        {25, 80, 0, 0, 0, 0},      // exactly 80 x 25: as it is
+        {26, 81, 24, 79, 24, 79},  // one row or column more stays at the top left
+    };
+    for (const Case& c : cases) {
+        WindowPlace p = placeInWindow(c.windowRows, c.windowCols, 25, 80);
+        int row = c.row;
+        int col = c.col;
+        windowToConsole(p, 25, 80, &row, &col);
+        EXPECT_EQ(row, c.consoleRow) << c.windowCols << "x" << c.windowRows << " " << c.row << "," << c.col;
+        EXPECT_EQ(col, c.consoleCol) << c.windowCols << "x" << c.windowRows << " " << c.row << "," << c.col;
+    }
+}
+
+// A character from outside in a spare cell: itself on a UTF-8 terminal
+// where it takes one cell, "?" where it takes two and in a set that is not
+// UTF-8, never the spare byte's own glyph.
+TEST(FrameWriter, ACharacterFromOutsideAsItselfOrAsAnEscape) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale to tell widths in";
+    resetSpareCells();
+    auto euro = static_cast<uint8_t>(spareCellFor(U'\u20AC'));
+    auto wide = static_cast<uint8_t>(spareCellFor(U'\u4E00'));
+    Grid g(1, 4);
+    g.cells[0] = euro;
+    g.cells[2] = wide;
+    FrameWriter utf8 = drawn(Grid(1, 4));
+    EXPECT_EQ(frameOf(utf8, g), "\xe2\x82\xac?");
+    TerminalStrings latin = testStrings();
+    latin.characters = localeCharacterSet(latin1, xtermAcsc, "\x1b(0", "\x1b(B", nullptr);
+    FrameWriter w = drawn(Grid(1, 4), latin);
+    EXPECT_EQ(frameOf(w, g), "??");
+    std::setlocale(LC_CTYPE, "C");
+    resetSpareCells();
 }
 
 TEST(FrameWriter, AfterTheTerminalWasAwayEverythingIsSentAgain) {

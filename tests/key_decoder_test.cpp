@@ -233,10 +233,11 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
     };
     for (const Sent& s : typed) EXPECT_EQ(decode(s.bytes), std::vector<KeyCode>{s.key}) << shown(s.bytes);
 
+    // Characters without a glyph of their own are typed as "?", which a
+    // field then shows and refuses like any character it cannot take.
+    for (const char* q : {"\xe2\x82\xac", "\xe2\x98\xba", "\xf0\x9f\x98\x80"})  // euro, smiley, emoji
+        EXPECT_EQ(decode(q), std::vector<KeyCode>{'?'}) << shown(q);
     const char* dropped[] = {
-        "\xe2\x82\xac",      // euro sign: no glyph in code page 437
-        "\xe2\x98\xba",      // smiley: its glyph is control code 1
-        "\xf0\x9f\x98\x80",  // emoji
         "\xc0\xaf",          // overlong
         "\xed\xa0\x80",      // surrogate
         "\xf4\x90\x80\x80",  // past U+10FFFF
@@ -454,6 +455,38 @@ TEST(KeyDecoder, KeyboardProtocolAnswer) {
     other.feed("\x1b[?62;22c\x1b[1;5u", 0);
     keysAt(other, 0);
     EXPECT_FALSE(other.protocolAnswered());
+}
+
+// The answer to the status request for the cursor style is no key and may
+// come between keys, whole or in pieces; one for anything else, a refusal
+// (0 $ r) or a report cut off is dropped whole; Esc P alone is still Alt-P.
+TEST(KeyDecoder, CursorStyleReport) {
+    const struct {
+        std::vector<std::string> pieces;
+        std::vector<KeyCode> keys;
+        int style;
+    } cases[] = {
+        {{"a\x1bP1$r6 q\x1b\\b"}, {'a', 'b'}, 6},
+        {{"\x1bP1$r", "4 q", "\x1b", "\\x"}, {'x'}, 4},
+        {{"\x1bP1$r2 q\x07"}, {}, 2},
+        {{"\x1bP0$r\x1b\\c"}, {'c'}, -1},
+        {{"\x1bP1$r7 q\x1b\\"}, {}, -1},
+        {{"\x1bP1$r0;1m\x1b\\d"}, {'d'}, -1},
+        {{"\x1bP1$r6 q"}, {}, -1},
+        {{"\x1bP"}, {Key::AltP}, -1},
+        {{"\x1bP1"}, {Key::AltP, '1'}, -1},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        std::vector<KeyCode> keys;
+        for (const std::string& piece : c.pieces) {
+            d.feed(piece, 0);
+            for (KeyCode k : keysAt(d, 0)) keys.push_back(k);
+        }
+        for (KeyCode k : keysAt(d, 1000)) keys.push_back(k);
+        EXPECT_EQ(keys, c.keys) << c.pieces[0];
+        EXPECT_EQ(d.cursorStyleAnswer(), c.style) << c.pieces[0];
+    }
 }
 
 // In a single-byte locale typed bytes are characters of that set; those

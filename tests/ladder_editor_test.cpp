@@ -126,6 +126,32 @@ TEST(LadderEditor, TypingOverAnOfferedCellReplacesIt) {
     EXPECT_EQ(recordAt(*over.file, 1).next[1], 12);
 }
 
+// A cell shows its value in its column's format as soon as the cursor
+// leaves it: "35" as " 35.0", "35,5" as " 35.5", "4" as "4 "; text that
+// cannot be read stays as typed.
+TEST(LadderEditor, ACellLeftShowsItsColumnsFormat) {
+    struct Case {
+        std::vector<Step> typed;
+        int col;
+        const char* shown;
+    } cases[] = {
+        {{"35", Key::Tab}, 20, " 35.0 "},
+        {{"35,5", Key::Tab}, 20, " 35.5 "},
+        {{"-7", Key::Down}, 20, " -7.0 "},
+        {{Key::Tab, "4", Key::Tab}, 30, "4 "},
+        {{Key::Tab, "04", Key::ShiftTab}, 30, "4 "},
+    };
+    for (const Case& c : cases) {
+        std::vector<Step> keys = c.typed;
+        keys.push_back(snap);
+        keys.push_back(Key::Esc);
+        keys.push_back(Key::Enter);
+        Result r = run(inEditor(keys));
+        ASSERT_EQ(r.snaps.size(), 1u);
+        EXPECT_EQ(slice(r.snaps[0], 4, c.col, static_cast<int>(std::strlen(c.shown))), c.shown) << c.shown;
+    }
+}
+
 TEST(LadderEditor, PassingThroughEveryCellAndCommittingChangesNothing) {
     // 11.25 is offered as " 11.2", -0.04 as " -0.0"; both are kept as they are.
     Bytes before = ladderBytes({{11.25f, {2, 1, 1, 1}}, {-0.04f, {2, 1, 1, 1}}});

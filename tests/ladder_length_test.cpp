@@ -192,7 +192,7 @@ TEST(LadderLength, EscAfterAChangeAsksBeforeThrowingItAway) {
         asked |= nee.snaps[0].row(row).find("Wijzigingen weggooien?") != std::string::npos;
     EXPECT_TRUE(asked);
     EXPECT_EQ(nee.snaps[1].cursorCol, 30);
-    EXPECT_EQ(slice(nee.snaps[1], 4, 20, 6), "44    ");
+    EXPECT_EQ(slice(nee.snaps[1], 4, 20, 6), " 44.0 ");
     ASSERT_TRUE(nee.file.has_value());
     EXPECT_EQ(recordAt(*nee.file, 1).discount, 44.0f);
     // Ja: the change is gone.

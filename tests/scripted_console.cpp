@@ -107,6 +107,6 @@ std::string ScriptedConsole::rowText(int row, int col, int length) const {
     std::string out;
     if (row < 0 || row >= rows_ || length <= 0) return out;
     long long end = std::min(static_cast<long long>(col) + length, static_cast<long long>(cols_));
-    for (int c = std::max(col, 0); c < end; ++c) appendUtf8(out, cp437ToUnicode(charAt(row, c)));
+    for (int c = std::max(col, 0); c < end; ++c) appendUtf8(out, cellCharacter(charAt(row, c)));
     return out;
 }

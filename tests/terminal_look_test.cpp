@@ -1,9 +1,14 @@
 #include "terminal/terminal_look.h"
 #include "terminal/palette.h"
 
+#include "screen/colours.h"
+#include "screen/screen.h"
+#include "tests/support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -265,4 +270,177 @@ TEST(TerminalLook, ReadableOnTheTerminalsOwnColours) {
     CellLook mono = readableCellLook(0x7E, ColourDepth::Mono);
     CellLook plain = cellLook(0x7E, ColourDepth::Mono);
     EXPECT_TRUE(mono.pair == plain.pair && mono.bold == plain.bold && mono.reverse == plain.reverse);
+}
+
+namespace {
+
+// What a cell of this attribute shows on a terminal with that depth and
+// palette: its foreground and background colour, and whether it is
+// underlined. The terminal's own colours are judged in xterm's.
+struct Shown {
+    RgbColour foreground;
+    RgbColour background;
+    bool underline;
+};
+
+Shown shownOn(int attr, ColourDepth depth, Palette palette) {
+    CellLook look = terminalCellLook(attr, depth, palette);
+    PairColours pair = shownColours(look, depth);
+    if (palette == Palette::Own)
+        return {xtermColour(pair.foreground), xtermColour(pair.background), look.underline};
+    RgbColour fg = look.shaded ? readableShade(palette, pair.foreground, pair.background)
+                               : shownColour(palette, pcColour(pair.foreground));
+    return {fg, shownColour(palette, pcColour(pair.background)), look.underline};
+}
+
+// The order of a colour's channels, which a darker or lighter shade keeps:
+// its hue, told apart as far as a terminal's colours go.
+int channelOrder(RgbColour c) {
+    auto sign = [](int a, int b) { return a > b ? 2 : a == b ? 1 : 0; };
+    return sign(c.red, c.green) * 9 + sign(c.green, c.blue) * 3 + sign(c.red, c.blue);
+}
+
+int distanceOf(RgbColour a, RgbColour b) {
+    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+}
+
+// Whether the 256-colour entries have a colour of c's hue readable on
+// ground: a yellow dark enough for light grey they have not.
+bool entryOfHueReadable(RgbColour c, RgbColour ground) {
+    const int levels[6] = {0, 95, 135, 175, 215, 255};
+    for (int r : levels) {
+        for (int g : levels) {
+            for (int b : levels) {
+                RgbColour e{r, g, b};
+                if (channelOrder(e) == channelOrder(c) && guidelineContrast(e, ground) >= leastContrast) return true;
+            }
+        }
+    }
+    return false;
+}
+
+struct Terminal {
+    const char* name;
+    ColourDepth depth;
+    Palette palette;
+};
+constexpr Terminal terminals[] = {
+    {"8 colours", ColourDepth::Eight, Palette::Own},
+    {"16 colours", ColourDepth::Sixteen, Palette::Own},
+    {"256 colours", ColourDepth::Sixteen, Palette::Indexed},
+    {"24-bit", ColourDepth::Sixteen, Palette::Rgb},
+};
+
+}  // namespace
+
+// Every role of the colour scheme, in each display state, read from the
+// roles themselves: each text and bar reaches 4.5:1 on its background on
+// every kind of colour terminal, a shade keeps its colour's hue, and a hot
+// key stands out from its title.
+TEST(TerminalLook, EveryRoleReadableOnEveryPalette) {
+    struct Role {
+        const char* name;
+        int (*role)();
+    };
+    const Role roles[] = {
+        {"attrText", attrText},
+        {"attrOutput", attrOutput},
+        {"attrField", attrField},
+        {"attrButtonHotKey", attrButtonHotKey},
+        {"attrButtonSelected", attrButtonSelected},
+        {"attrButtonSelectedHotKey", attrButtonSelectedHotKey},
+        {"attrMenuItem", attrMenuItem},
+        {"attrMenuHotKey", attrMenuHotKey},
+        {"attrMenuOpen", attrMenuOpen},
+        {"attrMenuSelected", attrMenuSelected},
+        {"attrMenuSelectedHotKey", attrMenuSelectedHotKey},
+        {"attrTitle", attrTitle},
+        {"attrCredit", attrCredit},
+        {"attrStatusLine", attrStatusLine},
+        {"attrFieldInvalid", attrFieldInvalid},
+    };
+    // Each hot key and the title it marks a letter of.
+    const std::pair<int (*)(), int (*)()> hotKeys[] = {
+        {attrButtonHotKey, attrButton},
+        {attrButtonSelectedHotKey, attrButtonSelected},
+        {attrMenuHotKey, attrMenuItem},
+        {attrMenuSelectedHotKey, attrMenuSelected},
+    };
+    TestConsole console;
+    SchermSetting colour(nullptr);
+    screenOpen();
+    ASSERT_EQ(attrText(), 0x71);
+    for (int state = 0; state < 3; ++state) {
+        if (state == 1) enterPopupColours();
+        if (state == 2) enterHelpColours();
+        for (const Terminal& t : terminals) {
+            for (const Role& r : roles) {
+                int attr = r.role();
+                Shown s = shownOn(attr, t.depth, t.palette);
+                EXPECT_GE(guidelineContrast(s.foreground, s.background), leastContrast)
+                    << r.name << " " << std::hex << attr << " state " << state << " on " << t.name;
+                RgbColour asked = pcColour(ansiFromCga(attr & 15));
+                bool chromatic = channelOrder(asked) != channelOrder({0, 0, 0});
+                if (t.palette == Palette::Indexed) chromatic = chromatic && entryOfHueReadable(asked, s.background);
+                if (t.palette != Palette::Own && chromatic) {
+                    EXPECT_EQ(channelOrder(s.foreground), channelOrder(pcColour(ansiFromCga(attr & 15))))
+                        << r.name << " state " << state << " on " << t.name;
+                }
+            }
+            for (const auto& [hot, title] : hotKeys) {
+                Shown h = shownOn(hot(), t.depth, t.palette);
+                Shown ti = shownOn(title(), t.depth, t.palette);
+                EXPECT_TRUE(distanceOf(h.foreground, ti.foreground) >= 100 || h.underline != ti.underline)
+                    << std::hex << hot() << " on " << title() << " state " << state << " on " << t.name;
+            }
+        }
+    }
+    leaveHelpColours();
+}
+
+// The shades themselves: the readable classic pairs stay as they are, the
+// others get the least shade that reaches 4.5:1, darker on a light
+// background and lighter on a dark one; a colour on itself stays.
+TEST(Palette, ReadableShadesOfTheRolesColours) {
+    for (Palette p : {Palette::Indexed, Palette::Rgb}) {
+        for (int fg = 0; fg < 16; ++fg) {
+            for (int bg = 0; bg < 16; ++bg) {
+                RgbColour asked = shownColour(p, pcColour(fg));
+                RgbColour ground = shownColour(p, pcColour(bg));
+                RgbColour shade = readableShade(p, fg, bg);
+                if (fg == bg || guidelineContrast(asked, ground) >= leastContrast) {
+                    EXPECT_FALSE(needsShade(p, fg, bg)) << fg << " on " << bg;
+                    continue;
+                }
+                EXPECT_TRUE(needsShade(p, fg, bg)) << fg << " on " << bg;
+                EXPECT_GE(guidelineContrast(shade, ground), leastContrast) << fg << " on " << bg;
+                EXPECT_NEAR(contrast(shade, ground), guidelineContrast(shade, ground), 1e-6);
+                if (p == Palette::Indexed) {
+                    EXPECT_EQ(distanceOf(shownColour(p, shade), shade), 0) << "not an entry: " << fg << " on " << bg;
+                }
+            }
+        }
+    }
+    // Yellow on light grey (the net premium) darker; light grey on red (the
+    // highlighted menu title) lighter; red on black (the selected button's
+    // hot key) lighter, still red.
+    RgbColour premium = readableShade(Palette::Rgb, 11, 7);
+    EXPECT_LT(premium.red, 255);
+    EXPECT_EQ(premium.red, premium.green);
+    RgbColour menu = readableShade(Palette::Rgb, 7, 1);
+    EXPECT_GT(menu.red, 170);
+    RgbColour hot = readableShade(Palette::Rgb, 1, 0);
+    EXPECT_GT(hot.red, 170);
+    EXPECT_EQ(hot.green, 0);
+}
+
+// On a terminal's own 8 colours the menu bar's red hot key has no readable
+// red on cyan: it is underlined, so it differs from the title's black.
+TEST(TerminalLook, HotKeyUnderlinedWhereNoReadableRed) {
+    CellLook menuHotKey = readableCellLook(0x34, ColourDepth::Eight);
+    EXPECT_TRUE(menuHotKey.underline);
+    EXPECT_FALSE(readableCellLook(0x30, ColourDepth::Eight).underline);
+    // Red that stays red is not underlined; a readable pair keeps its look.
+    EXPECT_FALSE(readableCellLook(0x74, ColourDepth::Eight).underline);
+    EXPECT_FALSE(readableCellLook(0x44, ColourDepth::Sixteen).underline);
 }

@@ -65,7 +65,7 @@ noladder)
   send_key Enter b
   wait_for "Trede   Korting"
   send_key 35 Tab 2
-  wait_for "│   1     35        2 "
+  wait_for "│   1      35.0     2 "
   # The other next steps of the new ladder are 0, no step: it asks first.
   send_key F3
   wait_for "Toch bewaren?"

@@ -56,8 +56,10 @@ for term in tmux-256color screen-256color; do
     send_key -l "é"
     n=$((n + 1))
     wait_for "#$n é = 0x0082"
-    # One without a glyph is dropped: the next key takes its number.
+    # One without a glyph is typed as "?", so a field shows it and refuses it.
     send_key -l "€"
+    n=$((n + 1))
+    wait_for "#$n ? = 0x003F"
     send_key -l "ß"
     n=$((n + 1))
     wait_for "#$n ß = 0x00E1"

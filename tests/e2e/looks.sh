@@ -40,11 +40,12 @@ expect_shown "╚═════════════════════
 expect_shown "colour bits 4, 80 x 25"
 [ "$(pane | sed -n 25p)" = "$(printf '%68s' '')last cell ►█" ] || fail "the last row is not whole"
 # 256 colours: the PC palette, as the nearest entries of the colour cube
-# and grey ramp (blue 19, light grey 248, yellow 227, ...).
+# and grey ramp (blue 19, light grey 248, yellow 227, ...), where readable.
 expect_coloured "$e[38;5;231m$e[48;5;19m DOMREK key test"
 expect_coloured "$e[38;5;227m$e[48;5;19m╔═"
 expect_coloured "$e[38;5;16m$e[48;5;248m 70 "
-expect_coloured "$e[38;5;19m 01 "
+# Blue on black is below 4.5:1: a lighter blue, the entry light blue has.
+expect_coloured "$e[38;5;63m 01 "
 expect_coloured "$e[38;5;63m 09 "
 expect_coloured "$e[38;5;227m$e[48;5;124m 4E "
 send_key Escape

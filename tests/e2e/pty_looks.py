@@ -8,21 +8,28 @@ the driver of pty_terminal.py), checked byte for byte and cell for cell:
   cursor          with TERM=xterm-kitty (no cursor style in its entry) Ins
                   changes the cursor's shape; after Ins, a stop and the exit
                   each end with the terminal's own shape (CSI 0 q), also
-                  with TERM=xterm-256color, whose entry resets to a block.
-  ascii           LANG, LC_ALL and LC_CTYPE unset (the C locale): through the
+                  with TERM=xterm-256color, whose entry resets to a block;
+                  where the terminal answers the request for the user's
+                  shape, a stop, the exit and a fatal signal end with it.
+  ascii           LANG, LC_ALL and LC_CTYPE unset (the C locale), and a
+                  locale that names UTF-8 but is not installed: through the
                   form, the menu bar, a view, the help and the ladder editor
                   no byte above 0x7F is written; the frames come in the
                   line-drawing set.
   clock           a view open for a few seconds, then closed: within 100 ms
                   the clock shows the time of day.
+  names           a file named "ladder€.tab": the notice names it as such
+                  in a UTF-8 locale, and as "ladder?.tab" in the C locale.
 
 Usage: pty_looks.py CASE DOMREK LADDER
 """
 
 import os
 import re
+import shutil
 import signal
 import sys
+import tempfile
 import time
 
 from pty_terminal import COLS, ROWS, Run, fail, wait_bytes
@@ -106,22 +113,31 @@ def last_style(output, before=None):
     return styles[-1] if styles else None
 
 
+QUERY = b"\x1bP$q q\x1b\\"
+
+
 def cursor(binary, ladder):
-    for term in ("xterm-kitty", "xterm-256color"):
+    # The terminal's own shape where it does not say which the user has; the
+    # user's bar (6) where it answers the request for it.
+    for term, answer in (("xterm-kitty", None), ("xterm-256color", None), ("xterm-256color", 6)):
+        own = b"\x1b[%d q" % (answer or 0)
         run = Run(binary, ladder, term=term)
         try:
             run.wait_for("Netto jaarpremie")
+            if answer is not None:
+                wait_bytes(run, QUERY, 0, "%s: the cursor style not asked for" % term)
+                run.send(b"\x1bP1$r%d q\x1b\\" % answer)
             run.read_for(0.3)
             mark = len(run.output)
             run.send(INS)
             if not run.read_for(2, lambda m: STYLE.search(run.output, mark) is not None):
                 fail("%s: Ins sent no cursor-style change" % term)
             run.read_for(0.2)
-            # A stop hands the terminal back with its own shape.
+            # A stop hands the terminal back with the user's shape.
             at = len(run.output)
             os.kill(run.pid, signal.SIGTSTP)
             left = wait_bytes(run, LEAVE, at, "%s: the alternate screen not left for the stop" % term)
-            if last_style(run.output, left) != b"\x1b[0 q":
+            if last_style(run.output, left) != own:
                 fail("%s: before the stop the cursor style is %r" % (term, last_style(run.output, left)))
             run.read_for(0.3)
             os.kill(run.pid, signal.SIGCONT)
@@ -132,15 +148,41 @@ def cursor(binary, ladder):
             if not run.wait_exit(5):
                 fail("%s: Esc did not end the program" % term)
             run.read_for(0.3)
-            if last_style(run.output) != b"\x1b[0 q":
+            if last_style(run.output) != own:
                 fail("%s: the last cursor style at exit is %r" % (term, last_style(run.output)))
-            print("cursor, %s: Ins changes the shape; stop and exit end with CSI 0 q" % term)
+            print("cursor, %s: Ins changes the shape; stop and exit end with %r" % (term, own))
         finally:
             run.close()
+    # A fatal signal gives the user's shape back too.
+    run = Run(binary, ladder, term="xterm-256color")
+    try:
+        run.wait_for("Netto jaarpremie")
+        wait_bytes(run, QUERY, 0, "the cursor style not asked for")
+        run.send(b"\x1bP1$r4 q\x1b\\")
+        run.read_for(0.3)
+        run.send(INS)
+        run.read_for(0.5)
+        at = len(run.output)
+        os.kill(run.pid, signal.SIGSEGV)
+        run.wait_exit(5)
+        run.read_for(0.5)
+        if last_style(run.output) != b"\x1b[4 q" or run.output.rfind(b"\x1b[4 q") < at:
+            fail("after a fatal signal the last cursor style is %r" % last_style(run.output))
+        print("cursor: a fatal signal ends with the user's shape")
+    finally:
+        run.close()
 
 
 def ascii_only(binary, ladder):
-    run = Run(binary, ladder, unset=("LANG", "LC_ALL", "LC_CTYPE"))
+    # The C locale; and a locale whose name says UTF-8 but that is not
+    # installed, which is not taken on trust (GNU screen runs its window in
+    # ASCII then).
+    ascii_run(binary, ladder, "C", Run(binary, ladder, unset=("LANG", "LC_ALL", "LC_CTYPE")))
+    ascii_run(binary, ladder, "a locale not installed",
+              Run(binary, ladder, unset=("LC_CTYPE",), setenv={"LANG": "xx_YY.UTF-8", "LC_ALL": "xx_YY.UTF-8"}))
+
+
+def ascii_run(binary, ladder, what, run):
     try:
         run.wait_for("Netto jaarpremie")
         run.send(b"\r\r")  # the menu bar, then its first item: the projection
@@ -165,7 +207,7 @@ def ascii_only(binary, ladder):
             fail("%d bytes above 0x7F, the first at %d: %r" % (len(high), i, bytes(run.output[max(i - 20, 0):i + 10])))
         if b"\x1b(0" not in run.output:
             fail("the frames are not drawn in the line-drawing set")
-        print("ascii: %d bytes, none above 0x7F" % len(run.output))
+        print("ascii, %s: %d bytes, none above 0x7F" % (what, len(run.output)))
     finally:
         run.close()
 
@@ -193,12 +235,39 @@ def clock(binary, ladder):
         run.close()
 
 
+def names(binary, ladder):
+    """A file named "ladder€.tab" (empty, so the notice names it): shown as
+    that name in a UTF-8 locale, as "ladder?.tab" in the C locale, where no
+    byte above 0x7F is written."""
+    folder = tempfile.mkdtemp(prefix="domrek-name.")
+    path = os.path.join(folder, "ladder\u20ac.tab")
+    open(path, "wb").close()
+    try:
+        for what, env, shown in (("UTF-8", {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}, "ladder\u20ac.tab"),
+                                 ("C", {"LANG": "C", "LC_ALL": "C"}, "ladder?.tab")):
+            run = Run(binary, ladder, unset=("LC_CTYPE",), setenv=env, args=[path.encode()])
+            try:
+                run.wait_for("Geen bonus/malus-tabel gevonden")
+                run.wait_for(shown)
+                if what == "C" and any(b > 0x7F for b in run.output):
+                    fail("C locale: a byte above 0x7F written")
+                run.send(b" ")
+                run.wait_gone("Geen bonus/malus-tabel gevonden")
+                run.send(b"\x1bOR")
+                run.wait_exit(5)
+                print("names, %s: the file shown as %s" % (what, shown))
+            finally:
+                run.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
     case, binary, ladder = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    cases = {"colours": colours, "cursor": cursor, "ascii": ascii_only, "clock": clock}
+    cases = {"colours": colours, "cursor": cursor, "ascii": ascii_only, "clock": clock, "names": names}
     if case not in cases:
         print("unknown case " + case, file=sys.stderr)
         return 2

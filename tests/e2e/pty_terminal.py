@@ -30,6 +30,9 @@ terminal cannot be made to do on purpose: stop reading.
                   click on a cell moves there, the wheel scrolls; reporting
                   is switched off for a stop and on again on continue, and
                   off before the alternate screen is left at the end.
+  middle          a 132 x 43 window: the 80 x 25 form drawn in its middle,
+                  a click on a field reaching that field, the cursor shown
+                  in it.
 
 Usage: pty_terminal.py CASE DOMREK LADDER
 """
@@ -64,17 +67,20 @@ def fail(why):
 
 
 class Run:
-    def __init__(self, binary, ladder, nonblocking=False, term="xterm-256color", unset=(), args=()):
+    def __init__(self, binary, ladder, nonblocking=False, term="xterm-256color", unset=(), args=(), size=(ROWS, COLS),
+                 setenv=None):
+        self.rows, self.cols = size
         self.folder = tempfile.mkdtemp(prefix="domrek-pty.")
         shutil.copyfile(ladder, os.path.join(self.folder, "domrek.tab"))
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", self.rows, self.cols, 0, 0))
         self.mode = termios.tcgetattr(self.slave)
         if nonblocking:
             flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
             fcntl.fcntl(self.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
         self.flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
         env = dict(os.environ, TERM=term)
+        env.update(setenv or {})
         for name in ("SCHERM",) + tuple(unset):
             env.pop(name, None)
         self.pid = os.fork()
@@ -89,7 +95,7 @@ class Run:
                 os.execve(binary, [binary] + list(args), env)
             finally:
                 os._exit(127)
-        self.model = TermModel(COLS, ROWS)
+        self.model = TermModel(self.cols, self.rows)
         self.output = bytearray()  # every byte the program wrote
         self.status = None
 
@@ -127,7 +133,7 @@ class Run:
         return struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, b"\0\0\0\0"))[0]
 
     def screen(self, first=0):
-        return "\n".join(self.model.text(r) for r in range(first, ROWS))
+        return "\n".join(self.model.text(r) for r in range(first, self.rows))
 
     def wait_exit(self, seconds):
         end = time.monotonic() + seconds
@@ -414,8 +420,11 @@ def scroll(binary, _ladder):
     # what the terminal shows is what a repaint from scratch then shows.
     path = thirty_one_steps()
     try:
-        for term in ("xterm-256color", "tmux-256color", "vt100"):
-            run = Run(binary, path, term=term)
+        # The last: the screen in the middle of a larger window, the
+        # regions and margins in the window's rows and columns.
+        for term, size in (("xterm-256color", (ROWS, COLS)), ("tmux-256color", (ROWS, COLS)),
+                           ("vt100", (ROWS, COLS)), ("xterm-256color", (43, 132)), ("tmux-256color", (43, 132))):
+            run = Run(binary, path, term=term, size=size)
             try:
                 run.wait_for("Netto jaarpremie")
                 run.send(b"\r")
@@ -428,17 +437,18 @@ def scroll(binary, _ladder):
                     run.send(key)
                     run.read_for(0.03)
                 run.read_for(0.3)
-                # The title bar's clock may tick meanwhile: below it.
-                scrolled = run.screen(1)
+                # The title bar's clock may tick meanwhile: the rows below it.
+                title = next(r for r in range(run.rows) if "DOMREK" in run.model.text(r))
+                scrolled = run.screen(title + 1)
                 if "\u2191" not in scrolled:
                     fail("%s: the table did not scroll:\n%s" % (term, scrolled))
                 # A resize to the same size repaints every cell.
-                fcntl.ioctl(run.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+                fcntl.ioctl(run.slave, termios.TIOCSWINSZ, struct.pack("HHHH", run.rows, run.cols, 0, 0))
                 os.kill(run.pid, signal.SIGWINCH)
                 run.read_for(0.5)
-                if run.screen(1) != scrolled:
-                    fail("%s: the scrolled screen differs from the repainted one:\n%s\n----\n%s"
-                         % (term, scrolled, run.screen(1)))
+                if run.screen(title + 1) != scrolled:
+                    fail("%s %s: the scrolled screen differs from the repainted one:\n%s\n----\n%s"
+                         % (term, size, scrolled, run.screen(title + 1)))
                 run.send(F3)
                 run.wait_gone("Trede   Korting")
             finally:
@@ -472,6 +482,35 @@ def leaving(binary, ladder):
     print("leaving: each reset once, no clear")
 
 
+def middle(binary, ladder):
+    run = Run(binary, ladder, size=(43, 132))
+    try:
+        run.wait_for("Netto jaarpremie")
+        top, left = (43 - 25) // 2, (132 - 80) // 2
+        rows = [run.model.text(r) for r in range(43)]
+        title = next((r for r, line in enumerate(rows) if "DOMREK" in line), -1)
+        if title != top:
+            fail("the title row is row %d of the window, not %d:\n%s" % (title, top, run.screen()))
+        if any(line.strip() for line in rows[:top] + rows[top + 25:]):
+            fail("text above or below the form:\n%s" % run.screen())
+        step = next(r for r, line in enumerate(rows) if "Huidige bonus/malus trede" in line)
+        field = rows[step].index("[") + 1
+        if rows[step][:left].strip() or run.model.text(top)[:left].strip():
+            fail("text left of the form:\n%s" % run.screen())
+        # A click on the step field, then a digit typed: it lands there.
+        run.send(press(step, field))
+        run.read_for(0.3)
+        run.send(b"7")
+        if not run.read_for(3, lambda m: m.text(step, field, 2) == "7 "):
+            fail("the click did not reach the step field:\n%s" % run.screen())
+        run.send(F3)
+        if not run.wait_exit(5):
+            fail("the program did not end")
+    finally:
+        run.close()
+    print("middle: the form in the middle of 132 x 43, a click reaching its field")
+
+
 def main():
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
@@ -493,6 +532,8 @@ def main():
         scroll(binary, ladder)
     elif case == "leaving":
         leaving(binary, ladder)
+    elif case == "middle":
+        middle(binary, ladder)
     else:
         print("unknown case " + case, file=sys.stderr)
         return 2

@@ -36,21 +36,24 @@ echo "repaint after a resize: $bytes bytes"
 send_key Escape
 expect_exit 0
 
-# A larger window: the screens keep their 80 x 25 at the top left, the
-# clock in the title bar at column 70, the rest of the window blank in the
-# terminal's own colours; also when the window grows later.
+# A larger window: the screens' 80 x 25 in its middle (10 rows above, 25
+# columns left of it in 130 x 45), the clock in the title bar at column 70
+# of the form, the rest of the window blank in the terminal's own colours;
+# also when the window grows later.
 no_ansi() { sed 's/\x1b\[[0-9;:]*m//g'; }
 start_program 100 30 TERM=tmux-256color -- "$domrek" "$(dirname "$0")/../../examples/domrek.tab"
 wait_for "Enter=Verwerk"
 tm resize-window -x 130 -y 45
 sleep 0.3
-wait_until "no clock at column 70" sh -c "tmux -L '$E2E_SOCKET' -f /dev/null capture-pane -p | sed -n 1p | cut -c71-78 | grep -q '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\$'"
-for row in 1 2 25; do
-  width=$(pane_colours | sed -n "${row}p" | no_ansi | sed 's/ *$//' | wc -m)
-  [ "$width" -le 81 ] || fail "row $row reaches past column 80 ($width)"
+wait_until "no clock at column 70 of the form" sh -c "tmux -L '$E2E_SOCKET' -f /dev/null capture-pane -p | sed -n 11p | cut -c96-103 | grep -q '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\$'"
+for row in 11 12 35; do
+  line=$(pane_colours | sed -n "${row}p" | no_ansi)
+  [ -z "$(printf '%s' "$line" | cut -c1-25 | tr -d ' ')" ] || fail "row $row has text left of the form"
+  width=$(printf '%s' "$line" | sed 's/ *$//' | wc -m)
+  [ "$width" -le 106 ] || fail "row $row reaches past the form's last column ($width)"
 done
-[ -z "$(pane_colours | sed -n '26,45p' | no_ansi | tr -d ' \n')" ] || fail "rows below the screens are not blank"
-[ "$(pane_colours | sed -n '26,45p' | grep -c "$(printf '\033')\[")" = 0 ] || fail "rows below the screens are coloured"
+[ -z "$(pane_colours | sed -n '1,10p;36,45p' | no_ansi | tr -d ' \n')" ] || fail "rows above or below the screens are not blank"
+[ "$(pane_colours | sed -n '1,10p;36,45p' | grep -c "$(printf '\033')\[")" = 0 ] || fail "rows above or below the screens are coloured"
 send_key F3
 expect_exit 0
 # "SCHERM" asking for a larger layout gets that much of the window.
