@@ -119,8 +119,9 @@ fuzz: fuzz-build
 test-fuzz: fuzz-build
 	@scripts/fuzz.sh $(FUZZ_BUILD) 10
 
-# Side-by-side figures for build/domrek and a common ncurses input box, on a
-# pseudo-terminal; BENCH_ARGS=--strict makes a missed goal fail the target.
+# Side-by-side figures for build/domrek, dialog, whiptail and a minimal
+# ncurses form, on a pseudo-terminal; BENCH_ARGS=--strict makes a goal
+# DOMREK is behind on fail the target.
 bench: deps-bench build
 	@python3 bench/run_bench.py --domrek $(BUILD)/domrek --ladder examples/domrek.tab $(BENCH_ARGS)
 	@echo

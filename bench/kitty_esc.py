@@ -21,12 +21,13 @@ DRIVER = r"""
 cd "$1"
 while :; do
   read -r what <"$2" || exit 0
+  # The time is taken the moment each program has ended, by the same one
+  # process, so the floor and DOMREK are measured alike.
   case $what in
-    domrek) "$3" ;;
-    raw) stty raw -echo; dd bs=1 count=1 >/dev/null 2>&1; stty sane ;;
+    domrek) "$3"; date +%s%N >"$4.tmp" ;;
+    raw) stty raw -echo; dd bs=1 count=1 >/dev/null 2>&1; date +%s%N >"$4.tmp"; stty sane ;;
     *) exit 0 ;;
   esac
-  date +%s%N >"$4.tmp"
   mv "$4.tmp" "$4"
 done
 """
@@ -112,12 +113,16 @@ def main():
                         figures[what].append((int(f.read()) - sent) / 1e6)
             ours = statistics.median(figures["domrek"])
             raw = statistics.median(figures["raw"])
-            print(f"kitty under Xvfb, Esc by xdotool, {args.runs} runs (medians):")
-            print(f"  Esc to exit, DOMREK, ms                           {ours:8.1f}")
-            print(f"  Esc to exit, one-byte raw reader, ms              {raw:8.1f}")
-            print(f"  DOMREK beyond the raw reader, ms                  {ours - raw:8.1f}")
-            verdict = "met   " if ours - raw <= 5.0 else "MISSED"
-            print(f"\n  {verdict}  Esc to exit within 5 ms of the raw reader in kitty")
+
+            def spread(values):
+                return f"{min(values):.1f}/{statistics.median(values):.1f}/{max(values):.1f}"
+            print(f"kitty under Xvfb, Esc by xdotool, {args.runs} rounds, each DOMREK then the raw reader "
+                  "(min/median/max):")
+            print(f"  Esc to exit, DOMREK, ms                      {spread(figures['domrek']):>18}")
+            print(f"  Esc to exit, one-byte raw reader, ms         {spread(figures['raw']):>18}")
+            print(f"  DOMREK beyond the raw reader (medians), ms   {ours - raw:18.1f}")
+            verdict = "met   " if ours - raw <= 5.0 else "BEHIND"
+            print(f"\n  {verdict}  Esc to exit within 5 ms of the raw reader in kitty (the floor)")
             return 0
         finally:
             try:

@@ -19,13 +19,13 @@ COLS, ROWS = 80, 25
 class Session:
     """One run of a program on a fresh pseudo-terminal."""
 
-    def __init__(self, argv, cwd, env, keyboard_protocol=False):
+    def __init__(self, argv, cwd, env, keyboard_protocol=False, rows=ROWS, cols=COLS):
         # keyboard_protocol: answer the progressive keyboard protocol's
         # query as a terminal that speaks it does.
         self.keyboard_protocol = keyboard_protocol
         self.protocol_answered = False
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.t0 = time.monotonic()
         pid = os.fork()
         if pid == 0:
@@ -44,7 +44,7 @@ class Session:
         os.close(slave)
         self.pid = pid
         self.fd = master
-        self.model = TermModel(COLS, ROWS)
+        self.model = TermModel(cols, rows)
         self.total = 0
         self.output = bytearray()
         self.last_byte = None

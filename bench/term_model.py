@@ -23,6 +23,11 @@ class TermModel:
         self.last_char = " "
         self.top = 0
         self.bottom = rows - 1
+        # Left and right margins, which scrolling keeps within while the
+        # mode that allows them (DECLRMM) is on.
+        self.margins_mode = False
+        self.left = 0
+        self.right = cols - 1
         self.saved = (0, 0)
         self.main_grid = None  # the normal screen while the alternate one shows
         # Characters drawn, and those drawn over a cell that already showed
@@ -138,6 +143,9 @@ class TermModel:
         if private:
             if final in "hl" and any(p in (47, 1047, 1049) for p in params):
                 self._alternate(final == "h")
+            if final in "hl" and 69 in params:
+                self.margins_mode = final == "h"
+                self.left, self.right = 0, self.cols - 1
             return
         if final in "Hf":
             self._goto(arg(0) - 1, arg(1) - 1)
@@ -202,6 +210,12 @@ class TermModel:
                 self._goto(0, 0)
         elif final == "m":
             self._sgr(params if params else [0])
+        elif final == "s" and self.margins_mode:
+            left = arg(0) - 1
+            right = arg(1, self.cols) - 1
+            if 0 <= left < right < self.cols:
+                self.left, self.right = left, right
+                self._goto(0, 0)
         elif final == "s":
             self.saved = (self.row, self.col)
         elif final == "u":
@@ -286,17 +300,28 @@ class TermModel:
         elif self.row < self.rows - 1:
             self.row += 1
 
+    def _blank_fill(self):
+        """What scrolling brings in: blanks in the background in force."""
+        bg = [kv for kv in self.attr if kv[0] == "bg"]
+        return (" ", tuple(bg))
+
     def _scroll_up(self, n, top=None):
         top = self.top if top is None else top
+        left, right = self.left, self.right + 1
         for _ in range(min(n, self.bottom - top + 1)):
-            del self.grid[top]
-            self.grid.insert(self.bottom, [(" ", self.attr)] * self.cols)
+            for r in range(top, self.bottom):
+                self.grid[r][left:right] = self.grid[r + 1][left:right]
+            self.grid[self.bottom] = list(self.grid[self.bottom])
+            self.grid[self.bottom][left:right] = [self._blank_fill()] * (right - left)
 
     def _scroll_down(self, n, top=None):
         top = self.top if top is None else top
+        left, right = self.left, self.right + 1
         for _ in range(min(n, self.bottom - top + 1)):
-            del self.grid[self.bottom]
-            self.grid.insert(top, [(" ", self.attr)] * self.cols)
+            for r in range(self.bottom, top, -1):
+                self.grid[r][left:right] = self.grid[r - 1][left:right]
+            self.grid[top] = list(self.grid[top])
+            self.grid[top][left:right] = [self._blank_fill()] * (right - left)
 
     def _alternate(self, on):
         if on and self.main_grid is None:

@@ -27,6 +27,7 @@ struct Prepared {
     std::vector<uint8_t> steps;
     const uint8_t* surplus = nullptr;
     size_t surplusSize = 0;
+    FatalRescueRest rest;
     // Folders to try, in order ("" for none): the data folder, made as a
     // save makes it and looked at again before it is used, then the
     // temporary folder.
@@ -90,6 +91,20 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
+// Copies the rest from its open file to fd, piece by piece through a small
+// buffer on the stack.
+bool copyRest(int fd, const FatalRescueRest& rest) {
+    uint8_t piece[4096];
+    for (size_t done = 0; done < rest.size;) {
+        size_t want = rest.size - done < sizeof piece ? rest.size - done : sizeof piece;
+        ssize_t n = pread(rest.fd, piece, want, static_cast<off_t>(rest.offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !writeAll(fd, piece, static_cast<size_t>(n))) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // A new file "domrek-STAMP[-N].tab" in folder, never over another; true
 // once the ladder is in it.
 bool writeIn(const Prepared& p, const char* folder) {
@@ -107,7 +122,7 @@ bool writeIn(const Prepared& p, const char* folder) {
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
         bool ok = writeAll(fd, p.steps.data(), p.steps.size()) && writeAll(fd, p.surplus, p.surplusSize) &&
-                  (fsync(fd) == 0 || errno == EINVAL);
+                  (p.rest.fd < 0 || copyRest(fd, p.rest)) && (fsync(fd) == 0 || errno == EINVAL);
         if (close(fd) != 0) ok = false;
         if (!ok) {
             unlink(path);
@@ -183,12 +198,13 @@ void sayQuoted(const char* text) {
 }  // namespace
 
 void prepareFatalRescue(const std::vector<uint8_t>& steps, const uint8_t* surplus, size_t size,
-                        const std::string& ladder) {
+                        const std::string& ladder, FatalRescueRest rest) {
     int next = fatalState.active == 0 ? 1 : 0;
     Prepared& p = fatalState.slots[next];
     p.steps = steps;
     p.surplus = surplus;
     p.surplusSize = surplus == nullptr ? 0 : size;
+    p.rest = rest.size > 0 ? rest : FatalRescueRest{};
     char stamp[32] = "unknown-time";  // not a text: part of a file name
     std::time_t now = std::time(nullptr);
     struct tm local;

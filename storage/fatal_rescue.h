@@ -12,8 +12,17 @@
 // them) and then surplus (the bytes after step 31, size bytes, which must
 // stay where they are until the next prepare or drop), to go back to the
 // file at ladder (from the root; "" when unknown).
+// The bytes [offset, offset + size) of the open file fd that follow the
+// steps in the ladder's file (storage/file_bytes.h: FileRest); fd -1 for
+// none.
+struct FatalRescueRest {
+    int fd = -1;
+    size_t offset = 0;
+    size_t size = 0;
+};
+// rest (which must stay open as long) follows the surplus.
 void prepareFatalRescue(const std::vector<uint8_t>& steps, const uint8_t* surplus, size_t size,
-                        const std::string& ladder);
+                        const std::string& ladder, FatalRescueRest rest = {});
 // Nothing to rescue any more: the ladder is saved, or another is loaded.
 void dropFatalRescue();
 

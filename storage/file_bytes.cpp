@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ladder_check.h"
 #include "core/text_format.h"
 #include "storage/file_attributes.h"
 
@@ -44,10 +45,10 @@ void syncFolder(int dir) {
 // EINVAL: this file system has nothing to flush to; the data is written.
 bool flushed(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
 
-bool writeAllAt(int fd, const std::vector<uint8_t>& bytes) {
+bool writeAllAt(int fd, const uint8_t* data, size_t size, size_t at) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    while (done < size) {
+        ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(at + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -61,11 +62,28 @@ bool writeAllAt(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool writeWhole(int fd, const std::vector<uint8_t>& bytes) {
-    return writeAllAt(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && flushed(fd);
-}
+bool writeAllAt(int fd, const std::vector<uint8_t>& bytes) { return writeAllAt(fd, bytes.data(), bytes.size(), 0); }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether rest is already in the file written (open as st) right after
+// bytes of this length: then it stays where it is.
+bool restInPlace(const FileRest* rest, const struct stat& st, size_t length) {
+    return rest != nullptr && rest->size > 0 && rest->file && sameFile(rest->st, st) && rest->offset == length;
+}
+
+// The file becomes bytes, then rest.
+bool writeWhole(int fd, const std::vector<uint8_t>& bytes, const FileRest* rest) {
+    size_t length = bytes.size();
+    if (!writeAllAt(fd, bytes)) return false;
+    if (rest != nullptr && rest->size > 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0) return false;
+        if (!restInPlace(rest, st, length) && !copyFileRest(*rest, fd, length)) return false;
+        length += rest->size;
+    }
+    return ftruncate(fd, static_cast<off_t>(length)) == 0 && flushed(fd);
+}
 
 // Opens the target's name in dir as the very file that was checked: never
 // through a symbolic link put there since, never another file renamed there.
@@ -87,15 +105,20 @@ int openChecked(int dir, const FileTarget& target, int flags, std::string* probl
 // Rewrites the existing file itself: its inode, links, owner, group and
 // attributes stay.
 bool writeInPlace(int dir, const FileTarget& target, const std::vector<uint8_t>& bytes,
-                  const std::vector<uint8_t>* current, std::string* problem) {
+                  const std::vector<uint8_t>* current, std::string* problem, const FileRest* rest,
+                  const FileRest* currentRest) {
     int fd = openChecked(dir, target, O_WRONLY, problem);
     if (fd < 0) return false;
-    bool ok = writeWhole(fd, bytes);
+    bool ok = writeWhole(fd, bytes, rest);
     int failure = errno;
     // Part of the new bytes may be in the file now: the old ones go back, so
-    // a failure leaves the file as it was wherever the disk allows.
+    // a failure leaves the file as it was wherever the disk allows. A rest
+    // this file holds itself was never moved, so it follows the old head.
     if (!ok && current != nullptr) {
-        if (!writeWhole(fd, *current)) {
+        const FileRest* own = restInPlace(currentRest, target.st, current->size()) ? currentRest
+                              : restInPlace(rest, target.st, current->size())      ? rest
+                                                                                   : nullptr;
+        if (!writeWhole(fd, *current, own)) {
         }
     }
     if (close(fd) != 0 && ok) {
@@ -148,7 +171,8 @@ bool giveAttributes(int fd, int dir, const FileTarget& target) {
 enum class Beside { Written, Failed, InPlace };
 
 // The normal path: a new file beside the target, renamed over it.
-Beside writeBeside(int dir, const FileTarget& target, const std::vector<uint8_t>& bytes, std::string* problem) {
+Beside writeBeside(int dir, const FileTarget& target, const std::vector<uint8_t>& bytes, std::string* problem,
+                   const FileRest* rest) {
     std::string tempName;
     int fd = createBeside(dir, target.name, &tempName);
     if (fd < 0) {
@@ -164,7 +188,7 @@ Beside writeBeside(int dir, const FileTarget& target, const std::vector<uint8_t>
         unlinkat(dir, tempName.c_str(), 0);
         return Beside::InPlace;
     }
-    bool ok = writeAllAt(fd, bytes) && flushed(fd);
+    bool ok = writeAllAt(fd, bytes) && (rest == nullptr || copyFileRest(*rest, fd, bytes.size())) && flushed(fd);
     int failure = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -207,9 +231,44 @@ long temporaryPid(const std::string& name, const std::string& base) {
 
 bool processGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-}  // namespace
+// Opens the regular file at path for reading; -1 with r saying what was
+// found otherwise.
+int openRegular(const char* path, FileBytes* r, struct stat* st) {
+    // Non-blocking, so a pipe with no writer cannot hold the program up.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r->found = errno != ENOENT && errno != ENOTDIR;
+        r->partial = r->found;
+        r->problem = errnoText(errno);
+        return -1;
+    }
+    r->found = true;
+    if (fstat(fd, st) != 0) {
+        r->partial = true;
+        r->problem = errnoText(errno);
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        r->problem = S_ISDIR(st->st_mode) ? errnoText(EISDIR) : "not a regular file";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
-namespace {
+// Reads up to size bytes at offset into out; fewer only at the end of the file.
+ssize_t readAt(int fd, uint8_t* out, size_t size, size_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
 
 // Reads fd to its end into r, at most limit bytes, expecting about expected.
 void readToEnd(int fd, size_t expected, size_t limit, FileBytes& r) {
@@ -246,29 +305,105 @@ void readToEnd(int fd, size_t expected, size_t limit, FileBytes& r) {
 
 }  // namespace
 
-FileBytes readFileBytes(const char* path, size_t limit) {
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+FileBytes readFileHead(const char* path, size_t head, size_t limit) {
     FileBytes r;
-    // Non-blocking, so a pipe with no writer cannot hold the program up.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        r.found = errno != ENOENT && errno != ENOTDIR;
-        r.partial = r.found;
-        r.problem = errnoText(errno);
-        return r;
-    }
-    r.found = true;
     struct stat st;
-    if (fstat(fd, &st) != 0) {
+    int fd = openRegular(path, &r, &st);
+    if (fd < 0) return r;
+    r.bytes.resize(std::min(head, limit));
+    ssize_t n = readAt(fd, r.bytes.data(), r.bytes.size(), 0);
+    if (n < 0) {
+        r.bytes.clear();
         r.partial = true;
         r.problem = errnoText(errno);
         close(fd);
         return r;
     }
-    if (!S_ISREG(st.st_mode)) {
-        r.problem = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : "not a regular file";
-        close(fd);
-        return r;
+    r.bytes.resize(static_cast<size_t>(n));
+    // A head cut short is the whole file; otherwise the length says what
+    // follows it.
+    size_t length = r.bytes.size() < head ? r.bytes.size() : std::max(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), r.bytes.size());
+    if (length > limit) {
+        r.partial = true;
+        r.problem = textFormat("longer than %zu bytes", limit);
+    } else {
+        r.complete = true;
     }
+    if (length > r.bytes.size()) {
+        r.rest.file = std::make_shared<OpenFile>(fd);
+        r.rest.st = st;
+        r.rest.offset = r.bytes.size();
+        r.rest.size = std::min(length, limit) - r.bytes.size();
+    } else {
+        close(fd);
+    }
+    return r;
+}
+
+bool copyFileRest(const FileRest& rest, int fd, size_t at) {
+    if (rest.size == 0) return true;
+    if (!rest.file) {
+        errno = EBADF;
+        return false;
+    }
+    const int from = rest.file->fd();
+    size_t done = 0;
+    // The kernel copies file to file where it can; a pair of file systems
+    // that cannot goes through a small buffer instead.
+    bool kernel = true;
+    while (done < rest.size) {
+        off_t in = static_cast<off_t>(rest.offset + done);
+        off_t out = static_cast<off_t>(at + done);
+        ssize_t n = -1;
+        if (kernel) {
+            n = copy_file_range(from, &in, fd, &out, rest.size - done, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                          errno == EBADF)) {
+                kernel = false;
+                continue;
+            }
+        } else {
+            uint8_t buffer[65536];
+            ssize_t got = readAt(from, buffer, std::min(sizeof buffer, rest.size - done), rest.offset + done);
+            if (got > 0) {
+                n = writeAllAt(fd, buffer, static_cast<size_t>(got), at + done) ? got : -1;
+            } else {
+                n = got;
+            }
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            // The file it comes from was cut short since it was read.
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool fileRestLooksLikeText(const FileRest& rest) {
+    if (rest.size == 0 || !rest.file) return rest.size == 0;
+    uint8_t buffer[65536];
+    for (size_t done = 0; done < rest.size;) {
+        ssize_t got = readAt(rest.file->fd(), buffer, std::min(sizeof buffer, rest.size - done), rest.offset + done);
+        if (got <= 0) return false;
+        if (!ladderLooksLikeText(std::vector<uint8_t>(buffer, buffer + got))) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+FileBytes readFileBytes(const char* path, size_t limit) {
+    FileBytes r;
+    struct stat st;
+    int fd = openRegular(path, &r, &st);
+    if (fd < 0) return r;
     readToEnd(fd, st.st_size > 0 ? std::min(static_cast<size_t>(st.st_size), limit) : 0, limit, r);
     close(fd);
     return r;
@@ -293,7 +428,7 @@ FileBytes readInputBytes(const char* path, size_t limit) {
 void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* current,
-                    std::string* problem) {
+                    std::string* problem, const FileRest* rest, const FileRest* currentRest) {
     ignoreFileSizeSignal();
     FileTarget target;
     if (!findFileTarget(path, &target, problem)) return false;
@@ -307,9 +442,9 @@ bool writeFileBytes(const char* path, const std::vector<uint8_t>& bytes, const s
     if (!target.exists || mayReplace(dir, target, problem)) {
         // Renaming a new file over one of several links would split them.
         Beside beside = Beside::InPlace;
-        if (!target.exists || target.st.st_nlink <= 1) beside = writeBeside(dir, target, bytes, problem);
+        if (!target.exists || target.st.st_nlink <= 1) beside = writeBeside(dir, target, bytes, problem, rest);
         ok = beside == Beside::Written;
-        if (beside == Beside::InPlace) ok = writeInPlace(dir, target, bytes, current, problem);
+        if (beside == Beside::InPlace) ok = writeInPlace(dir, target, bytes, current, problem, rest, currentRest);
     }
     close(dir);
     return ok;

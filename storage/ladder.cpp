@@ -25,10 +25,16 @@ struct LadderState {
     LadderTable table{};
     // The table and the bytes as the file held them at load: what this
     // session changed is the difference between that table and the one now.
-    // Both leave out the surplus: the table in use holds it, and nothing
-    // changes it, so a large file is held once.
+    // Whatever follows step 31 in a file is not read: it stays on disk, the
+    // file kept open, and a save carries it into the new file, so a large
+    // file costs no memory. (Bytes past step 31 read from a pipe are the
+    // table's surplus.)
     LadderTable loadedTable{};
     std::vector<uint8_t> loadedSteps;
+    FileRest loadedRest;
+    // The file as a save read it again (its steps, and the rest a rescue
+    // may still copy from it).
+    FileBytes readAgain;
     bool loadedFound = false;
     bool loaded = false;
     std::string filePath = ladderFileName;
@@ -51,13 +57,29 @@ LadderState ladderState;
 constexpr int lockWaitMs = 2000;
 constexpr int hurriedLockWaitMs = 250;
 
-// Whether bytes are what the file held at load: its steps, then the
-// surplus the table still holds.
-bool sameAsLoaded(const std::vector<uint8_t>& bytes) {
-    const std::vector<uint8_t>& steps = ladderState.loadedSteps;
-    const std::vector<uint8_t>& surplus = ladderState.table.surplus;
-    return bytes.size() == steps.size() + surplus.size() && std::equal(steps.begin(), steps.end(), bytes.begin()) &&
-           std::equal(surplus.begin(), surplus.end(), bytes.begin() + static_cast<long>(steps.size()));
+// Whether the file as read again holds the steps it held at load and as
+// much after them. What follows comes from the file now either way, so
+// only the steps need comparing.
+bool sameAsLoaded(const FileBytes& now) {
+    return now.bytes == ladderState.loadedSteps &&
+           now.rest.size == ladderState.loadedRest.size + ladderState.table.surplus.size();
+}
+
+// The records of t's steps; all 31 when more follows them, so that keeps
+// its place.
+std::vector<uint8_t> stepsImage(const LadderTable& t, bool followed) {
+    LadderTable steps = ladderSteps(t);
+    if (followed) steps.stepCount = ladderMaxStep;
+    return encodeLadder(steps);
+}
+
+// The table's own image: its steps, then what followed them in the file
+// loaded (on disk, *rest) or what it holds after them itself.
+std::vector<uint8_t> tableImage(const FileRest** rest) {
+    const LadderState& st = ladderState;
+    *rest = &st.loadedRest;
+    if (!st.table.surplus.empty()) return encodeLadder(st.table);
+    return stepsImage(st.table, st.loadedRest.size > 0);
 }
 
 std::string stepList(const std::vector<int>& steps) {
@@ -69,25 +91,30 @@ std::string stepList(const std::vector<int>& steps) {
     return text;
 }
 
-// The image to write: this table, or, when another instance saved the file
-// since it was loaded, this session's changes applied onto what it holds.
-std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result) {
-    if (force || !now.complete || (sameAsLoaded(now.bytes) && now.found == ladderState.loadedFound))
-        return encodeLadder(ladderState.table);
+// The image to write, then *rest after it: this table, or, when another
+// instance saved the file since it was loaded, this session's changes
+// applied onto what it holds. What follows step 31 is the file's as it is
+// now, as the merge keeps it.
+std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool force, LadderSave* result,
+                                  const FileRest** rest) {
+    if (force || !now.complete) return tableImage(rest);
+    *rest = &now.rest;
+    const bool followed = now.rest.size > 0;
+    if (sameAsLoaded(now) && now.found == ladderState.loadedFound) return stepsImage(ladderState.table, followed);
     std::vector<int> alsoChanged;
     LadderTable merged = mergeLadder(ladderState.loadedTable, ladderState.table, decodeLadder(now.bytes), &alsoChanged);
     if (!alsoChanged.empty())
         result->messages.push_back(shownText(path) + ": " + (alsoChanged.size() == 1 ? "step " : "steps ") +
                                    stepList(alsoChanged) +
                                    " also changed in the file since the start; this session's values were kept");
-    return encodeLadder(merged);
+    return stepsImage(merged, followed);
 }
 
 // The save failed: says why and, unless keepCopy is false (the caller has
 // the ladder somewhere already), keeps it in a rescue file and says where
 // and how to put it back.
-void rescue(const char* path, const std::vector<uint8_t>& image, const std::string& problem, bool keepCopy,
-            LadderSave* result) {
+void rescue(const char* path, const std::vector<uint8_t>& image, const FileRest* rest, const std::string& problem,
+            bool keepCopy, LadderSave* result) {
     result->saved = false;
     result->problem = problem;
     result->messages.push_back(shownText(path) + ": cannot write the ladder: " + problem);
@@ -96,7 +123,7 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const std::stri
     // A way back pasted anywhere must write the same file.
     std::string file = destination.empty() ? "FILE" : shellQuoted(destination);
     std::string rescueProblem;
-    std::string kept = keepRescueCopy(image, &rescueProblem);
+    std::string kept = keepRescueCopy(image, &rescueProblem, rest);
     if (kept.empty()) {
         // The last place left is this message: the table as text, which
         // "domrek-tab make" turns back into the file.
@@ -131,39 +158,48 @@ std::string placeProblem(const char* path) {
 // made, private, at the first save), the file is read again under the
 // lock, temporaries of killed saves go, and the file is replaced or, where
 // it must be, rewritten in place. image gets what was written (or would
-// have been); false with *problem when nothing was written.
+// have been) and *rest what follows it from a file (null for none);
+// false with *problem when nothing was written. The rest copied into a
+// rescue comes from a file kept open: it must be used before the next load.
 bool writeLadder(const char* path, const std::vector<uint8_t>* bytes, bool whole, std::vector<uint8_t>* image,
-                 std::string* problem, LadderSave* result) {
+                 const FileRest** rest, std::string* problem, LadderSave* result) {
+    auto own = [&] {
+        *rest = nullptr;
+        *image = bytes != nullptr ? *bytes : tableImage(rest);
+    };
     if (std::string refused = placeProblem(path); !refused.empty()) {
-        *image = bytes != nullptr ? *bytes : encodeLadder(ladderState.table);
+        own();
         *problem = refused;
         return false;
     }
     std::string folder = folderOf(path);
     if (folder == userDataFolder() && !makePrivateFolders(folder)) {
         int failure = errno;
-        *image = bytes != nullptr ? *bytes : encodeLadder(ladderState.table);
+        own();
         *problem = folder + ": " + std::strerror(failure);
         return false;
     }
     // Made or not, the folders are looked at again: one may have been put
     // in their place meanwhile.
     if (std::string refused = ladderFolderProblem(path); !refused.empty()) {
-        *image = bytes != nullptr ? *bytes : encodeLadder(ladderState.table);
+        own();
         *problem = refused;
         return false;
     }
     std::string lockProblem;
     FileLock lock = lockFileOf(path, LockWait{lockWaitMs, hurriedLockWaitMs, ladderState.hurry}, &lockProblem);
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    FileBytes now = readFileBytes(path, stepBytes + ladderSurplusLimit);
-    *image = bytes != nullptr ? *bytes : imageToWrite(path, now, whole, result);
+    // The steps only; what follows them is copied from the file itself.
+    FileBytes& now = ladderState.readAgain;
+    now = readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit);
+    *rest = nullptr;
+    *image = bytes != nullptr ? *bytes : imageToWrite(path, now, whole, result, rest);
     removeStaleTemporaries(path);
     bool written = false;
     if (now.partial) {
         *problem = "it cannot be read again (" + now.problem + "), so rewriting it could lose data";
     } else {
-        written = writeFileBytes(path, *image, now.complete ? &now.bytes : nullptr, problem);
+        written = writeFileBytes(path, *image, now.complete ? &now.bytes : nullptr, problem, *rest, &now.rest);
     }
     bool locked = lock.held;
     unlockFile(&lock);
@@ -180,17 +216,20 @@ LadderSave saveTable(const char* path, bool force, bool keepCopy) {
     LadderSave result;
     if (!ladderState.table.changed && !force) return result;
     if (ladderState.loadedPartly) {
-        rescue(path, encodeLadder(ladderState.table),
+        const FileRest* rest = nullptr;
+        std::vector<uint8_t> own = tableImage(&rest);
+        rescue(path, own, rest,
                "it was not read completely (" + ladderState.loadProblem + "), so rewriting it would lose data",
                keepCopy, &result);
         return result;
     }
     std::vector<uint8_t> image;
+    const FileRest* rest = nullptr;
     std::string problem;
-    result.wrote = writeLadder(path, nullptr, force, &image, &problem, &result);
+    result.wrote = writeLadder(path, nullptr, force, &image, &rest, &problem, &result);
     if (!result.wrote) {
         // The lock's note, if any, is about a write that did not happen.
-        rescue(path, image, problem, keepCopy, &result);
+        rescue(path, image, rest, problem, keepCopy, &result);
     } else if (path == ladderState.filePath) {
         dropFatalRescue();
     }
@@ -205,9 +244,13 @@ void prepareCrashRescue() {
         dropFatalRescue();
         return;
     }
-    // The surplus stays in the table, which nothing changes until the next
-    // load: the handler reads it there rather than from a second copy.
-    prepareFatalRescue(encodeLadder(ladderSteps(t)), t.surplus.data(), t.surplus.size(), absoluteLadderPath(ladderPath()));
+    // The surplus stays in the table, and the rest in its open file, which
+    // nothing changes until the next load: the handler reads them there
+    // rather than from a second copy.
+    const FileRest& rest = ladderState.loadedRest;
+    prepareFatalRescue(stepsImage(t, !t.surplus.empty() || rest.size > 0), t.surplus.data(), t.surplus.size(),
+                       absoluteLadderPath(ladderPath()),
+                       FatalRescueRest{rest.file ? rest.file->fd() : -1, rest.offset, rest.size});
 }
 
 }  // namespace
@@ -227,8 +270,8 @@ void resetLadder() {
 void setLadderSaveHurry(bool (*hurry)()) { ladderState.hurry = hurry; }
 
 bool loadLadderFile(const char* path, std::string* error) {
-    return loadLadderBytes(readFileBytes(path, size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit), path,
-                           error);
+    const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
+    return loadLadderBytes(readFileHead(path, stepBytes, stepBytes + ladderSurplusLimit), path, error);
 }
 
 bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error) {
@@ -240,8 +283,9 @@ bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error
     st.loadFolder = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
     bool changed = st.table.changed;
     const size_t stepBytes = size_t{ladderMaxStep} * ladderRecordSize;
-    // The steps are decoded from the bytes before the surplus, which then
-    // becomes the table's without a copy: a large file is held once.
+    // The steps are decoded from the bytes before what follows them: a
+    // file's rest stays on disk (readFileHead), bytes read past step 31 from
+    // a pipe become the table's surplus without a copy.
     const size_t steps = std::min(file.bytes.size(), stepBytes);
     st.table = decodeLadder(file.bytes.data(), steps);
     st.table.changed = changed;
@@ -249,6 +293,7 @@ bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error
     st.loadedSteps.assign(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
     file.bytes.erase(file.bytes.begin(), file.bytes.begin() + static_cast<long>(steps));
     st.table.surplus = std::move(file.bytes);
+    st.loadedRest = std::move(file.rest);
     st.loadedFound = file.found;
     st.loaded = true;
     st.loadedPartly = file.partial;
@@ -262,9 +307,10 @@ LadderSave saveLadderFile(const char* path, bool force) { return saveTable(path,
 LadderSave saveLadderBytes(const char* path, const std::vector<uint8_t>& bytes) {
     LadderSave result;
     std::vector<uint8_t> image;
+    const FileRest* rest = nullptr;
     std::string problem;
-    result.wrote = writeLadder(path, &bytes, true, &image, &problem, &result);
-    if (!result.wrote) rescue(path, image, problem, false, &result);
+    result.wrote = writeLadder(path, &bytes, true, &image, &rest, &problem, &result);
+    if (!result.wrote) rescue(path, image, rest, problem, false, &result);
     return result;
 }
 
@@ -318,10 +364,11 @@ LadderSave saveLadder() { return saveLadderFile(ladderPath(), false); }
 bool ladderFileFound() { return ladderState.loadedFound; }
 
 bool ladderFileIsText(const char* path, std::string* error) {
-    // The bytes at load are the steps' and then the surplus the table keeps.
+    // The bytes at load are the steps' and then what follows them, on disk
+    // or in the table.
     const std::vector<uint8_t>& surplus = ladderState.table.surplus;
     if (!ladderState.loadedFound || !ladderLooksLikeText(ladderState.loadedSteps) ||
-        (!surplus.empty() && !ladderLooksLikeText(surplus)))
+        !fileRestLooksLikeText(ladderState.loadedRest) || (!surplus.empty() && !ladderLooksLikeText(surplus)))
         return false;
     if (error != nullptr)
         *error = shownText(path) +
@@ -378,7 +425,7 @@ int ladderCount() { return ladderState.table.stepCount; }
 
 bool ladderChanged() { return ladderState.table.changed; }
 
-size_t ladderSurplusSize() { return ladderState.table.surplus.size(); }
+size_t ladderSurplusSize() { return ladderState.loadedRest.size + ladderState.table.surplus.size(); }
 
 float ladderDiscount(int step) { return stepDiscount(ladderState.table, step); }
 

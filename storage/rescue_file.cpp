@@ -32,7 +32,8 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
 }
 
 // A new file "domrek-YYYYMMDD-HHMMSS[-N].tab" in folder, never over another.
-std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes, std::string* problem) {
+std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes, const FileRest* rest,
+                    std::string* problem) {
     char stamp[32] = "unknown-time";  // not a text: part of a file name
     std::time_t now = std::time(nullptr);
     struct tm local;
@@ -46,7 +47,8 @@ std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes
             *problem = folder + ": " + std::strerror(errno);
             return "";
         }
-        bool ok = writeAll(fd, bytes) && (fsync(fd) == 0 || errno == EINVAL);
+        bool ok = writeAll(fd, bytes) && (rest == nullptr || copyFileRest(*rest, fd, bytes.size())) &&
+                  (fsync(fd) == 0 || errno == EINVAL);
         int failure = errno;
         if (close(fd) != 0 && ok) {
             ok = false;
@@ -65,22 +67,23 @@ std::string writeIn(const std::string& folder, const std::vector<uint8_t>& bytes
 // The ladder was too large for the soft file-size limit: the rescue may go
 // up to the hard one, which any process may set itself, so the session's
 // edits are not lost to a limit the user could lift.
-std::string writeInUpToHardLimit(const std::string& folder, const std::vector<uint8_t>& bytes, std::string* problem) {
-    std::string kept = writeIn(folder, bytes, problem);
+std::string writeInUpToHardLimit(const std::string& folder, const std::vector<uint8_t>& bytes, const FileRest* rest,
+                                 std::string* problem) {
+    std::string kept = writeIn(folder, bytes, rest, problem);
     struct rlimit limit;
     if (!kept.empty() || errno != EFBIG || getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
         return kept;
     struct rlimit raised = limit;
     raised.rlim_cur = limit.rlim_max;
     if (setrlimit(RLIMIT_FSIZE, &raised) != 0) return kept;
-    kept = writeIn(folder, bytes, problem);
+    kept = writeIn(folder, bytes, rest, problem);
     setrlimit(RLIMIT_FSIZE, &limit);
     return kept;
 }
 
 }  // namespace
 
-std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* problem) {
+std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* problem, const FileRest* rest) {
     ignoreFileSizeSignal();
     std::string folder = userDataFolder();
     std::string firstProblem;
@@ -91,7 +94,7 @@ std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* probl
         firstProblem = foreign;
     } else if (!folder.empty()) {
         if (makePrivateFolders(folder) && (foreign = dataFolderProblem()).empty()) {
-            std::string kept = writeInUpToHardLimit(folder, bytes, &firstProblem);
+            std::string kept = writeInUpToHardLimit(folder, bytes, rest, &firstProblem);
             if (!kept.empty()) return kept;
         } else {
             firstProblem = !foreign.empty() ? foreign : folder + ": " + std::strerror(errno);
@@ -99,7 +102,7 @@ std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* probl
     }
     const char* tmpdir = std::getenv("TMPDIR");
     std::string temp = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
-    std::string kept = writeInUpToHardLimit(temp, bytes, problem);
+    std::string kept = writeInUpToHardLimit(temp, bytes, rest, problem);
     if (kept.empty() && !firstProblem.empty()) *problem = firstProblem + "; " + *problem;
     return kept;
 }

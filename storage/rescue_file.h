@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
-// Writes bytes to a new rescue file and returns its path; "" when no folder
-// took it, with *problem saying why.
-std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* problem);
+#include "storage/file_bytes.h"
+
+// Writes bytes (then rest, when given) to a new rescue file and returns its
+// path; "" when no folder took it, with *problem saying why.
+std::string keepRescueCopy(const std::vector<uint8_t>& bytes, std::string* problem, const FileRest* rest = nullptr);

@@ -10,15 +10,9 @@
 
 namespace {
 
-constexpr int unknownCell = -1;
 // Changed cells this close after the cursor on its row are reached by
 // drawing the unchanged ones between, when that is shorter than a move.
 constexpr int longestGap = 8;
-
-int cellValue(const std::vector<uint8_t>& cells, int row, int col, int cols) {
-    size_t i = 2 * (static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col));
-    return cells[i] | (cells[i + 1] << 8);
-}
 
 // Whether s is one select-graphic-rendition sequence, ESC [ digits and
 // semicolons m, and so may be joined with its neighbour of the same kind.
@@ -91,7 +85,12 @@ std::string FrameWriter::frame(const std::vector<uint8_t>& cells, int rows, int 
     if (cells.size() < 2 * static_cast<size_t>(std::max(rows, 0)) * static_cast<size_t>(std::max(cols, 0))) {
         visibleRows = 0;
     }
-    if (mustClear_) clearScreen(out, cells, visibleRows, cols, rows >= termRows_ && cols >= termCols_ && place_.top == 0 && place_.left == 0);
+    if (mustClear_) {
+        clearScreen(out, cells, visibleRows, cols,
+                    rows >= termRows_ && cols >= termCols_ && place_.top == 0 && place_.left == 0);
+    } else {
+        scrollToMatch(out, cells, visibleRows, visibleCols, cols);
+    }
     for (int r = 0; r < visibleRows; ++r) {
         for (int c = 0; c < visibleCols; ++c) {
             if (shownAt(r, c) == cellValue(cells, r, c, cols)) continue;

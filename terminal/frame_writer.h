@@ -46,6 +46,20 @@ struct TerminalStrings {
     std::function<std::string(int colour)> background;
     // The cursor style string for an underline or a block cursor.
     std::function<std::string(CursorStyle style)> cursorStyle;
+    // The scroll region, rows top to bottom (counted from 0, both included);
+    // it puts the cursor in an unknown place. Empty where there is none.
+    std::function<std::string(int top, int bottom)> scrollRegion;
+    // Left and right margins for the scroll region (columns, both
+    // included), and what ends them; empty where the terminal has none.
+    std::function<std::string(int left, int right)> sideMargins;
+    std::string marginsOff;
+    // The region's rows moved up (new blank rows at its bottom) or down by
+    // count, wherever the cursor is; else one row at a time with the cursor
+    // on the region's bottom (up) or top (down) row.
+    std::function<std::string(int count)> scrollUp;
+    std::function<std::string(int count)> scrollDown;
+    std::string scrollUpOne;
+    std::string scrollDownOne;
     // The character set the cells are written in.
     CharacterSet characters;
     bool clearUsesBackground = false;  // clearing fills with the current background
@@ -89,10 +103,20 @@ class FrameWriter {
         bool operator==(const Pen&) const = default;
     };
 
+    // A cell of the grid as byte | attr << 8, as shown_ keeps it; -1 is a
+    // cell whose contents the terminal's picture does not tell.
+    static constexpr int unknownCell = -1;
+    static int cellValue(const std::vector<uint8_t>& cells, int row, int col, int cols) {
+        size_t i = 2 * (static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col));
+        return cells[i] | (cells[i + 1] << 8);
+    }
+
     Pen penOf(uint8_t attr) const;
     // Whether a cell in this attribute shows its character as a blank.
     bool hidesChar(uint8_t attr) const { return looks_[attr].blank; }
     void clearScreen(std::string& out, const std::vector<uint8_t>& cells, int rows, int cols, bool coversTerminal);
+    void scrollToMatch(std::string& out, const std::vector<uint8_t>& cells, int rows, int visibleCols, int cols);
+    std::string scrollBytes(int top, int bottom, int left, int right, int shift);
     void setPen(std::string& out, const Pen& want);
     void appendAttr(std::string& out, const std::string& s);
     void moveTo(std::string& out, int row, int col, const std::vector<uint8_t>& cells, int cols);

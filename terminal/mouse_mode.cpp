@@ -4,8 +4,9 @@
 
 namespace {
 
-constexpr const char* on = "\x1b[?1000h\x1b[?1006h";
-constexpr const char* off = "\x1b[?1006l\x1b[?1000l";
+constexpr const char* on = "\x1b[?1000;1006h";
+// Both modes off in one sequence, the SGR form first.
+constexpr const char* off = "\x1b[?1006;1000l";
 
 // Wanted by the user; started (the terminal has a mouse); on now.
 struct MouseState {

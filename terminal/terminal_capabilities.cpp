@@ -1,6 +1,7 @@
 #include "terminal/terminal_capabilities.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -117,6 +118,17 @@ TerminalStrings terminalStrings() {
     t.moveRight = [cuf](int count) { return filledIn(cuf, count); };
     t.moveUp = [cuu](int count) { return filledIn(cuu, count); };
     t.moveDown = [cud](int count) { return filledIn(cud, count); };
+    const char* csr = capability("csr");
+    const char* smglr = capability("smglr");
+    const char* indn = capability("indn");
+    const char* rin = capability("rin");
+    if (csr != nullptr) t.scrollRegion = [csr](int top, int bottom) { return filledIn(csr, top, bottom); };
+    if (smglr != nullptr) t.sideMargins = [smglr](int left, int right) { return filledIn(smglr, left, right); };
+    t.marginsOff = expanded(capability("mgc"));
+    if (indn != nullptr) t.scrollUp = [indn](int count) { return filledIn(indn, count); };
+    if (rin != nullptr) t.scrollDown = [rin](int count) { return filledIn(rin, count); };
+    t.scrollUpOne = expanded(capability("ind"));
+    t.scrollDownOne = expanded(capability("ri"));
     // Worked out once: the frames ask for them at every change of colour.
     // Foreground codes past 15 are the readable shades of a colour on a
     // background (foregroundCode).
@@ -168,20 +180,47 @@ std::string takeOverBytes() {
     return expanded(capability("smcup")) + keypadOn() + keyboardProtocolReturn() + mouseModeReturn();
 }
 
+// Whether leaving may need the screen blanked first: a terminal without an
+// alternate screen, and GNU screen (STY set inside it), which ignores it
+// unless "altscreen on", would otherwise keep the form under the shell's
+// prompt. Elsewhere the user's own screen comes back whole, so a blanking
+// nobody sees is not sent.
+static bool blankBeforeLeaving() {
+    const char* sty = std::getenv("STY");
+    return expanded(capability("rmcup")).empty() || (sty != nullptr && *sty != '\0');
+}
+
+// Whether leaving the alternate screen puts back the attributes and
+// character sets of the user's screen itself: xterm's mode 1049 restores the
+// cursor saved on entering it, rendition and character sets included.
+static bool leavingRestoresAttributes() {
+    return !blankBeforeLeaving() && expanded(capability("rmcup")).find("\x1b[?1049l") != std::string::npos;
+}
+
+// The cursor shown again. Where the user's own cursor style was just put
+// back, only the part of cnorm that shows the cursor is sent: its other
+// switches (xterm's stops blinking) would undo that style.
+static std::string shownCursor() {
+    std::string normal = expanded(capability("cnorm"));
+    const std::string show = "\x1b[?25h";
+    if (capabilitiesState.styleSent && normal.size() > show.size() && normal.find(show) != std::string::npos) return show;
+    return normal;
+}
+
 // What gives the terminal back to the shell, for a stop and at the end: the
 // user's cursor style, the keyboard protocol (popped while the alternate
-// screen whose flag it is still shows), mouse reporting and keypad mode off, attrsOff, the
-// screen blanked (a terminal that ignores the alternate screen would
-// otherwise keep the form under the shell's prompt), the cursor shown and
-// the user's own screen. Each reset once.
+// screen whose flag it is still shows), mouse reporting and keypad mode off,
+// attrsOff unless leaving the alternate screen restores them anyway, the
+// screen blanked where that is needed (above), the cursor shown and the
+// user's own screen. Each reset once.
 std::string handBackBytes(const std::string& attrsOff) {
     std::string out = capabilitiesState.styleSent ? capabilitiesState.styleReset : std::string();
     out += keyboardProtocolLeave();
     out += mouseModeLeave();
     out += keypadOff();
-    out += attrsOff;
-    out += expanded(capability("clear"));
-    out += expanded(capability("cnorm"));
+    if (!leavingRestoresAttributes()) out += attrsOff;
+    if (blankBeforeLeaving()) out += expanded(capability("clear"));
+    out += shownCursor();
     out += expanded(capability("rmcup"));
     return out;
 }
@@ -190,7 +229,8 @@ std::string handBackBytes(const std::string& attrsOff) {
 void prepareResets() {
     std::string always = keyboardProtocolOn() ? keyboardProtocolPop() : "";
     if (mouseModeOn()) always += mouseModeOff();
-    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"}) always += withoutPadding(capability(name));
+    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"})
+        if (std::string(name) != "clear" || blankBeforeLeaving()) always += withoutPadding(capability(name));
     setTerminalResetBytes(always.c_str(), capabilitiesState.styleReset.c_str());
 }
 

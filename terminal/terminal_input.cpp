@@ -37,11 +37,18 @@ struct TerminalInputState {
     int consoleRows = 0;
     int consoleCols = 0;
     Seen seen = Seen::Unknown;
+    // When a read last took everything standard input held (-1: not since
+    // the last wait). Looking again within drainedForMs of that would find
+    // nothing but a key typed in those microseconds, which the next wait
+    // returns for at once, so a key drawn costs no extra poll.
+    long long drainedAtMs = -1;
     // The places of the pointer keys among the values, in order.
     std::deque<KeyDecoder::PointerPlace> places;
 };
 
 TerminalInputState terminalInputState;
+
+constexpr long long drainedForMs = 5;
 
 bool isPointerScan(int scan) {
     int key = scan << 8;
@@ -82,6 +89,11 @@ void leave() {
 void readBytes() {
     Seen seen = std::exchange(terminalInputState.seen, Seen::Unknown);
     if (seen == Seen::Empty) return;
+    // With keys still to hand out a look may find the end of input, after
+    // which they are not acted on: only with none is it left to the wait.
+    if (seen == Seen::Unknown && terminalInputState.values.empty() && terminalInputState.drainedAtMs >= 0 &&
+        monotonicMs() - terminalInputState.drainedAtMs < drainedForMs)
+        return;
     for (;;) {
         if (seen != Seen::Readable) {
             pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -102,7 +114,10 @@ void readBytes() {
             return;
         }
         terminalInputState.decoder.feed(buf, static_cast<size_t>(n), monotonicMs());
-        if (static_cast<size_t>(n) < sizeof buf) return;
+        if (static_cast<size_t>(n) < sizeof buf) {
+            terminalInputState.drainedAtMs = monotonicMs();
+            return;
+        }
     }
 }
 
@@ -218,5 +233,6 @@ void waitTerminalInput(int timeoutMs) {
     nfds_t n = terminalInputState.gone ? 1 : 2;
     // What arrived is looked at by the next terminalInputReady().
     int r = poll(fds, n, timeoutMs);
+    terminalInputState.drainedAtMs = -1;
     if (n == 2 && r >= 0) terminalInputState.seen = fds[1].revents != 0 ? Seen::Readable : Seen::Empty;
 }

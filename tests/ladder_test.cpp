@@ -167,6 +167,66 @@ TEST_F(Ladder, RecordsAfterStep31ChangedByAnotherSaveAreKept) {
     EXPECT_EQ(readBytes("domrek.tab"), expected);
 }
 
+// What follows step 31 is not held in memory: it stays in the file and
+// every byte of it reaches the file a save writes, whichever way the save
+// goes, and the rescue file when it fails.
+TEST_F(Ladder, RecordsAfterStep31StayOnDiskAndEveryByteIsCarriedOver) {
+    Bytes steps = numberedRecords(31);
+    Bytes tail = randomBytes(3 << 20 | 5, 7);  // not a whole number of records
+    Bytes theirTail = randomBytes(1 << 20, 8);
+    struct Case {
+        const char* name;
+        // What happens to the file between load and save.
+        void (*meanwhile)(const Bytes& steps, const Bytes& theirTail);
+        bool saved;
+        bool theirs;  // the file's new tail is kept, not the loaded one
+    } cases[] = {
+        {"replaced beside", [](const Bytes&, const Bytes&) {}, true, false},
+        {"hard-linked, in place", [](const Bytes&, const Bytes&) { ASSERT_EQ(link("domrek.tab", "other.tab"), 0); },
+         true, false},
+        {"removed meanwhile", [](const Bytes&, const Bytes&) { ASSERT_EQ(unlink("domrek.tab"), 0); }, true, false},
+        {"saved by another instance",
+         [](const Bytes& s, const Bytes& t) {
+             Bytes b = s;
+             b.insert(b.end(), t.begin(), t.end());
+             writeBytes("domrek.tab", b);
+         },
+         true, true},
+        {"write-protected, rescued", [](const Bytes&, const Bytes&) { ASSERT_EQ(chmod("domrek.tab", 0444), 0); },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder inner;
+        RescueFolder rescue;
+        resetLadder();
+        Bytes file = steps;
+        file.insert(file.end(), tail.begin(), tail.end());
+        writeBytes("domrek.tab", file);
+        loadLadder();
+        EXPECT_TRUE(currentLadder().surplus.empty()) << c.name;
+        EXPECT_EQ(ladderSurplusSize(), tail.size()) << c.name;
+        c.meanwhile(steps, theirTail);
+        setLadderDiscount(3, 99.0f);
+        std::string error;
+        EXPECT_EQ(save(&error), c.saved) << c.name << ": " << error;
+        Bytes expected = steps;
+        auto step3 = record(99.0f, 2, -2, 1002, 7);
+        std::copy(step3.begin(), step3.end(), expected.begin() + 2 * 12);
+        const Bytes& kept = c.theirs ? theirTail : tail;
+        expected.insert(expected.end(), kept.begin(), kept.end());
+        if (c.saved) {
+            EXPECT_TRUE(readBytes("domrek.tab") == expected) << c.name;
+            if (access("other.tab", F_OK) == 0) {
+                EXPECT_TRUE(readBytes("other.tab") == expected) << c.name;
+            }
+        } else {
+            ASSERT_EQ(rescue.files().size(), 1u) << c.name << ": " << error;
+            EXPECT_TRUE(readBytes(rescue.files()[0]) == expected) << c.name;
+            EXPECT_TRUE(readBytes("domrek.tab") == file) << c.name;
+        }
+    }
+}
+
 TEST_F(Ladder, StepsOutsideTheTableReadAsEmptyAndCannotBeSet) {
     writeBytes("domrek.tab", numberedRecords(5));
     loadLadder();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "core/advice.h"
@@ -19,6 +20,7 @@ const char* const adviseHelp =
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
     "                         [--claimed N] [--years N] [--net] [--monthly]\n"
     "                         [--csv | --json]\n"
+    "       domrek-tab advise --batch CASES [FILE] [--json]\n"
     "Says whether to claim a damage or to pay it yourself, as the calculator's\n"
     "\"Advies\" does, on the ladder in FILE (default: see \"domrek-tab --help\").\n"
     "Claiming costs the own risk (or the whole damage when it is smaller) plus the\n"
@@ -50,6 +52,15 @@ const char* const adviseHelp =
     "           does not turn between 0 and 20 %)\n"
     "  --json   the same rows and names as a JSON array of objects (null where\n"
     "           the CSV is empty)\n"
+    "  --batch CASES  every row of the CSV file CASES (- for standard input) is\n"
+    "           one case; its header names the columns: premium, step, rate and\n"
+    "           damage, and optionally own_risk, claimed, years, and net and\n"
+    "           monthly (0 or 1; monthly: the premium is a month's). A value\n"
+    "           with a comma in it goes in double quotes (\"612,40\"). The answer\n"
+    "           is one row a case: case (its row number, from 1), then the\n"
+    "           --csv row of the claim this damage would be (--json: objects).\n"
+    "           A bad row is named on stderr with its number, the others are\n"
+    "           answered (status 1).\n"
     "FILE \"-\" reads the ladder from standard input.\n"
     "In amounts a point before three digits groups the thousands (2.300 is\n"
     "2300), one before one or two digits the cents; they are taken to the cent.\n"
@@ -147,7 +158,7 @@ void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAd
 
 // Why there is no advice, in one line.
 std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const LadderTable& ladder,
-                        const std::string& file, const std::vector<std::string>& words) {
+                        const std::string& file, const std::vector<std::string>& words, const AdviseNames& names) {
     std::string error;
     switch (a.refusal) {
     case NoAdvice::NoLadder: return "the ladder in " + file + " gives no step a value: enter a ladder first";
@@ -156,9 +167,11 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
         return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
                ": its discount is " + discountText(ladder, q.step);
     case NoAdvice::Premium:
-        return (q.premiumIsNet ? "the gross premium " + formatAmount(a.gross) : "PREMIUM \"" + words[0] + "\"") +
+        return (q.premiumIsNet ? "the gross premium " + formatAmount(a.gross)
+                               : std::string(names.premium) + " \"" + words[0] + "\"") +
                " is not above zero: no premium to weigh";
-    case NoAdvice::Damage: return "DAMAGE \"" + words[3] + "\" is below zero: no damage to weigh";
+    case NoAdvice::Damage:
+        return std::string(names.damage) + " \"" + words[3] + "\" is below zero: no damage to weigh";
     case NoAdvice::OwnRisk: return "the own risk " + formatAmount(q.ownRisk) + " is below zero";
     case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
     case NoAdvice::OffLadder: return "no advice: " + linkOffLadderText(ladder, a.offLadder);
@@ -172,16 +185,28 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
 // A whole number from low to high, as the value of option; its message
 // on err otherwise.
 bool readCount(const std::optional<std::string>& word, const char* option, long low, long high, int* value,
-               std::ostream& err) {
+               std::string* error) {
     if (!word) return true;
     long n = 0;
     if (!readWholeWord(*word, low, high, &n)) {
-        badInput(err, std::string(option) + " \"" + shownText(*word) + "\" is not a whole number from " +
-                          std::to_string(low) + " to " + std::to_string(high));
+        *error = std::string(option) + " \"" + shownText(*word) + "\" is not a whole number from " +
+                 std::to_string(low) + " to " + std::to_string(high);
         return false;
     }
     *value = static_cast<int>(n);
     return true;
+}
+
+// A number as the command line's are read (money as readMoney reads it,
+// with the thousands point), its message kept in *error.
+bool readAmount(const std::string& word, const char* name, bool money, double* value, std::string* error) {
+    std::ostringstream said;
+    if (money ? readMoney(word, name, value, said) : readNumber(word, name, value, said)) return true;
+    *error = said.str();
+    const std::string prefix = "domrek-tab: ";
+    if (error->rfind(prefix, 0) == 0) error->erase(0, prefix.size());
+    while (!error->empty() && error->back() == '\n') error->pop_back();
+    return false;
 }
 
 }  // namespace
@@ -209,30 +234,56 @@ std::vector<TableRow> adviceRows(const ClaimAdvice& a) {
     return rows;
 }
 
-int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
-              OutputForm form, std::ostream& out, std::ostream& err) {
-    AdviceQuestion q{0.0, net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
+const AdviseNames argumentNames{"PREMIUM", "STEP", "RATE", "DAMAGE", "--own-risk", "--claimed", "--years"};
+const AdviseNames columnNames{"premium", "step", "rate", "damage", "own_risk", "claimed", "years"};
+
+bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestion* question, std::string* error) {
+    AdviceQuestion q{0.0, c.net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
     double ratePercent = 0.0;
-    if (!readMoney(words[0], "PREMIUM", &q.premium, err)) return statusBadInput;
+    const std::vector<std::string>& words = c.words;
+    if (!readAmount(words[0], names.premium, true, &q.premium, error)) return false;
     // Paid per month: the year's premium is twelve of them.
-    if (values.monthly) q.premium *= 12.0;
+    if (c.values.monthly) q.premium *= 12.0;
     long step = 0;
-    if (!readWholeWord(words[1], -32768, 32767, &step))
-        return badInput(err, "STEP \"" + words[1] + "\" is not a whole number from -32768 to 32767");
-    if (!readNumber(words[2], "RATE", &ratePercent, err)) return statusBadInput;
-    if (!readMoney(words[3], "DAMAGE", &q.damage, err)) return statusBadInput;
-    if (values.ownRisk && !readMoney(*values.ownRisk, "--own-risk", &q.ownRisk, err)) return statusBadInput;
-    if (!readCount(values.claimed, "--claimed", 0, adviceMaxClaimed, &q.claimed, err)) return statusBadInput;
-    if (!readCount(values.years, "--years", 1, adviceMaxYears, &q.years, err)) return statusBadInput;
+    if (!readWholeWord(words[1], -32768, 32767, &step)) {
+        *error =
+            std::string(names.step) + " \"" + shownText(words[1]) + "\" is not a whole number from -32768 to 32767";
+        return false;
+    }
+    if (!readAmount(words[2], names.rate, false, &ratePercent, error)) return false;
+    if (!readAmount(words[3], names.damage, true, &q.damage, error)) return false;
+    if (c.values.ownRisk && !readAmount(*c.values.ownRisk, names.ownRisk, true, &q.ownRisk, error)) return false;
+    if (!readCount(c.values.claimed, names.claimed, 0, adviceMaxClaimed, &q.claimed, error)) return false;
+    if (!readCount(c.values.years, names.years, 1, adviceMaxYears, &q.years, error)) return false;
     q.step = static_cast<int>(step);
     // As the main form passes it: the percentage as a fraction.
     q.rate = ratePercent / 100.0;
+    *question = q;
+    return true;
+}
+
+bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const std::string& file,
+                AdviceQuestion* question, ClaimAdvice* advice, std::string* error) {
+    if (!readAdviseCase(c, names, question, error)) return false;
+    *advice = adviseClaim(ladder, *question);
+    if (advice->refusal == NoAdvice::None) return true;
+    *error = refusalText(*advice, *question, ladder, file, c.words, names);
+    return false;
+}
+
+int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
+              OutputForm form, std::ostream& out, std::ostream& err) {
+    AdviseCase c{words, values, net};
+    AdviceQuestion q{};
+    ClaimAdvice a{};
     std::string error;
+    // The case is read before the ladder, so a mistyped number is named
+    // whatever the ladder holds.
+    if (!readAdviseCase(c, argumentNames, &q, &error)) return badInput(err, error);
     if (!loadToolLadder(file, &error)) return badInput(err, error);
     if (toolLadderIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
-    ClaimAdvice a = adviseClaim(ladder, q);
-    if (a.refusal != NoAdvice::None) return badInput(err, refusalText(a, q, ladder, inputName(file), words));
+    if (!adviseCase(c, argumentNames, ladder, inputName(file), &q, &a, &error)) return badInput(err, error);
     if (form == OutputForm::Text)
         printText(q, ladder, a, out);
     else

@@ -3,6 +3,7 @@
 // then the three claims of this year, as text, CSV or JSON.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,3 +34,41 @@ std::vector<TableRow> adviceRows(const ClaimAdvice& a);
 // and returns 1.
 int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
               OutputForm form, std::ostream& out, std::ostream& err);
+
+// One case as the command line or a row of a batch gives it: the words
+// PREMIUM, STEP, RATE and DAMAGE, the option values (--monthly among
+// them), and whether the premium is the net one.
+struct AdviseCase {
+    std::vector<std::string> words;
+    AdviseValues values;
+    bool net = false;
+};
+
+// What a message calls each value: the command line's names, or the
+// columns of a batch.
+struct AdviseNames {
+    const char* premium;
+    const char* step;
+    const char* rate;
+    const char* damage;
+    const char* ownRisk;
+    const char* claimed;
+    const char* years;
+};
+extern const AdviseNames argumentNames;
+extern const AdviseNames columnNames;
+
+// The case's values read as the advice takes them: true with *question,
+// or false with *error naming the value that is wrong and why.
+bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestion* question, std::string* error);
+// The advice for one case on ladder (kept in file, for messages): true with
+// *advice, or false with *error saying in one line why there is none.
+bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const std::string& file,
+                AdviceQuestion* question, ClaimAdvice* advice, std::string* error);
+
+// Answers every case of the CSV in cases (called casesName in messages) on
+// the ladder in file: one row a case, "case" (its number) and then the row
+// of adviceRows for the claim that applies, as CSV or JSON. A bad row is
+// named on err and the rest still answered; 0 when every row was, else 1.
+int runAdviseBatch(std::istream& cases, const std::string& casesName, const std::string& file, OutputForm form,
+                   std::ostream& out, std::ostream& err);

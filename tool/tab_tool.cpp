@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <sstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -27,6 +29,8 @@ namespace {
 
 // A text table is a few hundred bytes; this is far beyond any real one.
 constexpr size_t textLimit = size_t{1} << 20;
+// A table of cases: some thirty bytes a case, so millions of them.
+constexpr size_t casesLimit = size_t{256} << 20;
 
 const char* const toolHelp =
     "Usage: domrek-tab COMMAND [ARGUMENTS]\n"
@@ -42,6 +46,7 @@ const char* const toolHelp =
     "  advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT] [--claimed N]\n"
     "         [--years N] [--net] [--monthly] [--csv | --json]\n"
     "                                           claim the damage or pay it yourself\n"
+    "  advise --batch CASES [FILE] [--json]     the same for every row of a CSV\n"
     "\n"
     "FILE is, unless given, \"domrek.tab\" in the current folder, else your own\n"
     "ladder: $XDG_DATA_HOME/domrek/domrek.tab (~/.local/share/domrek/domrek.tab).\n"
@@ -139,6 +144,7 @@ struct Arguments {
     bool force = false;
     // Options that take a value ("--years 5" or "--years=5"), as given.
     AdviseValues values;
+    std::optional<std::string> batch;  // --batch CASES
     std::string unknownOption;
     std::string missingValue;  // an option given without its value
 };
@@ -148,6 +154,7 @@ std::optional<std::string>* valueSlot(Arguments& a, const std::string& option) {
     if (option == "--own-risk") return &a.values.ownRisk;
     if (option == "--claimed") return &a.values.claimed;
     if (option == "--years") return &a.values.years;
+    if (option == "--batch") return &a.batch;
     return nullptr;
 }
 
@@ -392,7 +399,25 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     return statusDone;
 }
 
+// advise --batch CASES [FILE]: CASES a file, or "-" for standard input.
+int runAdviseBatchCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.words.size() > 1) return usageError(err, "advise --batch takes CASES and at most one FILE", "advise");
+    if (a.values.given() || a.net)
+        return usageError(err, "with --batch the own risk, claims, years and net premium are columns of CASES",
+                          "advise");
+    const std::string file = fileArgument(a, 0);
+    const std::string& cases = *a.batch;
+    if (isStandardStream(cases) && isStandardStream(file))
+        return usageError(err, "the cases and the ladder cannot both come from standard input", "advise");
+    FileBytes bytes = readToolInput(cases, casesLimit);
+    if (!bytes.complete)
+        return badInput(err, shownText(inputName(cases)) + ": cannot read the cases: " + bytes.problem);
+    std::istringstream in(std::string(bytes.bytes.begin(), bytes.bytes.end()));
+    return runAdviseBatch(in, inputName(cases), file, formOf(a), out, err);
+}
+
 int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.batch) return runAdviseBatchCommand(a, out, err);
     if (a.words.size() < 4 || a.words.size() > 5)
         return usageError(err, "advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE", "advise");
     const std::string file = fileArgument(a, 4);
@@ -434,6 +459,7 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (a.values.monthly && command != "advise") return usageError(err, "--monthly belongs to advise", argv[1]);
     if (a.force && command != "make") return usageError(err, "--force belongs to make", argv[1]);
     if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
+    if (a.batch && command != "advise") return usageError(err, "--batch belongs to advise", argv[1]);
     if (a.values.given() && command != "advise")
         return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
     if (command == "show") return runShow(a, out, err);

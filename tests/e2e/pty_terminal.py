@@ -21,6 +21,10 @@ terminal cannot be made to do on purpose: stop reading.
                   protocol is pushed, popped for a stop and pushed again on
                   continue, Esc in its form ends the program at once, and it
                   is popped before the alternate screen is left.
+  scroll          the ladder editor scrolled row by row on terminals with
+                  a scroll region and margins, a scroll region only and
+                  neither: the screen is what a repaint shows.
+  leaving         Esc writes each reset once and clears nothing.
   mouse           a terminal that reports the mouse in xterm's SGR form: a
                   click on "Bonus/Malus-Tabel" opens the ladder editor, a
                   click on a cell moves there, the wheel scrolls; reporting
@@ -330,7 +334,7 @@ def protocol(binary, ladder):
         run.close()
 
 
-MOUSE_ON, MOUSE_OFF = b"\x1b[?1000h\x1b[?1006h", b"\x1b[?1006l\x1b[?1000l"
+MOUSE_ON, MOUSE_OFF = b"\x1b[?1000;1006h", b"\x1b[?1006;1000l"
 
 
 def press(row, col, button=0):
@@ -401,6 +405,83 @@ def mouse(binary, ladder):
     print("mouse: click, cell, wheel; off for a stop and at the end; --no-mouse keeps it off")
 
 
+def thirty_one_steps():
+    """A ladder file of 31 steps, each going on to the next; its path."""
+    steps = b"".join(struct.pack("<f4h", float(k), min(k + 1, 31), 1, 1, 1) for k in range(1, 32))
+    path = os.path.join(tempfile.mkdtemp(prefix="domrek-ladder."), "domrek.tab")
+    with open(path, "wb") as f:
+        f.write(steps)
+    return path
+
+
+def scroll(binary, _ladder):
+    # The editor scrolled row by row down to step 31 and back, on terminals
+    # with a scroll region and margins, a scroll region only, and neither:
+    # what the terminal shows is what a repaint from scratch then shows.
+    path = thirty_one_steps()
+    try:
+        # The last: the screen in the middle of a larger window, the
+        # regions and margins in the window's rows and columns.
+        for term, size in (("xterm-256color", (ROWS, COLS)), ("tmux-256color", (ROWS, COLS)),
+                           ("vt100", (ROWS, COLS)), ("xterm-256color", (43, 132)), ("tmux-256color", (43, 132))):
+            run = Run(binary, path, term=term, size=size)
+            try:
+                run.wait_for("Netto jaarpremie")
+                run.send(b"\r")
+                run.read_for(0.2)
+                run.send(b"b")
+                run.wait_for("Trede   Korting")
+                down = b"\x1b[B" if term == "vt100" else b"\x1bOB"
+                up = b"\x1b[A" if term == "vt100" else b"\x1bOA"
+                for key in [down] * 30 + [up] * 10 + [down] * 3:
+                    run.send(key)
+                    run.read_for(0.03)
+                run.read_for(0.3)
+                # The title bar's clock may tick meanwhile: the rows below it.
+                title = next(r for r in range(run.rows) if "DOMREK" in run.model.text(r))
+                scrolled = run.screen(title + 1)
+                if "\u2191" not in scrolled:
+                    fail("%s: the table did not scroll:\n%s" % (term, scrolled))
+                # A resize to the same size repaints every cell.
+                fcntl.ioctl(run.slave, termios.TIOCSWINSZ, struct.pack("HHHH", run.rows, run.cols, 0, 0))
+                os.kill(run.pid, signal.SIGWINCH)
+                run.read_for(0.5)
+                if run.screen(title + 1) != scrolled:
+                    fail("%s %s: the scrolled screen differs from the repainted one:\n%s\n----\n%s"
+                         % (term, size, scrolled, run.screen(title + 1)))
+                run.send(F3)
+                run.wait_gone("Trede   Korting")
+            finally:
+                run.close()
+    finally:
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+    print("scroll: the editor's rows moved by the scroll region (with and without margins) show what a repaint shows")
+
+
+def leaving(binary, ladder):
+    # Esc at the end writes each reset once, and no screen clear before
+    # the alternate screen is left: the user's own screen comes back whole.
+    run = Run(binary, ladder)
+    try:
+        run.wait_for("Netto jaarpremie")
+        run.send(b"1")
+        run.read_for(0.3)
+        before = len(run.output)
+        run.send(b"\x1b")
+        if not run.wait_exit(5):
+            fail("Esc did not end the program")
+        run.read_for(0.3)
+        written = bytes(run.output[before:])
+        for reset in (b"\x1b[0 q", MOUSE_OFF, b"\x1b[?1l", b"\x1b[?25h", b"\x1b[?1049l"):
+            if written.count(reset) != 1:
+                fail("at exit %r is sent %d times: %r" % (reset, written.count(reset), written))
+        if b"\x1b[2J" in written or b"\x1b[H" in written:
+            fail("the screen is cleared before the alternate screen is left: %r" % written)
+    finally:
+        run.close()
+    print("leaving: each reset once, no clear")
+
+
 def middle(binary, ladder):
     run = Run(binary, ladder, size=(43, 132))
     try:
@@ -447,6 +528,10 @@ def main():
         protocol(binary, ladder)
     elif case == "mouse":
         mouse(binary, ladder)
+    elif case == "scroll":
+        scroll(binary, ladder)
+    elif case == "leaving":
+        leaving(binary, ladder)
     elif case == "middle":
         middle(binary, ladder)
     else:
