@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/ladder_check.h"
+#include "core/messages.h"
 #include "core/text_format.h"
 #include "storage/file_attributes.h"
 
@@ -90,12 +91,12 @@ bool writeWhole(int fd, const std::vector<uint8_t>& bytes, const FileRest* rest)
 int openChecked(int dir, const FileTarget& target, int flags, std::string* problem) {
     int fd = openat(dir, target.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        *problem = errno == ELOOP ? "it was replaced by a symbolic link while it was saved" : errnoText(errno);
+        *problem = errno == ELOOP ? tr("it was replaced by a symbolic link while it was saved") : errnoText(errno);
         return -1;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !sameFile(st, target.st)) {
-        *problem = "it was replaced by another file while it was saved";
+        *problem = tr("it was replaced by another file while it was saved");
         close(fd);
         return -1;
     }
@@ -133,11 +134,11 @@ bool writeInPlace(int dir, const FileTarget& target, const std::vector<uint8_t>&
 // (root may write anything, but a file without any is protected on purpose).
 bool mayReplace(int dir, const FileTarget& target, std::string* problem) {
     if (faccessat(dir, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
-        *problem = errno == EACCES ? "the file is write-protected" : errnoText(errno);
+        *problem = errno == EACCES ? tr("the file is write-protected") : errnoText(errno);
         return false;
     }
     if ((target.st.st_mode & 0222) == 0) {
-        *problem = "the file is write-protected";
+        *problem = tr("the file is write-protected");
         return false;
     }
     return true;
@@ -250,7 +251,7 @@ int openRegular(const char* path, FileBytes* r, struct stat* st) {
         return -1;
     }
     if (!S_ISREG(st->st_mode)) {
-        r->problem = S_ISDIR(st->st_mode) ? errnoText(EISDIR) : "not a regular file";
+        r->problem = S_ISDIR(st->st_mode) ? errnoText(EISDIR) : tr("not a regular file");
         close(fd);
         return -1;
     }

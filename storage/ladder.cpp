@@ -10,6 +10,8 @@
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "storage/fatal_rescue.h"
 #include "storage/file_bytes.h"
 #include "storage/file_lock.h"
@@ -104,9 +106,12 @@ std::vector<uint8_t> imageToWrite(const char* path, const FileBytes& now, bool f
     std::vector<int> alsoChanged;
     LadderTable merged = mergeLadder(ladderState.loadedTable, ladderState.table, decodeLadder(now.bytes), &alsoChanged);
     if (!alsoChanged.empty())
-        result->messages.push_back(shownText(path) + ": " + (alsoChanged.size() == 1 ? "step " : "steps ") +
-                                   stepList(alsoChanged) +
-                                   " also changed in the file since the start; this session's values were kept");
+        result->messages.push_back(textFormat(alsoChanged.size() == 1
+                                                  ? tr("%s: step %s also changed in the file since the start; this "
+                                                       "session's values were kept")
+                                                  : tr("%s: steps %s also changed in the file since the start; this "
+                                                       "session's values were kept"),
+                                              shownText(path).c_str(), stepList(alsoChanged).c_str()));
     return stepsImage(merged, followed);
 }
 
@@ -117,32 +122,32 @@ void rescue(const char* path, const std::vector<uint8_t>& image, const FileRest*
             bool keepCopy, LadderSave* result) {
     result->saved = false;
     result->problem = problem;
-    result->messages.push_back(shownText(path) + ": cannot write the ladder: " + problem);
+    result->messages.push_back(textFormat(tr("%s: cannot write the ladder: %s"), shownText(path).c_str(), problem.c_str()));
     if (!keepCopy) return;
     std::string destination = absoluteLadderPath(path);
     // A way back pasted anywhere must write the same file.
-    std::string file = destination.empty() ? "FILE" : shellQuoted(destination);
+    std::string file = destination.empty() ? "FILE" : shellQuoted(destination);  // not a text: the command's word
     std::string rescueProblem;
     std::string kept = keepRescueCopy(image, &rescueProblem, rest);
     if (kept.empty()) {
         // The last place left is this message: the table as text, which
         // "domrek-tab make" turns back into the file.
-        result->messages.push_back("the ladder could not be kept in a file anywhere else either (" + rescueProblem +
-                                   "); unless you keep the table below, this session's changes are lost.");
-        result->messages.push_back(
-            "To put it back, save the lines from \"# Ladder\" on as a text file and run: "
-            "domrek-tab make TEXTFILE " +
-            file);
+        result->messages.push_back(textFormat(tr("the ladder could not be kept in a file anywhere else either (%s); "
+                                                 "unless you keep the table below, this session's changes are lost."),
+                                              rescueProblem.c_str()));
+        result->messages.push_back(textFormat(tr("To put it back, save the lines from \"# Ladder\" on as a text file and "
+                                                 "run: domrek-tab make TEXTFILE %s"),
+                                              file.c_str()));
         std::string text = formatLadderText(decodeLadder(image), path);
         if (!text.empty() && text.back() == '\n') text.pop_back();
         result->messages.push_back(text);
         return;
     }
-    result->messages.push_back("this session's ladder is kept in " + shownText(kept, 400));
+    result->messages.push_back(textFormat(tr("this session's ladder is kept in %s"), shownText(kept, 400).c_str()));
     // The tool writes by the rules of a save: a link planted at the file,
     // then or when it is pasted, is refused, never written through.
-    result->messages.push_back("to put it back: domrek-tab restore " + shellQuoted(kept) + " " + file +
-                               " (\"domrek-tab show\" shows it)");
+    result->messages.push_back(textFormat(tr("to put it back: domrek-tab restore %s %s (\"domrek-tab show\" shows it)"),
+                                          shellQuoted(kept).c_str(), file.c_str()));
 }
 
 // Why a ladder may not be written at path before anything is read or
@@ -197,7 +202,7 @@ bool writeLadder(const char* path, const std::vector<uint8_t>* bytes, bool whole
     removeStaleTemporaries(path);
     bool written = false;
     if (now.partial) {
-        *problem = "it cannot be read again (" + now.problem + "), so rewriting it could lose data";
+        *problem = textFormat(tr("it cannot be read again (%s), so rewriting it could lose data"), now.problem.c_str());
     } else {
         written = writeFileBytes(path, *image, now.complete ? &now.bytes : nullptr, problem, *rest, &now.rest);
     }
@@ -205,8 +210,9 @@ bool writeLadder(const char* path, const std::vector<uint8_t>* bytes, bool whole
     unlockFile(&lock);
     // Only a save that wrote can have raced another one.
     if (written && !locked)
-        result->messages.push_back(shownText(path) + ": could not be locked (" + shownText(lockProblem, 400) +
-                                   "), so another instance may have saved it at the same time");
+        result->messages.push_back(
+            textFormat(tr("%s: could not be locked (%s), so another instance may have saved it at the same time"),
+                       shownText(path).c_str(), shownText(lockProblem, 400).c_str()));
     return written;
 }
 
@@ -219,7 +225,8 @@ LadderSave saveTable(const char* path, bool force, bool keepCopy) {
         const FileRest* rest = nullptr;
         std::vector<uint8_t> own = tableImage(&rest);
         rescue(path, own, rest,
-               "it was not read completely (" + ladderState.loadProblem + "), so rewriting it would lose data",
+               textFormat(tr("it was not read completely (%s), so rewriting it would lose data"),
+                          ladderState.loadProblem.c_str()),
                keepCopy, &result);
         return result;
     }
@@ -298,7 +305,8 @@ bool loadLadderBytes(FileBytes file, const std::string& name, std::string* error
     st.loaded = true;
     st.loadedPartly = file.partial;
     st.loadProblem = file.problem;
-    if (!file.complete && error != nullptr) *error = shownText(name) + ": cannot read the ladder: " + file.problem;
+    if (!file.complete && error != nullptr)
+        *error = textFormat(tr("%s: cannot read the ladder: %s"), shownText(name).c_str(), file.problem.c_str());
     return file.complete;
 }
 
@@ -318,25 +326,26 @@ LadderSave restoreLadder(const FileBytes& kept, const std::string& keptName, con
     LadderSave result;
     result.saved = false;
     if (!kept.complete) {
-        result.messages.push_back(shownText(keptName) + ": cannot read the ladder: " + kept.problem);
+        result.messages.push_back(
+            textFormat(tr("%s: cannot read the ladder: %s"), shownText(keptName).c_str(), kept.problem.c_str()));
         return result;
     }
     if (ladderLooksLikeText(kept.bytes)) {
-        result.messages.push_back(shownText(keptName) +
-                                  ": holds text, not a ladder file; a text table is made into one with "
-                                  "\"domrek-tab make\"");
+        result.messages.push_back(
+            textFormat(tr("%s: holds text, not a ladder file; a text table is made into one with \"domrek-tab make\""),
+                       shownText(keptName).c_str()));
         return result;
     }
     // Refused before the file is even read, as at a save.
     if (std::string refused = placeProblem(path); !refused.empty()) {
-        result.messages.push_back(shownText(path) + ": cannot write the ladder: " + refused);
+        result.messages.push_back(textFormat(tr("%s: cannot write the ladder: %s"), shownText(path).c_str(), refused.c_str()));
         return result;
     }
     // The file as it is now is what the rescued ladder replaces; another
     // instance saving it meanwhile is merged with, as at every save.
     std::string error;
     if (!loadLadderFile(path, &error) && ladderState.loadedPartly) {
-        result.messages.push_back(error + ", so writing over it could lose data");
+        result.messages.push_back(textFormat(tr("%s, so writing over it could lose data"), error.c_str()));
         return result;
     }
     dropFatalRescue();
@@ -371,10 +380,9 @@ bool ladderFileIsText(const char* path, std::string* error) {
         !fileRestLooksLikeText(ladderState.loadedRest) || (!surplus.empty() && !ladderLooksLikeText(surplus)))
         return false;
     if (error != nullptr)
-        *error = shownText(path) +
-                 ": holds text, not a ladder file; to make one from a text table, keep the table under another "
-                 "name and run: domrek-tab make TABLE " +
-                 shellQuoted(path);
+        *error = textFormat(tr("%s: holds text, not a ladder file; to make one from a text table, keep the table under "
+                               "another name and run: domrek-tab make TABLE %s"),
+                            shownText(path).c_str(), shellQuoted(path).c_str());
     return true;
 }
 
