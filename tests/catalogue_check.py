@@ -184,7 +184,12 @@ def main():
                     continue
                 if exempt:
                     continue
-                words = set(w.lower() for w in re.findall(r"[A-Za-z]{2,}", text))
+                # Options (--years), argument names (PREMIUM) and a command's
+                # own name are no words of a text.
+                plain = re.sub(r"--[a-z-]+", " ", text)
+                words = set(w.lower() for w in re.findall(r"[A-Za-z]{2,}", plain) if not w.isupper())
+                if text in ("show", "make", "check", "project", "advise", "restore"):
+                    words = set()
                 if words & WORDS:
                     problems.append(f"{where}: text outside the catalogue: {shown(text)}")
     catalogues = {lang: read_po(root / "po" / f"{lang}.po") for lang in ("en", "nl")}

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "input/keys.h"
 #include "tests/scenario.h"
+#include "tests/tool_run.h"
 
 using namespace scenario;
 
@@ -128,4 +129,32 @@ TEST(Language, TheLangOptionIsFoundAmongTheOptionsOnly) {
     EXPECT_STREQ(o.rest[3], "--lang=en");
     const char* last[] = {"domrek", "--lang", nullptr};
     EXPECT_TRUE(findLanguageOption(2, last).missingValue);
+}
+
+TEST(Language, TheToolAnswersInDutchUnderADutchLocaleAndInEnglishUnderC) {
+    LocaleSettings settings;
+    setMessageFolder(DOMREK_LOCALE_FOLDER);
+    const std::string ladder = DOMREK_SOURCE_DIR "/examples/domrek.tab";
+    const std::vector<std::string> advise = {"advise", "612,40", "12", "10", "1700", ladder, "--net", "--own-risk", "250"};
+    setenv("LANG", "nl_NL.UTF-8", 1);
+    ToolRun dutch = runTool(advise);
+    EXPECT_EQ(dutch.status, 0);
+    EXPECT_EQ(dutch.out.substr(0, dutch.out.find('\n')), "advies voor de 1e claim dit jaar: zelf betalen, bespaart 135.19");
+    // Numbers keep their point, and a refusal is Dutch too.
+    ToolRun refused = runTool({"advise", "612,40", "12", "10", "1.2345", ladder});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("is geen bedrag"), std::string::npos) << refused.err;
+    // --lang goes before the locale; the C locale speaks as written.
+    std::vector<std::string> inEnglish = advise;
+    inEnglish.push_back("--lang=en");
+    ToolRun english = runTool(inEnglish);
+    EXPECT_EQ(english.out.substr(0, english.out.find('\n')), "advice for the 1st claim this year: pay it yourself, saves 135.19");
+    setenv("LANG", "C", 1);
+    EXPECT_EQ(runTool(advise).out, english.out);
+    // The machine's columns are the same in every language.
+    std::vector<std::string> csv = advise;
+    csv.push_back("--csv");
+    std::string written = runTool(csv).out;
+    setenv("LANG", "nl_NL.UTF-8", 1);
+    EXPECT_EQ(runTool(csv).out, written);
 }

@@ -9,6 +9,7 @@
 #include "core/ladder_check.h"
 #include "core/ladder_text.h"
 #include "core/message_text.h"
+#include "core/messages.h"
 #include "core/premium.h"
 #include "core/text_format.h"
 #include "storage/ladder.h"
@@ -16,7 +17,7 @@
 #include "tool/tab_messages.h"
 #include "tool/tab_table.h"
 
-const char* const adviseHelp =
+const char* const adviseHelp = N_(
     "Usage: domrek-tab advise PREMIUM STEP RATE DAMAGE [FILE] [--own-risk AMOUNT]\n"
     "                         [--claimed N] [--years N] [--net] [--monthly]\n"
     "                         [--csv | --json]\n"
@@ -67,11 +68,11 @@ const char* const adviseHelp =
     "No advice (status 1, the reason on stderr) for a premium at or below zero,\n"
     "a step not on the ladder, a ladder without values, a damage or an own risk\n"
     "below zero, or a step on the way the advice follows that leads off the\n"
-    "ladder.\n";
+    "ladder.\n");
 
 namespace {
 
-const char* const claimNames[3] = {"1st", "2nd", "3rd"};
+const char* const claimNames[3] = {N_("1st"), N_("2nd"), N_("3rd")};
 
 std::string discountText(const LadderTable& ladder, int step) {
     return formatDiscount(stepDiscount(ladder, step)) + " %";
@@ -79,81 +80,90 @@ std::string discountText(const LadderTable& ladder, int step) {
 
 std::string verdictText(const ClaimVerdict& v) {
     switch (v.verdict) {
-    case Verdict::PayYourself: return "pay it yourself, saves " + formatAmount(v.amount);
-    case Verdict::Claim: return "claim it, gains " + formatAmount(v.amount);
-    case Verdict::Even: return "even: claiming costs as much as paying it yourself";
+    case Verdict::PayYourself: return textFormat(tr("pay it yourself, saves %s"), formatAmount(v.amount).c_str());
+    case Verdict::Claim: return textFormat(tr("claim it, gains %s"), formatAmount(v.amount).c_str());
+    case Verdict::Even: return tr("even: claiming costs as much as paying it yourself");
     case Verdict::Unknown: break;
     }
-    return "no advice";
+    return tr("no advice");
 }
 
+// not a text: the values of the CSV's advice column
 const char* verdictWord(Verdict v) {
     switch (v) {
-    case Verdict::PayYourself: return "pay";
-    case Verdict::Claim: return "claim";
-    case Verdict::Even: return "even";
+    case Verdict::PayYourself: return "pay";    // not a text
+    case Verdict::Claim: return "claim";        // not a text
+    case Verdict::Even: return "even";          // not a text
     case Verdict::Unknown: break;
     }
-    return "none";
+    return "none";  // not a text
 }
 
-std::string yearsText(int years) { return years == 1 ? "1 year" : std::to_string(years) + " years"; }
+std::string yearsText(int years) { return years == 1 ? tr("1 year") : textFormat(tr("%d years"), years); }
 
 std::string breakEvenText(const ClaimAdvice& a, const ClaimVerdict& v) {
     if (v.breakEvenYear == 0)
-        return "break-even: none; within " + yearsText(a.years) + " claiming costs no more than the damage";
-    return "break-even: year " + std::to_string(v.breakEvenYear) + "; after " + yearsText(v.breakEvenYear) +
-           " claiming costs more than the damage";
+        return textFormat(tr("break-even: none; within %s claiming costs no more than the damage"),
+                          yearsText(a.years).c_str());
+    return textFormat(tr("break-even: year %d; after %s claiming costs more than the damage"), v.breakEvenYear,
+                      yearsText(v.breakEvenYear).c_str());
 }
 
 // The verdict as a short phrase after "below 4.3 %" or "from 0 to 20 %".
 const char* verdictPhrase(Verdict v) {
     switch (v) {
-    case Verdict::PayYourself: return "pay it yourself";
-    case Verdict::Claim: return "claim it";
-    case Verdict::Even: return "even";
+    case Verdict::PayYourself: return tr("pay it yourself");
+    case Verdict::Claim: return tr("claim it");
+    case Verdict::Even: return tr("even");
     case Verdict::Unknown: break;
     }
-    return "no advice";
+    return tr("no advice");
 }
 
 std::string turningText(const ClaimVerdict& v) {
     if (v.turningTenths < 0)
-        return textFormat("turning interest: none; at every interest from 0 to %d %%: ", turningTenthsMax / 10) +
-               verdictPhrase(v.verdictBelowTurn);
-    return textFormat("turning interest: %.1f %% (below it: ", turningPercent(v)) + verdictPhrase(v.verdictBelowTurn) +
-           ")";
+        return textFormat(tr("turning interest: none; at every interest from 0 to %d %%: %s"), turningTenthsMax / 10,
+                          verdictPhrase(v.verdictBelowTurn));
+    return textFormat(tr("turning interest: %.1f %% (below it: %s)"), turningPercent(v),
+                      verdictPhrase(v.verdictBelowTurn));
 }
 
 void printText(const AdviceQuestion& q, const LadderTable& ladder, const ClaimAdvice& a, std::ostream& out) {
     const ClaimVerdict& v = adviceAnswer(a);
-    out << "advice for the " << claimNames[a.claimed] << " claim this year: " << verdictText(v) << "\n";
+    out << textFormat(tr("advice for the %s claim this year: %s"), tr(claimNames[a.claimed]), verdictText(v).c_str())
+        << "\n";
     out << breakEvenText(a, v) << "\n";
-    if (a.insurerPaysNothing) out << "the damage is not above the own risk: the insurer pays nothing\n";
-    out << "claiming costs " << formatAmount(v.cost) << " (" << (a.insurerPaysNothing ? "damage " : "own risk ")
-        << formatAmount(a.ownPart) << " + extra premium " << formatAmount(v.extra) << "), paying yourself "
-        << formatAmount(a.damage) << "\n";
-    out << "damage threshold: claiming pays for a damage above " << formatAmount(v.damageThreshold) << "\n";
+    if (a.insurerPaysNothing) out << tr("the damage is not above the own risk: the insurer pays nothing\n");
+    out << textFormat(a.insurerPaysNothing ? tr("claiming costs %s (damage %s + extra premium %s), paying yourself %s")
+                                           : tr("claiming costs %s (own risk %s + extra premium %s), paying yourself %s"),
+                      formatAmount(v.cost).c_str(), formatAmount(a.ownPart).c_str(), formatAmount(v.extra).c_str(),
+                      formatAmount(a.damage).c_str())
+        << "\n";
+    out << textFormat(tr("damage threshold: claiming pays for a damage above %s"), formatAmount(v.damageThreshold).c_str())
+        << "\n";
     out << turningText(v) << "\n\n";
     std::string rate = textFormat("%g", q.rate * 100.0);
     if (q.premiumIsNet)
-        out << "gross premium " << formatAmount(a.gross) << ", derived from the net premium " << formatAmount(q.premium)
-            << " paid at step " << q.step << " (discount " << discountText(ladder, q.step) << ")";
+        out << textFormat(tr("gross premium %s, derived from the net premium %s paid at step %d (discount %s)"),
+                          formatAmount(a.gross).c_str(), formatAmount(q.premium).c_str(), q.step,
+                          discountText(ladder, q.step).c_str());
     else
-        out << "gross premium " << formatAmount(a.gross) << ", step " << q.step << " (discount "
-            << discountText(ladder, q.step) << ", net "
-            << formatAmount(netPremium(a.gross, stepDiscount(ladder, q.step))) << ")";
-    out << ", interest " << rate << " %, over " << yearsText(a.years) << "\n";
-    out << "damage " << formatAmount(a.damage) << ", own risk " << formatAmount(a.ownRisk)
-        << ", claims already made this year " << a.claimed << "\n\n";
-    out << textFormat("%-5s %13s   %s\n", "claim", "extra premium", "advice");
+        out << textFormat(tr("gross premium %s, step %d (discount %s, net %s)"), formatAmount(a.gross).c_str(), q.step,
+                          discountText(ladder, q.step).c_str(),
+                          formatAmount(netPremium(a.gross, stepDiscount(ladder, q.step))).c_str());
+    out << textFormat(tr(", interest %s %%, over %s"), rate.c_str(), yearsText(a.years).c_str()) << "\n";
+    out << textFormat(tr("damage %s, own risk %s, claims already made this year %d"), formatAmount(a.damage).c_str(),
+                      formatAmount(a.ownRisk).c_str(), a.claimed)
+        << "\n\n";
+    out << textFormat("%-5s %13s   %s\n", tr("claim"), tr("extra premium"), tr("advice"));
     for (int c = 0; c < 3; ++c) {
         const ClaimVerdict& one = a.claims[c];
-        out << textFormat("%-5s %13s   ", claimNames[c], formatAmount(one.extra).c_str()) << verdictText(one) << "\n";
+        out << textFormat("%-5s %13s   ", tr(claimNames[c]), formatAmount(one.extra).c_str()) << verdictText(one) << "\n";
     }
-    out << "\nThe extra premium of a claim is what it adds, over the next " << yearsText(a.years)
-        << " and corrected\nfor interest, to the claims before it; claiming costs the own risk on top (the\ndamage "
-           "instead when it is smaller).\n";
+    out << textFormat(tr("\nThe extra premium of a claim is what it adds, over the next %s and corrected\nfor interest, "
+                         "to the claims before it; claiming costs the own risk on top (the\ndamage instead when it is "
+                         "smaller).\n"),
+                      yearsText(a.years).c_str());
 }
 
 // Why there is no advice, in one line.
@@ -161,25 +171,28 @@ std::string refusalText(const ClaimAdvice& a, const AdviceQuestion& q, const Lad
                         const std::string& file, const std::vector<std::string>& words, const AdviseNames& names) {
     std::string error;
     switch (a.refusal) {
-    case NoAdvice::NoLadder: return "the ladder in " + file + " gives no step a value: enter a ladder first";
+    case NoAdvice::NoLadder:
+        return textFormat(tr("the ladder in %s gives no step a value: enter a ladder first"), file.c_str());
     case NoAdvice::Step: ladderHasStep(ladder, q.step, file, &error); return error;
     case NoAdvice::Discount:
-        return "the gross premium cannot be derived from a net one at step " + std::to_string(q.step) +
-               ": its discount is " + discountText(ladder, q.step);
+        return textFormat(tr("the gross premium cannot be derived from a net one at step %d: its discount is %s"), q.step,
+                          discountText(ladder, q.step).c_str());
     case NoAdvice::Premium:
-        return (q.premiumIsNet ? "the gross premium " + formatAmount(a.gross)
-                               : std::string(names.premium) + " \"" + words[0] + "\"") +
-               " is not above zero: no premium to weigh";
+        return q.premiumIsNet
+                   ? textFormat(tr("the gross premium %s is not above zero: no premium to weigh"),
+                                formatAmount(a.gross).c_str())
+                   : textFormat(tr("%s \"%s\" is not above zero: no premium to weigh"), names.premium, words[0].c_str());
     case NoAdvice::Damage:
-        return std::string(names.damage) + " \"" + words[3] + "\" is below zero: no damage to weigh";
-    case NoAdvice::OwnRisk: return "the own risk " + formatAmount(q.ownRisk) + " is below zero";
-    case NoAdvice::NotANumber: return "the premiums grow past any number: the premium is far too large";
-    case NoAdvice::OffLadder: return "no advice: " + linkOffLadderText(ladder, a.offLadder);
+        return textFormat(tr("%s \"%s\" is below zero: no damage to weigh"), names.damage, words[3].c_str());
+    case NoAdvice::OwnRisk: return textFormat(tr("the own risk %s is below zero"), formatAmount(q.ownRisk).c_str());
+    case NoAdvice::NotANumber: return tr("the premiums grow past any number: the premium is far too large");
+    case NoAdvice::OffLadder:
+        return textFormat(tr("no advice: %s"), linkOffLadderText(ladder, a.offLadder).c_str());
     case NoAdvice::Claimed:
     case NoAdvice::Years:
     case NoAdvice::None: break;
     }
-    return "no advice";
+    return tr("no advice");
 }
 
 // A whole number from low to high, as the value of option; its message
@@ -189,8 +202,8 @@ bool readCount(const std::optional<std::string>& word, const char* option, long 
     if (!word) return true;
     long n = 0;
     if (!readWholeWord(*word, low, high, &n)) {
-        *error = std::string(option) + " \"" + shownText(*word) + "\" is not a whole number from " +
-                 std::to_string(low) + " to " + std::to_string(high);
+        *error = textFormat(tr("%s \"%s\" is not a whole number from %ld to %ld"), option, shownText(*word).c_str(), low,
+                            high);
         return false;
     }
     *value = static_cast<int>(n);
@@ -215,7 +228,7 @@ std::vector<TableRow> adviceRows(const ClaimAdvice& a) {
     std::vector<TableRow> rows;
     for (int c = 0; c < 3; ++c) {
         const ClaimVerdict& v = a.claims[c];
-        rows.push_back({
+        rows.push_back({  // not a text: the names of the columns
             wholeCell("claim", c + 1),
             amountCell("gross_premium", a.gross),
             amountCell("extra_premium", v.extra),
@@ -234,8 +247,9 @@ std::vector<TableRow> adviceRows(const ClaimAdvice& a) {
     return rows;
 }
 
-const AdviseNames argumentNames{"PREMIUM", "STEP", "RATE", "DAMAGE", "--own-risk", "--claimed", "--years"};
-const AdviseNames columnNames{"premium", "step", "rate", "damage", "own_risk", "claimed", "years"};
+// not a text: the names the arguments and the columns have
+const AdviseNames argumentNames{"PREMIUM", "STEP", "RATE", "DAMAGE", "--own-risk", "--claimed", "--years"};  // not a text
+const AdviseNames columnNames{"premium", "step", "rate", "damage", "own_risk", "claimed", "years"};  // not a text
 
 bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestion* question, std::string* error) {
     AdviceQuestion q{0.0, c.net, 0, 0.0, projectionYears, 0, 0.0, 0.0};
@@ -246,8 +260,8 @@ bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestio
     if (c.values.monthly) q.premium *= 12.0;
     long step = 0;
     if (!readWholeWord(words[1], -32768, 32767, &step)) {
-        *error =
-            std::string(names.step) + " \"" + shownText(words[1]) + "\" is not a whole number from -32768 to 32767";
+        *error = textFormat(tr("%s \"%s\" is not a whole number from -32768 to 32767"), names.step,
+                            shownText(words[1]).c_str());
         return false;
     }
     if (!readAmount(words[2], names.rate, false, &ratePercent, error)) return false;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/message_text.h"
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "storage/ladder.h"
 #include "tool/tab_advise.h"
 #include "tool/tab_input.h"
@@ -18,7 +20,7 @@ namespace {
 
 // The columns a batch may have, named as the arguments and options are.
 enum Column { Premium, Step, Rate, Damage, OwnRisk, Claimed, Years, Net, Monthly, columnCount };
-constexpr std::array<const char*, columnCount> columnNamesInOrder = {
+constexpr std::array<const char*, columnCount> columnNamesInOrder = {  // not a text
     "premium", "step", "rate", "damage", "own_risk", "claimed", "years", "net", "monthly"};
 constexpr int requiredColumns = Damage + 1;
 
@@ -83,21 +85,21 @@ bool readHeader(const std::vector<std::string>& names, std::array<int, columnCou
         for (int c = 0; c < columnCount; ++c)
             if (name == columnNamesInOrder[static_cast<size_t>(c)]) column = c;
         if (column < 0) {
-            *error = "the header names a column \"" + shownText(names[i]) +
-                     "\"; the columns are premium, step, rate and damage, and optionally own_risk, claimed, years, "
-                     "net and monthly";
+            *error = textFormat(tr("the header names a column \"%s\"; the columns are premium, step, rate and damage, and "
+                                   "optionally own_risk, claimed, years, net and monthly"),
+                                shownText(names[i]).c_str());
             return false;
         }
         if ((*at)[static_cast<size_t>(column)] >= 0) {
-            *error = "the header names the column " + name + " twice";
+            *error = textFormat(tr("the header names the column %s twice"), name.c_str());
             return false;
         }
         (*at)[static_cast<size_t>(column)] = static_cast<int>(i);
     }
     for (int c = 0; c < requiredColumns; ++c) {
         if ((*at)[static_cast<size_t>(c)] < 0) {
-            *error = std::string("the header has no column ") + columnNamesInOrder[static_cast<size_t>(c)] +
-                     "; premium, step, rate and damage are needed";
+            *error = textFormat(tr("the header has no column %s; premium, step, rate and damage are needed"),
+                                columnNamesInOrder[static_cast<size_t>(c)]);
             return false;
         }
     }
@@ -110,7 +112,7 @@ bool readFlag(const std::string& value, const char* name, bool* flag, std::strin
         *flag = value == "1";
         return true;
     }
-    *error = std::string(name) + " \"" + shownText(value) + "\" is not 0 or 1";
+    *error = textFormat(tr("%s \"%s\" is not 0 or 1"), name, shownText(value).c_str());
     return false;
 }
 
@@ -134,9 +136,10 @@ bool caseOfRow(const std::vector<std::string>& fields, const std::array<int, col
     c->values.years = optional(Years);
     c->net = false;
     c->values.monthly = false;
-    if (const std::string* net = cell(Net); net != nullptr && !readFlag(*net, "net", &c->net, error)) return false;
+    if (const std::string* net = cell(Net); net != nullptr && !readFlag(*net, "net", &c->net, error))  // not a text
+        return false;
     if (const std::string* monthly = cell(Monthly);
-        monthly != nullptr && !readFlag(*monthly, "monthly", &c->values.monthly, error))
+        monthly != nullptr && !readFlag(*monthly, "monthly", &c->values.monthly, error))  // not a text
         return false;
     return true;
 }
@@ -162,9 +165,10 @@ int runAdviseBatch(std::istream& cases, const std::string& casesName, const std:
     bool header = readLine(cases, &line);
     // A spreadsheet may start its text with a byte-order mark.
     if (header && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    if (!header || trimmed(line).empty()) return badInput(err, where + ": no header line naming the columns");
+    if (!header || trimmed(line).empty())
+        return badInput(err, textFormat(tr("%s: no header line naming the columns"), where.c_str()));
     if (!splitLine(line, &fields) || !readHeader(fields, &at, &error))
-        return badInput(err, where + ": " + (error.empty() ? "the header line has a quote left open" : error));
+        return badInput(err, where + ": " + (error.empty() ? std::string(tr("the header line has a quote left open")) : error));
     if (!loadToolLadder(file, &error)) return badInput(err, error);
     if (toolLadderIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
@@ -181,16 +185,16 @@ int runAdviseBatch(std::istream& cases, const std::string& casesName, const std:
         ++row;
         error.clear();
         if (!splitLine(line, &fields)) {
-            error = "a quote is left open";
+            error = tr("a quote is left open");
         } else if (fields.size() != width) {
-            error = std::to_string(fields.size()) + " values where the header names " + std::to_string(width);
+            error = textFormat(tr("%zu values where the header names %zu"), fields.size(), width);
         }
         if (error.empty() && caseOfRow(fields, at, &c, &error) &&
             adviseCase(c, columnNames, ladder, ladderName, &q, &a, &error)) {
             answers.push_back(answerRow(row, a));
             continue;
         }
-        status = badInput(err, where + ": row " + std::to_string(row) + ": " + error);
+        status = badInput(err, textFormat(tr("%s: row %ld: %s"), where.c_str(), row, error.c_str()));
     }
     if (answers.empty() && form != OutputForm::Json) {
         // No case answered: the header all the same, as a table with no rows.

@@ -4,6 +4,8 @@
 
 #include "core/ladder_value.h"
 #include "core/message_text.h"
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "storage/ladder.h"
 
 namespace {
@@ -23,7 +25,7 @@ void resetToolInput() { toolInput = ToolInputState{}; }
 
 bool isStandardStream(const std::string& file) { return file == standardStream; }
 
-std::string inputName(const std::string& file) { return isStandardStream(file) ? "standard input" : file; }
+std::string inputName(const std::string& file) { return isStandardStream(file) ? tr("standard input") : file; }
 
 FileBytes readToolInput(const std::string& file, size_t limit) {
     if (!isStandardStream(file)) return readInputBytes(file.c_str(), limit);
@@ -31,7 +33,7 @@ FileBytes readToolInput(const std::string& file, size_t limit) {
     r.found = true;
     if (toolInput.in == nullptr) {
         r.partial = true;
-        r.problem = "no standard input";
+        r.problem = tr("no standard input");
         return r;
     }
     std::istreambuf_iterator<char> at(*toolInput.in), end;
@@ -40,10 +42,10 @@ FileBytes readToolInput(const std::string& file, size_t limit) {
     if (r.bytes.size() > limit) {
         r.bytes.resize(limit);
         r.partial = true;
-        r.problem = "longer than " + std::to_string(limit) + " bytes";
+        r.problem = textFormat(tr("longer than %zu bytes"), limit);
     } else if (toolInput.in->bad()) {
         r.partial = true;
-        r.problem = "a read failed";
+        r.problem = tr("a read failed");
     } else {
         r.complete = true;
     }
@@ -55,7 +57,7 @@ bool loadToolLadder(const std::string& file, std::string* error) {
     // that is not the user's, is not read: it could be a false one.
     if (!isStandardStream(file)) {
         if (std::string refused = ladderReadProblem(file.c_str()); !refused.empty()) {
-            *error = shownText(file) + ": not used: " + refused;
+            *error = textFormat(tr("%s: not used: %s"), shownText(file).c_str(), refused.c_str());
             return false;
         }
     }
@@ -67,8 +69,8 @@ bool loadToolLadder(const std::string& file, std::string* error) {
 bool toolLadderIsText(const std::string& file, std::string* error) {
     if (!isStandardStream(file)) return ladderFileIsText(file.c_str(), error);
     if (!ladderFileIsText(file.c_str(), nullptr)) return false;
-    *error =
-        inputName(file) + ": holds text, not a ladder file; to make one from a text table, run: domrek-tab make - FILE";
+    *error = textFormat(tr("%s: holds text, not a ladder file; to make one from a text table, run: domrek-tab make - FILE"),
+                        inputName(file).c_str());
     return true;
 }
 

@@ -1,13 +1,16 @@
 #include "tool/tab_messages.h"
 
 #include "core/message_text.h"
+#include "core/messages.h"
+#include "core/text_format.h"
 #include "core/number_input.h"
 
 // Messages echo names, fields and words from files and arguments; each goes
 // out with its control bytes escaped, so none can act on the terminal.
 int usageError(std::ostream& err, const std::string& what, const char* command) {
     err << "domrek-tab: " << shownText(what, 400) << "\n";
-    err << "Try \"domrek-tab " << (command != nullptr ? shownText(command) + " " : "") << "--help\".\n";
+    std::string help = "domrek-tab " + (command != nullptr ? shownText(command) + " " : std::string()) + "--help";
+    err << textFormat(tr("Try \"%s\"."), help.c_str()) << "\n";
     return statusUsage;
 }
 
@@ -20,16 +23,17 @@ namespace {
 
 // What is wrong with a number as typed, and where (counting from 1).
 std::string numberFault(const TypedNumber& n) {
-    std::string at = " at character " + std::to_string(n.wrongAt + 1);
+    int at = static_cast<int>(n.wrongAt + 1);
     switch (n.fault) {
-    case NumberFault::Empty: return "nothing is given";
-    case NumberFault::SignInMiddle: return "a sign belongs in front" + at;
-    case NumberFault::SecondSeparator: return "a second decimal separator" + at;
-    case NumberFault::Grouping: return "points stand between groups of three digits before the comma" + at;
-    case NumberFault::NoDigits: return "no digits";
-    case NumberFault::NotWhole: return "a decimal separator" + at;
-    case NumberFault::TooLarge: return "too large";
-    default: return "not a digit" + at;
+    case NumberFault::Empty: return tr("nothing is given");
+    case NumberFault::SignInMiddle: return textFormat(tr("a sign belongs in front at character %d"), at);
+    case NumberFault::SecondSeparator: return textFormat(tr("a second decimal separator at character %d"), at);
+    case NumberFault::Grouping:
+        return textFormat(tr("points stand between groups of three digits before the comma at character %d"), at);
+    case NumberFault::NoDigits: return tr("no digits");
+    case NumberFault::NotWhole: return textFormat(tr("a decimal separator at character %d"), at);
+    case NumberFault::TooLarge: return tr("too large");
+    default: return textFormat(tr("not a digit at character %d"), at);
     }
 }
 
@@ -39,8 +43,8 @@ std::string numberFault(const TypedNumber& n) {
 bool readNumber(const std::string& word, const char* name, double* value, std::ostream& err) {
     TypedNumber n = readTypedNumber(word, NumberKind::Amount);
     if (!n.ok) {
-        badInput(err, std::string(name) + " \"" + shownText(word) + "\" is not a number (" + numberFault(n) +
-                          "); write it as 612,40, 612.40 or 1.350,75");
+        badInput(err, textFormat(tr("%s \"%s\" is not a number (%s); write it as 612,40, 612.40 or 1.350,75"), name,
+                                 shownText(word).c_str(), numberFault(n).c_str()));
         return false;
     }
     *value = n.value;
@@ -53,12 +57,14 @@ bool readMoney(const std::string& word, const char* name, double* value, std::os
         *value = n.value;
         return true;
     }
-    std::string what = std::string(name) + " \"" + shownText(word) + "\" is not an amount";
+    std::string shown = shownText(word);
     if (n.fault == NumberFault::Grouping && word.find(',') == std::string::npos)
-        badInput(err, what + ": at character " + std::to_string(n.wrongAt + 1) +
-                          ", a point stands before the cents (612.40) or between groups of three digits (2.300)");
+        badInput(err, textFormat(tr("%s \"%s\" is not an amount: at character %d, a point stands before the cents "
+                                    "(612.40) or between groups of three digits (2.300)"),
+                                 name, shown.c_str(), static_cast<int>(n.wrongAt + 1)));
     else
-        badInput(err, what + " (" + numberFault(n) + "); write it as 612,40, 612.40, 2.300 or 1.350,75");
+        badInput(err, textFormat(tr("%s \"%s\" is not an amount (%s); write it as 612,40, 612.40, 2.300 or 1.350,75"),
+                                 name, shown.c_str(), numberFault(n).c_str()));
     return false;
 }
 

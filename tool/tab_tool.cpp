@@ -32,7 +32,7 @@ constexpr size_t textLimit = size_t{1} << 20;
 // A table of cases: some thirty bytes a case, so millions of them.
 constexpr size_t casesLimit = size_t{256} << 20;
 
-const char* const toolHelp =
+const char* const toolHelp = N_(
     "Usage: domrek-tab COMMAND [ARGUMENTS]\n"
     "Shows, makes and uses the bonus/malus ladder file of the DOMREK calculator.\n"
     "\n"
@@ -58,9 +58,9 @@ const char* const toolHelp =
     "\"domrek-tab --version\" shows the version. --lang nl|en before or after the\n"
     "COMMAND chooses Dutch or English (else DOMREK_LANG, else the locale).\n"
     "Exit status: 0 done, 1 bad input or a file that could not be read or written,\n"
-    "2 wrong usage. Messages go to stderr, results to stdout.\n";
+    "2 wrong usage. Messages go to stderr, results to stdout.\n");
 
-const char* const showHelp =
+const char* const showHelp = N_(
     "Usage: domrek-tab show [FILE] [--json]\n"
     "Prints the ladder in FILE (default: see \"domrek-tab --help\") as a text table,\n"
     "highest step first, one step a line: the step, its discount in percent\n"
@@ -70,9 +70,9 @@ const char* const showHelp =
     "FILE \"-\" reads the ladder from standard input.\n"
     "  --json   the steps as a JSON array, lowest first, one object a step:\n"
     "           step, discount, next_step_0_claims, next_step_1_claim,\n"
-    "           next_step_2_claims, next_step_3_claims\n";
+    "           next_step_2_claims, next_step_3_claims\n");
 
-const char* const makeHelp =
+const char* const makeHelp = N_(
     "Usage: domrek-tab make TEXT [FILE] [--force]\n"
     "Writes FILE (default: see \"domrek-tab --help\") from the text table in TEXT,\n"
     "the form \"show\" prints. Each line holds six numbers: the step (1 to 31), its\n"
@@ -93,9 +93,9 @@ const char* const makeHelp =
     "was written, and what \"check\" would find in the new ladder, is said on\n"
     "stderr.\n"
     "TEXT \"-\" reads the table from standard input; FILE \"-\" writes the ladder's\n"
-    "bytes to standard output (no lock, no FILE~, no \"wrote\" line).\n";
+    "bytes to standard output (no lock, no FILE~, no \"wrote\" line).\n");
 
-const char* const restoreHelp =
+const char* const restoreHelp = N_(
     "Usage: domrek-tab restore RESCUE [FILE]\n"
     "Puts the ladder kept in the rescue file RESCUE (where the calculator keeps\n"
     "one when it cannot save, or when it fails) back into FILE (default: see\n"
@@ -104,9 +104,9 @@ const char* const restoreHelp =
     "is not yours; under the lock a calculator saving FILE takes too; steps\n"
     "another instance changed in FILE while RESCUE was made, and RESCUE leaves as\n"
     "they were, are kept. RESCUE itself is left as it was; on any error so is FILE.\n"
-    "RESCUE \"-\" reads the rescued ladder from standard input.\n";
+    "RESCUE \"-\" reads the rescued ladder from standard input.\n");
 
-const char* const checkHelp =
+const char* const checkHelp = N_(
     "Usage: domrek-tab check [FILE]\n"
     "Says, one line each, what looks wrong in the ladder in FILE (default: see\n"
     "\"domrek-tab --help\"): a next step outside the ladder, a discount above 100 %\n"
@@ -114,9 +114,9 @@ const char* const checkHelp =
     "that is not a whole number of 12-byte records. The calculator works with\n"
     "such a ladder all the same. A file that holds text instead of records is\n"
     "refused, as the calculator refuses it. FILE \"-\" reads standard input.\n"
-    "Exit status: 0 nothing found, 1 something found or the file not readable.\n";
+    "Exit status: 0 nothing found, 1 something found or the file not readable.\n");
 
-const char* const projectHelp =
+const char* const projectHelp = N_(
     "Usage: domrek-tab project PREMIUM STEP RATE [FILE] [--csv | --json]\n"
     "Prints, for each of the next thirteen years, how much more premium 1, 2 or 3\n"
     "claims this year cost in total through that year than a claim-free year, and\n"
@@ -132,7 +132,7 @@ const char* const projectHelp =
     "  --json   the same rows and names as a JSON array of objects (null for\n"
     "           the corrected row's year)\n"
     "A STEP that is not on the ladder is refused (status 1), saying which steps\n"
-    "the ladder has; so is a ladder without steps. FILE \"-\" reads standard input.\n";
+    "the ladder has; so is a ladder without steps. FILE \"-\" reads standard input.\n");
 
 // The command's words: its options taken out, the rest in order.
 struct Arguments {
@@ -224,20 +224,22 @@ std::vector<TableRow> ladderRows(const LadderTable& ladder) {
     std::vector<TableRow> rows;
     for (int step = 1; step <= std::min(ladder.stepCount, ladderMaxStep); ++step) {
         const LadderStep& s = ladder.stepSlots[step];
-        rows.push_back({wholeCell("step", step), discountCell("discount", s.discountPercent),
-                        wholeCell("next_step_0_claims", s.nextStep[0]), wholeCell("next_step_1_claim", s.nextStep[1]),
-                        wholeCell("next_step_2_claims", s.nextStep[2]),
-                        wholeCell("next_step_3_claims", s.nextStep[3])});
+        // not a text: the names of the columns
+        rows.push_back({wholeCell("step", step), discountCell("discount", s.discountPercent),  // not a text
+                        wholeCell("next_step_0_claims", s.nextStep[0]), wholeCell("next_step_1_claim", s.nextStep[1]),  // not a text
+                        wholeCell("next_step_2_claims", s.nextStep[2]),  // not a text
+                        wholeCell("next_step_3_claims", s.nextStep[3])});  // not a text
     }
     return rows;
 }
 
 void printWarnings(std::ostream& err, const std::string& where, const std::vector<std::string>& warnings) {
-    for (const std::string& w : warnings) err << "domrek-tab: warning: " << shownText(where) << ": " << w << "\n";
+    for (const std::string& w : warnings)
+        err << textFormat(tr("domrek-tab: warning: %s: %s"), shownText(where).c_str(), w.c_str()) << "\n";
 }
 
 int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
-    if (a.words.size() > 1) return usageError(err, "show takes at most one FILE", "show");
+    if (a.words.size() > 1) return usageError(err, tr("show takes at most one FILE"), "show");
     const std::string file = fileArgument(a, 0);
     std::string error;
     if (!loadToolLadder(file, &error)) return badInput(err, error);
@@ -250,7 +252,7 @@ int runShow(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
-    if (a.words.size() > 1) return usageError(err, "check takes at most one FILE", "check");
+    if (a.words.size() > 1) return usageError(err, tr("check takes at most one FILE"), "check");
     const std::string file = fileArgument(a, 0);
     std::string error;
     if (!loadToolLadder(file, &error)) return badInput(err, error);
@@ -260,11 +262,9 @@ int runCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
     for (const std::string& w : warnings) out << shownText(name) << ": " << w << "\n";
     if (!warnings.empty()) return statusBadInput;
     int count = ladderCount();
-    out << shownText(name) << ": "
-        << (count == 0   ? std::string("no steps")
-            : count == 1 ? std::string("1 step")
-                         : std::to_string(count) + " steps")
-        << ", nothing found\n";
+    const char* found = count == 0 ? tr("%s: no steps, nothing found") : count == 1 ? tr("%s: 1 step, nothing found")
+                                                                                    : tr("%s: %d steps, nothing found");
+    out << textFormat(found, shownText(name).c_str(), count) << "\n";
     return statusDone;
 }
 
@@ -279,8 +279,9 @@ bool keepReplacedLadder(const std::string& file, std::string* backup, std::strin
     // Written as the ladder itself is, links, folders, lock and all.
     LadderSave kept = saveLadderBytes(name.c_str(), old.bytes);
     if (!kept.wrote) {
-        *problem = shownText(name) + ": cannot keep the ladder " + shownText(file) + " holds now (" + kept.problem +
-                   "), so " + shownText(file) + " is left as it was";
+        *problem = textFormat(tr("%s: cannot keep the ladder %s holds now (%s), so %s is left as it was"),
+                              shownText(name).c_str(), shownText(file).c_str(), kept.problem.c_str(),
+                              shownText(file).c_str());
         return false;
     }
     *backup = name;
@@ -288,10 +289,11 @@ bool keepReplacedLadder(const std::string& file, std::string* backup, std::strin
 }
 
 int runMake(const Arguments& a, std::ostream& out, std::ostream& err) {
-    if (a.words.empty() || a.words.size() > 2) return usageError(err, "make takes TEXT and at most one FILE", "make");
+    if (a.words.empty() || a.words.size() > 2) return usageError(err, tr("make takes TEXT and at most one FILE"), "make");
     const std::string textName = inputName(a.words[0]);
     FileBytes text = readToolInput(a.words[0], textLimit);
-    if (!text.complete) return badInput(err, shownText(textName) + ": cannot read the table: " + text.problem);
+    if (!text.complete)
+        return badInput(err, textFormat(tr("%s: cannot read the table: %s"), shownText(textName).c_str(), text.problem.c_str()));
     std::vector<LadderStep> steps;
     std::string error;
     LadderTextSource source;
@@ -303,10 +305,9 @@ int runMake(const Arguments& a, std::ostream& out, std::ostream& err) {
     // a table is a typo until the person says otherwise.
     StepLink off = firstLinkOffLadder(currentLadder());
     if (off.found && !a.force)
-        return badInput(err, shownText(textName) + ":" + std::to_string(source.lines[static_cast<size_t>(off.step - 1)]) +
-                                 ": column " + std::to_string(source.nextColumn[off.claims]) + ": " +
-                                 linkOffLadderText(currentLadder(), off) +
-                                 "; nothing is written (--force makes the ladder all the same)");
+        return badInput(err, textFormat(tr("%s:%d: column %d: %s; nothing is written (--force makes the ladder all the same)"),
+                                        shownText(textName).c_str(), source.lines[static_cast<size_t>(off.step - 1)],
+                                        source.nextColumn[off.claims], linkOffLadderText(currentLadder(), off).c_str()));
     printWarnings(err, textName, ladderStepWarnings(currentLadder()));
     const std::string file = fileArgument(a, 1);
     if (isStandardStream(file)) {
@@ -321,8 +322,10 @@ int runMake(const Arguments& a, std::ostream& out, std::ostream& err) {
     // calculator saving beside us takes.
     LadderSave save = saveLadderFile(file.c_str(), true);
     if (save.wrote)
-        err << "domrek-tab: wrote " << shownText(file)
-            << (backup.empty() ? std::string() : "; the ladder it replaced is kept in " + shownText(backup)) << "\n";
+        err << (backup.empty() ? textFormat(tr("domrek-tab: wrote %s"), shownText(file).c_str())
+                               : textFormat(tr("domrek-tab: wrote %s; the ladder it replaced is kept in %s"),
+                                            shownText(file).c_str(), shownText(backup).c_str()))
+            << "\n";
     for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
     return save.saved ? statusDone : statusBadInput;
 }
@@ -336,21 +339,22 @@ std::string amountColumns(const double (&amounts)[3]) {
 }
 
 void printProjectionText(const ClaimProjection& p, double premium, int step, double ratePercent, std::ostream& out) {
-    out << "Extra premium through each year after 1, 2 or 3 claims this year\n";
-    out << textFormat("gross premium %s, step %d (discount %s %%, net %s), interest %g %%\n\n",
+    out << tr("Extra premium through each year after 1, 2 or 3 claims this year\n");
+    out << textFormat(tr("gross premium %s, step %d (discount %s %%, net %s), interest %g %%\n\n"),
                       formatAmount(premium).c_str(), step, formatDiscount(ladderDiscount(step)).c_str(),
                       formatAmount(netPremium(premium, ladderDiscount(step))).c_str(), ratePercent);
-    out << textFormat("%-9s %9s %9s %9s\n", "year", "1 claim", "2 claims", "3 claims");
+    out << textFormat("%-9s %9s %9s %9s\n", tr("year"), tr("1 claim"), tr("2 claims"), tr("3 claims"));
     for (int y = 0; y < projectionYears; ++y)
         out << textFormat("%-9d", y + 1) << amountColumns(p.extraThrough[y]) << "\n";
-    out << textFormat("%-9s", "corrected") << amountColumns(p.correctedTotal) << "\n";
+    out << textFormat("%-9s", tr("corrected")) << amountColumns(p.correctedTotal) << "\n";
 }
 
 // A year's row, or (year 0) the row of the totals corrected for interest.
 TableRow projectionRow(int year, const double (&extra)[3]) {
-    return {textCell("kind", year > 0 ? "year" : "corrected"),
-            year > 0 ? wholeCell("year", year) : noNumberCell("year"), amountCell("extra_1_claim", extra[0]),
-            amountCell("extra_2_claims", extra[1]), amountCell("extra_3_claims", extra[2])};
+    // not a text: the names and values of the columns
+    return {textCell("kind", year > 0 ? "year" : "corrected"),  // not a text
+            year > 0 ? wholeCell("year", year) : noNumberCell("year"), amountCell("extra_1_claim", extra[0]),  // not a text
+            amountCell("extra_2_claims", extra[1]), amountCell("extra_3_claims", extra[2])};  // not a text
 }
 
 std::vector<TableRow> projectionRows(const ClaimProjection& p) {
@@ -362,28 +366,30 @@ std::vector<TableRow> projectionRows(const ClaimProjection& p) {
 
 int runRestore(const Arguments& a, std::ostream& err) {
     if (a.words.empty() || a.words.size() > 2)
-        return usageError(err, "restore takes RESCUE and at most one FILE", "restore");
+        return usageError(err, tr("restore takes RESCUE and at most one FILE"), "restore");
     const std::string file = fileArgument(a, 1);
     if (isStandardStream(file))
-        return usageError(err, "restore writes a ladder file by the rules of a save, not standard output", "restore");
+        return usageError(err, tr("restore writes a ladder file by the rules of a save, not standard output"), "restore");
     // RESCUE "-" is read from standard input.
     const std::string kept = inputName(a.words[0]);
     const size_t limit = size_t{ladderMaxStep} * ladderRecordSize + ladderSurplusLimit;
     LadderSave save = restoreLadder(readToolInput(a.words[0], limit), kept, file.c_str());
-    if (save.wrote) err << "domrek-tab: wrote " << shownText(file) << " from " << shownText(kept) << "\n";
+    if (save.wrote)
+        err << textFormat(tr("domrek-tab: wrote %s from %s"), shownText(file).c_str(), shownText(kept).c_str()) << "\n";
     for (const std::string& line : save.messages) err << "domrek-tab: " << line << "\n";
     return save.saved ? statusDone : statusBadInput;
 }
 
 int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.words.size() < 3 || a.words.size() > 4)
-        return usageError(err, "project takes PREMIUM, STEP, RATE and at most one FILE", "project");
+        return usageError(err, tr("project takes PREMIUM, STEP, RATE and at most one FILE"), "project");
     double premium = 0.0;
     double ratePercent = 0.0;
     if (!readMoney(a.words[0], "PREMIUM", &premium, err)) return statusBadInput;
     long step = 0;
     if (!readWholeWord(a.words[1], -32768, 32767, &step))
-        return badInput(err, "STEP \"" + shownText(a.words[1]) + "\" is not a whole number from -32768 to 32767");
+        return badInput(err, textFormat(tr("STEP \"%s\" is not a whole number from -32768 to 32767"),
+                                        shownText(a.words[1]).c_str()));
     if (!readNumber(a.words[2], "RATE", &ratePercent, err)) return statusBadInput;
     const std::string file = fileArgument(a, 3);
     std::string error;
@@ -401,17 +407,18 @@ int runProject(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 // advise --batch CASES [FILE]: CASES a file, or "-" for standard input.
 int runAdviseBatchCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
-    if (a.words.size() > 1) return usageError(err, "advise --batch takes CASES and at most one FILE", "advise");
+    if (a.words.size() > 1) return usageError(err, tr("advise --batch takes CASES and at most one FILE"), "advise");
     if (a.values.given() || a.net)
-        return usageError(err, "with --batch the own risk, claims, years and net premium are columns of CASES",
+        return usageError(err, tr("with --batch the own risk, claims, years and net premium are columns of CASES"),
                           "advise");
     const std::string file = fileArgument(a, 0);
     const std::string& cases = *a.batch;
     if (isStandardStream(cases) && isStandardStream(file))
-        return usageError(err, "the cases and the ladder cannot both come from standard input", "advise");
+        return usageError(err, tr("the cases and the ladder cannot both come from standard input"), "advise");
     FileBytes bytes = readToolInput(cases, casesLimit);
     if (!bytes.complete)
-        return badInput(err, shownText(inputName(cases)) + ": cannot read the cases: " + bytes.problem);
+        return badInput(err, textFormat(tr("%s: cannot read the cases: %s"), shownText(inputName(cases)).c_str(),
+                                        bytes.problem.c_str()));
     std::istringstream in(std::string(bytes.bytes.begin(), bytes.bytes.end()));
     return runAdviseBatch(in, inputName(cases), file, formOf(a), out, err);
 }
@@ -419,20 +426,20 @@ int runAdviseBatchCommand(const Arguments& a, std::ostream& out, std::ostream& e
 int runAdviseCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.batch) return runAdviseBatchCommand(a, out, err);
     if (a.words.size() < 4 || a.words.size() > 5)
-        return usageError(err, "advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE", "advise");
+        return usageError(err, tr("advise takes PREMIUM, STEP, RATE, DAMAGE and at most one FILE"), "advise");
     const std::string file = fileArgument(a, 4);
     return runAdvise(a.words, file.c_str(), a.values, a.net, formOf(a), out, err);
 }
 
 int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc < 2) return usageError(err, "a command is needed: show, make, restore, check, project or advise", nullptr);
+    if (argc < 2) return usageError(err, tr("a command is needed: show, make, restore, check, project or advise"), nullptr);
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        out << toolHelp;
+        out << tr(toolHelp);
         return statusDone;
     }
     if (command == "--version") {
-        out << "domrek-tab " DOMREK_VERSION "\n";
+        out << "domrek-tab " DOMREK_VERSION "\n";  // not a text: name and version
         return statusDone;
     }
     const char* help = command == "show"      ? showHelp
@@ -442,26 +449,27 @@ int runCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
                        : command == "project" ? projectHelp
                        : command == "advise"  ? adviseHelp
                                               : nullptr;
-    if (help == nullptr) return usageError(err, "unknown command \"" + shownText(command) + "\"", nullptr);
+    if (help == nullptr) return usageError(err, textFormat(tr("unknown command \"%s\""), shownText(command).c_str()), nullptr);
     Arguments a = argumentsOf(argc, argv, 2);
     if (a.help) {
-        out << help;
+        out << tr(help);
         return statusDone;
     }
     if (!a.unknownOption.empty())
-        return usageError(err, "unknown option \"" + shownText(a.unknownOption) + "\"", argv[1]);
+        return usageError(err, textFormat(tr("unknown option \"%s\""), shownText(a.unknownOption).c_str()), argv[1]);
     if (a.csv && command != "project" && command != "advise")
-        return usageError(err, "--csv belongs to project and advise", argv[1]);
+        return usageError(err, tr("--csv belongs to project and advise"), argv[1]);
     if (a.json && command != "show" && command != "project" && command != "advise")
-        return usageError(err, "--json belongs to show, project and advise", argv[1]);
-    if (a.csv && a.json) return usageError(err, "--csv and --json do not go together", argv[1]);
-    if (a.net && command != "advise") return usageError(err, "--net belongs to advise", argv[1]);
-    if (a.values.monthly && command != "advise") return usageError(err, "--monthly belongs to advise", argv[1]);
-    if (a.force && command != "make") return usageError(err, "--force belongs to make", argv[1]);
-    if (!a.missingValue.empty()) return usageError(err, shownText(a.missingValue) + " needs a value", argv[1]);
-    if (a.batch && command != "advise") return usageError(err, "--batch belongs to advise", argv[1]);
+        return usageError(err, tr("--json belongs to show, project and advise"), argv[1]);
+    if (a.csv && a.json) return usageError(err, tr("--csv and --json do not go together"), argv[1]);
+    if (a.net && command != "advise") return usageError(err, tr("--net belongs to advise"), argv[1]);
+    if (a.values.monthly && command != "advise") return usageError(err, tr("--monthly belongs to advise"), argv[1]);
+    if (a.force && command != "make") return usageError(err, tr("--force belongs to make"), argv[1]);
+    if (!a.missingValue.empty())
+        return usageError(err, textFormat(tr("%s needs a value"), shownText(a.missingValue).c_str()), argv[1]);
+    if (a.batch && command != "advise") return usageError(err, tr("--batch belongs to advise"), argv[1]);
     if (a.values.given() && command != "advise")
-        return usageError(err, "--own-risk, --claimed and --years belong to advise", argv[1]);
+        return usageError(err, tr("--own-risk, --claimed and --years belong to advise"), argv[1]);
     if (command == "show") return runShow(a, out, err);
     if (command == "make") return runMake(a, out, err);
     if (command == "restore") return runRestore(a, err);
@@ -481,15 +489,16 @@ int runTabTool(int argc, const char* const* argv, std::istream& in, std::ostream
     LanguageOption language = findLanguageOption(argc, argv);
     bool known = knownLanguage(language.value.c_str());
     openMessages(known ? language.value.c_str() : nullptr);
-    if (language.missingValue) return usageError(err, "--lang needs a language: nl or en", nullptr);
+    if (language.missingValue) return usageError(err, tr("--lang needs a language: nl or en"), nullptr);
     if (language.given && !known)
-        return usageError(err, "unknown language \"" + shownText(language.value) + "\" (nl or en)", nullptr);
+        return usageError(err, textFormat(tr("unknown language \"%s\" (nl or en)"), shownText(language.value).c_str()),
+                          nullptr);
     setToolInput(&in);
     int status = runCommand(static_cast<int>(language.rest.size()), language.rest.data(), out, err);
     resetToolInput();
     out.flush();
     // A result that could not be written out (a full disk, a closed pipe)
     // is no success.
-    if (status == statusDone && !out) return badInput(err, "cannot write the output");
+    if (status == statusDone && !out) return badInput(err, tr("cannot write the output"));
     return status;
 }

@@ -24,6 +24,15 @@ wait_for "Total, interest corrected"
 pane_shows "Year / Extra premium with   1 claim   2 claims  3 claims" || fail "the projection is not in English"
 send_key Escape
 wait_gone "Total, interest corrected"
+send_key Enter a
+wait_for "Advice: claim or pay it yourself"
+send_key 612,40 Tab Tab Tab Tab 1700 Tab 250 Tab
+wait_for "Claiming pays for a damage above"
+pane_shows "Net yearly premium . [612.40  ] per [year ]" || fail "the advice view's form is not in English"
+[ "$(pane | grep -c "═══")" -ge 2 ] || fail "the advice view is not whole at 80 x $rows"
+wait_until "the advice view's keys are not in English: $(row $rows)" last_row_shows "Tab,Enter=Next field"
+send_key Escape
+wait_gone "Advice: claim or pay it yourself"
 send_key Enter b
 wait_for "Step    Discount  0 claims  1 claim"
 wait_until "the editor's keys are not in English: $(row $rows)" last_row_shows "F3=Save  Esc=Cancel"
@@ -32,6 +41,14 @@ wait_gone "Step    Discount"
 send_key F3
 expect_exit 0
 pane_lacks "Bruto jaarpremie" || fail "a Dutch text on the English screen"
+
+# Without a ladder: the notice in English.
+start_program 80 "$rows" TERM=tmux-256color LANG=en_US.UTF-8 LC_MESSAGES= -- "$domrek"
+wait_for "No bonus/malus ladder found:"
+send_key Enter
+wait_gone "No bonus/malus ladder found:"
+send_key F3
+expect_exit 0
 
 # --lang overrides the locale.
 printf '#!/bin/sh\nexec "%s" --lang nl\n' "$domrek" >"$E2E_DIR/in-dutch"
