@@ -408,7 +408,7 @@ def domrek_program(binary, ladder, workdir):
         f.write(full)
     del steps
     argv = [os.path.abspath(binary)]
-    markers = ["DOMREK 2.1", "Netto jaarpremie", "F10=Balk"]
+    markers = ["DOMREK", "Netto jaarpremie", "F10=Balk"]
     # The editor shows 19 steps at 80 x 24; Enter, then b opens it.
     return Program("domrek", argv, folder, markers,
                    views=[("menu bar opens", b"\r"), ("view opens", b"\r"), ("view closes", b" ")],
