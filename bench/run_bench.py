@@ -473,6 +473,11 @@ def program_env(workdir):
     env["TERM"] = "xterm-256color"
     env["LANG"] = env.get("LANG") if "UTF-8" in env.get("LANG", "") else "C.UTF-8"
     env.pop("LC_ALL", None)
+    # Every program in the language it is written in, whatever the person
+    # running the bench reads: the screens are recognised by their texts.
+    env["LC_MESSAGES"] = "C"
+    env.pop("LANGUAGE", None)
+    env.pop("DOMREK_LANG", None)
     env["HOME"] = workdir
     env["DIALOGRC"] = os.path.join(workdir, "no-dialogrc")
     return env
