@@ -3,7 +3,6 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -194,9 +193,17 @@ std::string formatDiscount(float percent) {
     // Otherwise the fewest digits that read back as this same float (1.65,
     // not 1.64999998), so a table shown and made again is the same ladder;
     // without an exponent where the number is of a size a discount has.
-    std::chars_format form = std::fabs(percent) < 1e6f ? std::chars_format::fixed : std::chars_format::general;
-    std::to_chars_result r = std::to_chars(text, text + sizeof text, percent, form);
-    return std::string(text, r.ptr);
+    // printf rounds exactly, so the first length that reads back is the
+    // shortest (the C++ library's own shortest form would bring some 150 KB
+    // of tables into the calculator, which shows a discount this way only in
+    // a rescue message).
+    const bool fixed = std::fabs(percent) < 1e6f;
+    for (int digits = fixed ? 0 : 1; digits <= 60; ++digits) {
+        std::snprintf(text, sizeof text, fixed ? "%.*f" : "%.*g", digits, static_cast<double>(percent));
+        float back = std::strtof(text, nullptr);
+        if (std::memcmp(&back, &percent, sizeof back) == 0) return text;
+    }
+    return text;
 }
 
 std::string formatLadderText(const LadderTable& table, const std::string& name) {

@@ -102,7 +102,7 @@ TEST_F(TabTool, DiscountsWithoutOneExactDecimalStillRoundTrip) {
     ToolRun shown = tool({"show", "odd.tab"});
     ASSERT_EQ(shown.status, 0) << shown.err;
     // The fewest digits that read back as the same float.
-    for (const char* shortest : {" 12.34 ", " 1.65 ", " -0.05 ", " 0.0000001 ", " 3.4e+38 ", " -1.2345679e+06 ",
+    for (const char* shortest : {" 12.34 ", " 1.65 ", " -0.05 ", " 0.0000001 ", " 3.4e+38 ", " -1234567.9 ",
                                  " 55.000004 ", "  0.1 ", " 80.0 "})
         EXPECT_NE(shown.out.find(shortest), std::string::npos) << shortest << "\n" << shown.out;
     writeText("odd.txt", shown.out);
