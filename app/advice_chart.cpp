@@ -20,6 +20,7 @@ constexpr int narrowestSlot = 2;
 
 struct Chart {
     int labelCol;
+    int room;        // columns from labelCol to the frame
     int labelWidth;  // amounts right-aligned in it, then the axis
     int firstSlot;   // column of year 1's slot
     int slot;        // columns per year
@@ -56,6 +57,7 @@ int tallestYear(const ClaimAdvice& a, const ClaimVerdict& v) {
 Chart layOut(const ChartPlace& place, const ClaimAdvice& a, double tallest) {
     Chart c{};
     c.labelCol = place.left;
+    c.room = place.room;
     int widest = std::max({narrowestLabel, static_cast<int>(formatAmount(tallest).size()),
                            static_cast<int>(formatAmount(a.damage).size())});
     c.labelWidth = std::min(widest, place.room - 1 - a.years * narrowestSlot);
@@ -147,9 +149,10 @@ void drawAdviceChart(const ChartPlace& place, const ClaimAdvice& a, const ClaimV
     std::string legend = textFormat(tr("%c%c claimen kost minder dan de schade   %c%c kost meer   %c%c schade"),
                                     Glyph::FullBlock, Glyph::FullBlock, Glyph::DarkShade, Glyph::DarkShade,
                                     Glyph::SingleHorizontal, Glyph::SingleHorizontal);
-    putStringAt(c.bottomRow + 2, c.labelCol, attrText(), legend.c_str());
+    // Within the frame, however long a translation of it is.
+    putFieldAt(c.bottomRow + 2, c.labelCol, c.room, attrText(), legend.c_str());
     // The swatches in the bars' own colours, so they match in every mode.
-    for (size_t i = 0; i < legend.size(); ++i) {
+    for (size_t i = 0; i < legend.size() && i < static_cast<size_t>(c.room); ++i) {
         if (legend[i] == Glyph::FullBlock || legend[i] == Glyph::DarkShade)
             putCharAt(c.bottomRow + 2, c.labelCol + static_cast<int>(i), attrOutput(), legend[i]);
     }

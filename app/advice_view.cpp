@@ -256,7 +256,6 @@ std::string sourceText(const AdviceForm& form, const ClaimAdvice& advice) {
             tries.push_back(textFormat(tr("bruto %s"), gross.c_str()));
         }
         if (form.monthly) tries.push_back(textFormat(tr("per jaar %s"), year.c_str()));
-        if (!form.monthly && !grossKnown) tries.push_back("");
     }
     for (const std::string& t : tries)
         if (static_cast<int>(t.size()) <= sourceWidth) return t;

@@ -64,11 +64,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                 line.action = CommandAction::Help;
                 return line;
             }
+            // The language was chosen from it before the command line is
+            // read (so that even a usage error is in it); here it is checked.
             if (std::strcmp(arg, "--lang") == 0 || std::strncmp(arg, "--lang=", 7) == 0) {
                 const char* value = arg[6] == '=' ? arg + 7 : (i + 1 < argc ? argv[++i] : nullptr);
                 if (value == nullptr) return usageError(tr("--lang needs a language: nl or en"));
-                if (!knownLanguage(value)) return usageError(textFormat(tr("unknown language '%s' (nl or en)"), shown(value).c_str()));
-                line.language = value;
+                if (!knownLanguage(value))
+                    return usageError(textFormat(tr("unknown language '%s' (nl or en)"), shown(value).c_str()));
                 continue;
             }
             if (std::strcmp(arg, "--no-mouse") == 0) {

@@ -11,7 +11,6 @@ struct CommandLine {
     std::string ladder;   // the file named, empty for the default
     std::string problem;  // for a usage error: what was wrong
     bool mouse = true;    // false: --no-mouse, the terminal's mouse left alone
-    std::string language; // --lang nl|en, empty when not given
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

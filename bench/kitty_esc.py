@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from pty_session import written_language
+
 DRIVER = r"""
 cd "$1"
 while :; do
@@ -72,13 +74,7 @@ def main():
         os.close(display_r)
         env = dict(os.environ, DISPLAY=":" + display, LIBGL_ALWAYS_SOFTWARE="1")
         env.pop("ESCDELAY", None)
-        # The calculator in the language it is written in: its screen is
-        # recognised by its text.
-        if env.get("LC_ALL"):
-            env["LANG"] = env.pop("LC_ALL")
-        env["LC_MESSAGES"] = "C"
-        env.pop("LANGUAGE", None)
-        env.pop("DOMREK_LANG", None)
+        written_language(env)
         sock = "unix:" + os.path.join(d, "kitty.sock")
         klass = f"domrek-bench-{os.getpid()}"
         kitty = subprocess.Popen(

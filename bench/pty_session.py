@@ -16,6 +16,18 @@ from term_model import TermModel
 COLS, ROWS = 80, 25
 
 
+def written_language(env):
+    """env with every program in the language it is written in, whatever the
+    person running the bench reads: the screens are recognised by their
+    texts. A LC_ALL becomes LANG, so the locale's characters stay."""
+    if env.get("LC_ALL"):
+        env["LANG"] = env.pop("LC_ALL")
+    env["LC_MESSAGES"] = "C"
+    env.pop("LANGUAGE", None)
+    env.pop("DOMREK_LANG", None)
+    return env
+
+
 class Session:
     """One run of a program on a fresh pseudo-terminal."""
 

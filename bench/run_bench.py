@@ -36,7 +36,7 @@ import sys
 import tempfile
 import time
 
-from pty_session import Session
+from pty_session import written_language, Session
 from syscall_count import count_calls, strace_attach
 
 COLS = 80
@@ -394,8 +394,6 @@ def domrek_program(binary, ladder, workdir):
     folder = os.path.join(workdir, "domrek")
     os.makedirs(folder)
     shutil.copyfile(ladder, os.path.join(folder, "domrek.tab"))
-    with open(ladder, "rb") as f:
-        steps = f.read()
     # 31 steps and then bytes up to 10 MB, which a save keeps.
     big = os.path.join(workdir, "domrek-big")
     os.makedirs(big)
@@ -406,7 +404,6 @@ def domrek_program(binary, ladder, workdir):
     os.makedirs(wide)
     with open(os.path.join(wide, "domrek.tab"), "wb") as f:
         f.write(full)
-    del steps
     argv = [os.path.abspath(binary)]
     markers = ["DOMREK", "Netto jaarpremie", "F10=Balk"]
     # The editor shows 19 steps at 80 x 24; Enter, then b opens it.
@@ -473,11 +470,7 @@ def program_env(workdir):
     env["TERM"] = "xterm-256color"
     env["LANG"] = env.get("LANG") if "UTF-8" in env.get("LANG", "") else "C.UTF-8"
     env.pop("LC_ALL", None)
-    # Every program in the language it is written in, whatever the person
-    # running the bench reads: the screens are recognised by their texts.
-    env["LC_MESSAGES"] = "C"
-    env.pop("LANGUAGE", None)
-    env.pop("DOMREK_LANG", None)
+    written_language(env)
     env["HOME"] = workdir
     env["DIALOGRC"] = os.path.join(workdir, "no-dialogrc")
     return env

@@ -20,11 +20,11 @@ test_locale=no
 for target in "$@"; do
   case "$target" in
     build) more="" ;;
-    test)  more="libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev debhelper lintian python3 screen xvfb xterm kitty xdotool locales acl strace"
+    test)  more="build-essential libgtest-dev tmux clang libclang-rt-dev man-db dpkg-dev debhelper lintian python3 screen xvfb xterm kitty xdotool locales acl strace"
            test_locale=yes ;;
     fuzz)  more="clang libclang-rt-dev" ;;
     bench) more="dialog whiptail strace python3 xvfb kitty xdotool" ;;
-    deb)   more="dpkg-dev debhelper" ;;
+    deb)   more="build-essential dpkg-dev debhelper" ;;
     *) echo "deps.sh: unknown target '$target'" >&2; exit 2 ;;
   esac
   for p in $base $more; do

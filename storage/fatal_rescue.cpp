@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +221,8 @@ void prepareFatalRescue(const std::vector<uint8_t>& steps, const uint8_t* surplu
                 tr("domrek: the program failed, and the ladder as last committed could not be kept in a file\n"));
     copyBounded(p.keptText, sizeof p.keptText, tr("domrek: the program failed; the ladder as last committed is kept in "));
     copyBounded(p.backText, sizeof p.backText, tr("\ndomrek: to put it back: domrek-tab restore "));
+    // Every write to the slot happens before the handler can be sent to it.
+    std::atomic_signal_fence(std::memory_order_release);
     fatalState.active = next;
 }
 
@@ -227,6 +230,7 @@ void dropFatalRescue() { fatalState.active = -1; }
 
 void writeFatalRescue() {
     int slot = fatalState.active;
+    std::atomic_signal_fence(std::memory_order_acquire);
     if (slot < 0 || fatalState.outcome != 0) return;
     const Prepared& p = fatalState.slots[slot];
     fatalState.outcome = 2;
@@ -242,6 +246,7 @@ void writeFatalRescue() {
 
 void reportFatalRescue() {
     int slot = fatalState.active;
+    std::atomic_signal_fence(std::memory_order_acquire);
     if (slot < 0 || fatalState.outcome == 0) return;
     if (fatalState.outcome == 2) {
         say(fatalState.slots[slot].failedText);

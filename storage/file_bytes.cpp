@@ -298,7 +298,7 @@ void readToEnd(int fd, size_t expected, size_t limit, FileBytes& r) {
         if (r.bytes.size() > limit) {
             r.bytes.resize(limit);
             r.partial = true;
-            r.problem = textFormat("longer than %zu bytes", limit);
+            r.problem = textFormat(tr("longer than %zu bytes"), limit);
             break;
         }
     }
@@ -330,7 +330,7 @@ FileBytes readFileHead(const char* path, size_t head, size_t limit) {
     size_t length = r.bytes.size() < head ? r.bytes.size() : std::max(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), r.bytes.size());
     if (length > limit) {
         r.partial = true;
-        r.problem = textFormat("longer than %zu bytes", limit);
+        r.problem = textFormat(tr("longer than %zu bytes"), limit);
     } else {
         r.complete = true;
     }

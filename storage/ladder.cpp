@@ -87,7 +87,7 @@ std::vector<uint8_t> tableImage(const FileRest** rest) {
 std::string stepList(const std::vector<int>& steps) {
     std::string text;
     for (size_t i = 0; i < steps.size(); ++i) {
-        if (i > 0) text += i + 1 == steps.size() ? " and " : ", ";
+        if (i > 0) text += i + 1 == steps.size() ? tr(" and ") : ", ";
         text += std::to_string(steps[i]);
     }
     return text;

@@ -87,8 +87,6 @@ double luminance(RgbColour c) {
            0.0722 * linearChannels.value[c.blue & 255];
 }
 
-bool sameColour(RgbColour a, RgbColour b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
-
 // Steps along a shade's way from the colour to black or white.
 constexpr int shadeSteps = 128;
 
@@ -216,6 +214,8 @@ RgbColour readableShade(Palette palette, int fg, int bg) {
     if ((fg & 15) == (bg & 15) || contrast(shown, ground) >= leastContrast) return shown;
     return palette == Palette::Indexed ? indexedShade(asked, ground) : exactShade(asked, ground);
 }
+
+bool sameColour(RgbColour a, RgbColour b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 bool needsShade(Palette palette, int fg, int bg) {
     return !sameColour(readableShade(palette, fg, bg), shownColour(palette, pcColour(fg)));

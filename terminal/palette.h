@@ -61,3 +61,4 @@ double contrast(RgbColour a, RgbColour b);
 RgbColour readableShade(Palette palette, int fg, int bg);
 // Whether that shade is another colour than the PC colour as shown.
 bool needsShade(Palette palette, int fg, int bg);
+bool sameColour(RgbColour a, RgbColour b);

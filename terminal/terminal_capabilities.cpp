@@ -1,6 +1,8 @@
 #include "terminal/terminal_capabilities.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -131,15 +133,22 @@ TerminalStrings terminalStrings() {
     t.scrollDownOne = expanded(capability("ri"));
     // Worked out once: the frames ask for them at every change of colour.
     // Foreground codes past 15 are the readable shades of a colour on a
-    // background (foregroundCode).
-    std::vector<std::string> fg(16 + 256);
+    // background (foregroundCode), each worked out when a frame first asks
+    // for it: most pairs are never drawn shaded, and the first frame waits.
+    std::array<std::string, 16> fg;
     std::array<std::string, 16> bg;
     for (int c = 0; c < 16; ++c) {
         fg[static_cast<size_t>(c)] = colourString(setaf, true, c);
         bg[static_cast<size_t>(c)] = colourString(setab, false, c);
     }
-    for (int code = 16; code < 16 + 256; ++code) fg[static_cast<size_t>(code)] = shadeString(setaf, code - 16);
-    t.foreground = [fg](int code) { return fg[static_cast<size_t>(code < 0 || code >= 16 + 256 ? code & 15 : code)]; };
+    auto shades = std::make_shared<std::array<std::optional<std::string>, 256>>();
+    std::string shadeCap = setaf != nullptr ? setaf : "";
+    t.foreground = [fg, shades, shadeCap](int code) {
+        if (code < 16 || code >= 16 + 256) return fg[static_cast<size_t>(code & 15)];
+        std::optional<std::string>& shade = (*shades)[static_cast<size_t>(code - 16)];
+        if (!shade) shade = shadeString(shadeCap.c_str(), code - 16);
+        return *shade;
+    };
     t.background = [bg](int colour) { return bg[static_cast<size_t>(colour & 15)]; };
     // Blinking, as a PC text cursor: 1 block, 3 underline.
     t.cursorStyle = [](CursorStyle style) {
@@ -229,8 +238,12 @@ std::string handBackBytes(const std::string& attrsOff) {
 void prepareResets() {
     std::string always = keyboardProtocolOn() ? keyboardProtocolPop() : "";
     if (mouseModeOn()) always += mouseModeOff();
-    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"})
-        if (std::string(name) != "clear" || blankBeforeLeaving()) always += withoutPadding(capability(name));
+    for (const char* name : {"rmkx", "sgr0", "clear", "cnorm", "rmcup"}) {
+        if (std::string(name) == "clear" && !blankBeforeLeaving()) continue;
+        // The cursor shown as at the hand-back: once the user's style is
+        // put back, cnorm's blink reset would undo it.
+        always += std::string(name) == "cnorm" ? shownCursor() : withoutPadding(capability(name));
+    }
     setTerminalResetBytes(always.c_str(), capabilitiesState.styleReset.c_str());
 }
 
@@ -267,6 +280,7 @@ void noteCursorStyleSent() {
     if (capabilitiesState.styleSent) return;
     capabilitiesState.styleSent = true;
     noteCursorStyleChanged();
+    prepareResets();
 }
 
 void resetCapabilities() { capabilitiesState = CapabilitiesState{}; }

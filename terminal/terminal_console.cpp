@@ -233,7 +233,6 @@ void closeTerminalConsole() {
     std::string attrsOff = consoleState.theConsole->finish();
     installConsole(nullptr);
     consoleState.theConsole.reset();
-    placePointerCells(WindowPlace{}, 0, 0);
     endTerminal(&attrsOff);
 }
 

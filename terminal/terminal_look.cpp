@@ -83,13 +83,12 @@ CellLook terminalCellLook(int attr, ColourDepth depth, Palette palette) {
     if (palette == Palette::Own || depth != ColourDepth::Sixteen) return readableCellLook(attr, depth);
     CellLook look = cellLook(attr, depth);
     PairColours colours = pairColours(look.pair, depth);
-    look.shaded = needsShade(palette, colours.foreground, colours.background);
+    RgbColour shade = readableShade(palette, colours.foreground, colours.background);
+    RgbColour shown = shownColour(palette, pcColour(colours.foreground));
+    look.shaded = !sameColour(shade, shown);
     // A red hot key darkened to be readable comes close to its title's
     // black: underlined, it still stands out.
-    if (look.shaded && (colours.foreground & 7) == 1) {
-        RgbColour shade = readableShade(palette, colours.foreground, colours.background);
-        look.underline = shade.red < shownColour(palette, pcColour(colours.foreground)).red;
-    }
+    if (look.shaded && (colours.foreground & 7) == 1) look.underline = shade.red < shown.red;
     return look;
 }
 

@@ -239,9 +239,17 @@ void resetTerminalSignals() {
 }
 
 void setTerminalResetBytes(const char* always, const char* afterStyleChange) {
-    // Set once the terminal is set up, before anything is drawn.
+    // Set when the terminal is set up and again when its answers arrive,
+    // while the handlers are installed: a fatal signal waits until both are
+    // whole, so the handler never writes half a sequence.
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (int sig : fatalSignals) sigaddset(&fatal, sig);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &fatal, &before);
     copyBounded(signalState.resetAlways, always);
     copyBounded(signalState.resetStyle, afterStyleChange);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void noteCursorStyleChanged() { signalState.flags.styleChanged = 1; }

@@ -35,7 +35,7 @@ another held moment broken link symbolic write read lock locked locks command
 option options argument arguments value values number numbers amount amounts
 shows show prints makes made takes standard input output terminal error
 omdat wordt worden kan moet hier daar deze dit die wat waar als dan ook nog
-getal bedrag veld regel map bestand melding
+getal bedrag veld regel map bestand melding longer shorter
 """.split())
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')

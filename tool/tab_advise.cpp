@@ -276,13 +276,23 @@ bool readAdviseCase(const AdviseCase& c, const AdviseNames& names, AdviceQuestio
     return true;
 }
 
+namespace {
+
+// The advice on a question already read; false with the reason there is none.
+bool adviseQuestion(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const std::string& file,
+                    const AdviceQuestion& question, ClaimAdvice* advice, std::string* error) {
+    *advice = adviseClaim(ladder, question);
+    if (advice->refusal == NoAdvice::None) return true;
+    *error = refusalText(*advice, question, ladder, file, c.words, names);
+    return false;
+}
+
+}  // namespace
+
 bool adviseCase(const AdviseCase& c, const AdviseNames& names, const LadderTable& ladder, const std::string& file,
                 AdviceQuestion* question, ClaimAdvice* advice, std::string* error) {
-    if (!readAdviseCase(c, names, question, error)) return false;
-    *advice = adviseClaim(ladder, *question);
-    if (advice->refusal == NoAdvice::None) return true;
-    *error = refusalText(*advice, *question, ladder, file, c.words, names);
-    return false;
+    return readAdviseCase(c, names, question, error) &&
+           adviseQuestion(c, names, ladder, file, *question, advice, error);
 }
 
 int runAdvise(const std::vector<std::string>& words, const char* file, const AdviseValues& values, bool net,
@@ -297,7 +307,7 @@ int runAdvise(const std::vector<std::string>& words, const char* file, const Adv
     if (!loadToolLadder(file, &error)) return badInput(err, error);
     if (toolLadderIsText(file, &error)) return badInput(err, error);
     const LadderTable& ladder = currentLadder();
-    if (!adviseCase(c, argumentNames, ladder, inputName(file), &q, &a, &error)) return badInput(err, error);
+    if (!adviseQuestion(c, argumentNames, ladder, inputName(file), q, &a, &error)) return badInput(err, error);
     if (form == OutputForm::Text)
         printText(q, ladder, a, out);
     else

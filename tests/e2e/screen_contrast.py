@@ -334,7 +334,8 @@ def click_in_the_middle(kind, domrek, ladder):
         term.keys("ctrl+Delete", "type:7", "F3", "Escape")
         # The exit saves the changed ladder.
         path = os.path.join(term.work, "domrek.tab")
-        deadline = time.time() + 10
+        # As long as a first frame may take on a busy machine.
+        deadline = time.time() + 90
         while True:
             with open(path, "rb") as f:
                 saved = f.read()
